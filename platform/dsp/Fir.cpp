@@ -355,7 +355,9 @@ size_t FirDecimator::OutputCount(size_t n) const {
 bool FirDecimator::CanShareLanes(const FirDecimator& other) const {
     // The taps compared as bytes (Init refuses what is not finite, so only a
     // zero of the other sign tells them apart from ==): the chain asks this
-    // for every pair of its decimators in every block.
+    // for every pair of its decimators in every block. A decimator shares
+    // with itself without a comparison (FilterLanes asks its first lane).
+    if (this == &other) return !rev_.empty();
     return !rev_.empty() && factor_ == other.factor_ && phase_ == other.phase_ &&
            rev_.size() == other.rev_.size() &&
            std::memcmp(rev_.data(), other.rev_.data(), rev_.size() * sizeof(double)) == 0;
@@ -374,11 +376,15 @@ void FirDecimator::FillLane(double* rows, size_t lane, const double* src, size_t
 
 void FirDecimator::FillRows(FirDecimator* const* lanes, const double* const* src, size_t n, size_t v, size_t rowCount,
                             double* rows) {
-    // Row by row, so that each row of four is written at once.
+    // The history and the block each through the 4 x 4 transposes.
     const size_t k = lanes[0]->delay_.size();
     size_t r = 0;
-    for (; r < rowCount && v + r < k; ++r)
-        for (size_t c = 0; c < kLanes; ++c) rows[4 * r + c] = lanes[c]->delay_[v + r];
+    if (v < k) {
+        r = std::min(rowCount, k - v);
+        const double* history[kLanes] = {lanes[0]->delay_.data() + v, lanes[1]->delay_.data() + v,
+                                         lanes[2]->delay_.data() + v, lanes[3]->delay_.data() + v};
+        interleave4(history, r, rows);
+    }
     const size_t from = v + r - k;
     const size_t fromBlock = from < n ? std::min(rowCount - r, n - from) : 0;
     if (fromBlock > 0) {

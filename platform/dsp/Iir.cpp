@@ -38,12 +38,26 @@ void BiquadCascade::Reset() { std::fill(state_.begin(), state_.end(), 0.0); }
 
 namespace {
 
+// Sections whose b0 and b2 are exactly 1 (the rate designs' Butterworth
+// sections) take x itself for those two products: the same results with
+// fewer multiplications. The integrating designs lead with such sections and
+// end with one that is not, so the unit sections are counted from the first
+// on (Units of a group's S); kernels exist for none, all but the last, and
+// all of them.
+template <int S>
+constexpr int kUnitKinds[3] = {0, S - 1, S};
+
+// The leading sections of c (b0 b1 b2 a1 a2 each) whose b0 and b2 are 1.
+size_t leading_units(const double* c, size_t sections) {
+    size_t s = 0;
+    while (s < sections && c[5 * s] == 1.0 && c[5 * s + 2] == 1.0) ++s;
+    return s;
+}
+
 // S sections (b0 b1 b2 a1 a2 each, their two states each) over a block in
-// transposed direct form II, sample by sample through all S.
-// Unit: b0 and b2 of every section are 1 (the rate designs' Butterworth
-// sections), whose products with x are x itself; leaving them out gives the
-// same results with fewer multiplications.
-template <int S, bool Unit>
+// transposed direct form II, sample by sample through all S; the first
+// Units sections without the b0 and b2 products.
+template <int S, int Units>
 void run_sections(const double* c, double* z, const double* in, double* out, size_t n) {
     double b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S];
     for (int s = 0; s < S; ++s) {
@@ -58,9 +72,9 @@ void run_sections(const double* c, double* z, const double* in, double* out, siz
     for (size_t i = 0; i < n; ++i) {
         double x = in[i];
         for (int s = 0; s < S; ++s) {
-            const double y = (Unit ? x : b0[s] * x) + z1[s];
+            const double y = (s < Units ? x : b0[s] * x) + z1[s];
             z1[s] = b1[s] * x - a1[s] * y + z2[s];
-            z2[s] = (Unit ? x : b2[s] * x) - a2[s] * y;
+            z2[s] = (s < Units ? x : b2[s] * x) - a2[s] * y;
             x = y;
         }
         out[i] = x;
@@ -71,21 +85,23 @@ void run_sections(const double* c, double* z, const double* in, double* out, siz
     }
 }
 
-// Whether b0 and b2 of each of the sections are exactly 1.
-bool unit_b0_b2(const double* c, size_t sections) {
-    for (size_t s = 0; s < sections; ++s)
-        if (c[5 * s] != 1.0 || c[5 * s + 2] != 1.0) return false;
-    return true;
+template <int S>
+void run_units(size_t units, const double* c, double* z, const double* in, double* out, size_t n) {
+    if (units >= size_t(S))
+        run_sections<S, kUnitKinds<S>[2]>(c, z, in, out, n);
+    else if (units + 1 == size_t(S))
+        run_sections<S, kUnitKinds<S>[1]>(c, z, in, out, n);
+    else
+        run_sections<S, 0>(c, z, in, out, n);
 }
 
-template <bool Unit>
-void run_group(size_t group, const double* c, double* z, const double* in, double* out, size_t n) {
+void run_group(size_t group, size_t units, const double* c, double* z, const double* in, double* out, size_t n) {
     switch (group) {
-    case 5: run_sections<5, Unit>(c, z, in, out, n); break;
-    case 4: run_sections<4, Unit>(c, z, in, out, n); break;
-    case 3: run_sections<3, Unit>(c, z, in, out, n); break;
-    case 2: run_sections<2, Unit>(c, z, in, out, n); break;
-    default: run_sections<1, Unit>(c, z, in, out, n); break;
+    case 5: run_units<5>(units, c, z, in, out, n); break;
+    case 4: run_units<4>(units, c, z, in, out, n); break;
+    case 3: run_units<3>(units, c, z, in, out, n); break;
+    case 2: run_units<2>(units, c, z, in, out, n); break;
+    default: run_units<1>(units, c, z, in, out, n); break;
     }
 }
 
@@ -114,7 +130,7 @@ inline __attribute__((always_inline)) void store_lanes(const LaneBlocks& io, siz
 // that the S recursions of a step do not wait for one another. Each section
 // sees its samples in order and computes each as run_sections does. Checked
 // leaves out the sections whose sample lies before or after the block.
-template <int S, bool Unit, bool Checked>
+template <int S, int Units, bool Checked>
 inline __attribute__((always_inline)) void skewed_step(const Lanes* b0, const Lanes* b1, const Lanes* b2,
                                                        const Lanes* a1, const Lanes* a2, Lanes* z1, Lanes* z2,
                                                        Lanes* v, const LaneBlocks& io, Lanes inGain, Lanes outGain,
@@ -123,9 +139,9 @@ inline __attribute__((always_inline)) void skewed_step(const Lanes* b0, const La
         const size_t u = static_cast<size_t>(s);
         if (Checked && (i < u || i - u >= n)) continue;
         const Lanes x = s == 0 ? Lanes{io.in[0][i], io.in[1][i], io.in[2][i], io.in[3][i]} * inGain : v[s];
-        const Lanes y = (Unit ? x : b0[s] * x) + z1[s];
+        const Lanes y = (s < Units ? x : b0[s] * x) + z1[s];
         z1[s] = b1[s] * x - a1[s] * y + z2[s];
-        z2[s] = (Unit ? x : b2[s] * x) - a2[s] * y;
+        z2[s] = (s < Units ? x : b2[s] * x) - a2[s] * y;
         if (s == S - 1)
             store_lanes(io, i - u, y * outGain);
         else
@@ -133,24 +149,26 @@ inline __attribute__((always_inline)) void skewed_step(const Lanes* b0, const La
     }
 }
 
-// S sections of one design over up to four blocks side by side, each sample
-// through all S as run_sections does; each input is multiplied by its lane's
-// input gain first and each output by its output gain last (gains of 1
-// change nothing). An output block may be its input block: section 0 reads
-// sample i before the last section writes sample i - S + 1.
-template <int S, bool Unit>
-inline __attribute__((always_inline)) void run_lane_sections(const double* c, double* const* z,
+// S sections over up to four blocks side by side, lane k with its own
+// coefficients c[k], each sample through all S as run_sections does; each
+// input is multiplied by its lane's input gain first and each output by its
+// output gain last (gains of 1 change nothing). An output block may be its
+// input block: section 0 reads sample i before the last section writes
+// sample i - S + 1.
+template <int S, int Units>
+inline __attribute__((always_inline)) void run_lane_sections(const double* const* c, double* const* z,
                                                              const double* const* in, double* const* out,
                                                              Lanes inGain, Lanes outGain, size_t count, size_t n) {
     Lanes b0[S], b1[S], b2[S], a1[S], a2[S], z1[S], z2[S], v[S];
     for (int s = 0; s < S; ++s) {
-        b0[s] = Lanes{} + c[5 * s];
-        b1[s] = Lanes{} + c[5 * s + 1];
-        b2[s] = Lanes{} + c[5 * s + 2];
-        a1[s] = Lanes{} + c[5 * s + 3];
-        a2[s] = Lanes{} + c[5 * s + 4];
-        v[s] = Lanes{};
+        b0[s] = b1[s] = b2[s] = a1[s] = a2[s] = z1[s] = z2[s] = v[s] = Lanes{};
         for (size_t k = 0; k < 4; ++k) {
+            const double* ck = c[k < count ? k : 0] + 5 * s;
+            b0[s][k] = ck[0];
+            b1[s][k] = ck[1];
+            b2[s][k] = ck[2];
+            a1[s][k] = ck[3];
+            a2[s][k] = ck[4];
             z1[s][k] = k < count ? z[k][2 * s] : 0.0;
             z2[s][k] = k < count ? z[k][2 * s + 1] : 0.0;
         }
@@ -161,9 +179,10 @@ inline __attribute__((always_inline)) void run_lane_sections(const double* c, do
                            count};
     constexpr size_t kSkew = S - 1;
     size_t i = 0;
-    for (; i < kSkew && i < n + kSkew; ++i) skewed_step<S, Unit, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
-    for (; i < n; ++i) skewed_step<S, Unit, false>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
-    for (; i < n + kSkew; ++i) skewed_step<S, Unit, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
+    for (; i < kSkew && i < n + kSkew; ++i)
+        skewed_step<S, Units, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
+    for (; i < n; ++i) skewed_step<S, Units, false>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
+    for (; i < n + kSkew; ++i) skewed_step<S, Units, true>(b0, b1, b2, a1, a2, z1, z2, v, io, inGain, outGain, n, i);
     for (int s = 0; s < S; ++s)
         for (size_t k = 0; k < count; ++k) {
             z[k][2 * s] = z1[s][k];
@@ -171,43 +190,59 @@ inline __attribute__((always_inline)) void run_lane_sections(const double* c, do
         }
 }
 
-template <bool Unit>
-inline __attribute__((always_inline)) void run_lane_group(size_t group, const double* c, double* const* z,
+template <int S>
+inline __attribute__((always_inline)) void run_lane_units(size_t units, const double* const* c, double* const* z,
                                                           const double* const* in, double* const* out, Lanes inGain,
                                                           Lanes outGain, size_t count, size_t n) {
+    if (units >= size_t(S))
+        run_lane_sections<S, kUnitKinds<S>[2]>(c, z, in, out, inGain, outGain, count, n);
+    else if (units + 1 == size_t(S))
+        run_lane_sections<S, kUnitKinds<S>[1]>(c, z, in, out, inGain, outGain, count, n);
+    else
+        run_lane_sections<S, 0>(c, z, in, out, inGain, outGain, count, n);
+}
+
+inline __attribute__((always_inline)) void run_lane_group(size_t group, size_t units, const double* const* c,
+                                                          double* const* z, const double* const* in,
+                                                          double* const* out, Lanes inGain, Lanes outGain,
+                                                          size_t count, size_t n) {
     switch (group) {
-    case 5: run_lane_sections<5, Unit>(c, z, in, out, inGain, outGain, count, n); break;
-    case 4: run_lane_sections<4, Unit>(c, z, in, out, inGain, outGain, count, n); break;
-    case 3: run_lane_sections<3, Unit>(c, z, in, out, inGain, outGain, count, n); break;
-    case 2: run_lane_sections<2, Unit>(c, z, in, out, inGain, outGain, count, n); break;
-    default: run_lane_sections<1, Unit>(c, z, in, out, inGain, outGain, count, n); break;
+    case 5: run_lane_units<5>(units, c, z, in, out, inGain, outGain, count, n); break;
+    case 4: run_lane_units<4>(units, c, z, in, out, inGain, outGain, count, n); break;
+    case 3: run_lane_units<3>(units, c, z, in, out, inGain, outGain, count, n); break;
+    case 2: run_lane_units<2>(units, c, z, in, out, inGain, outGain, count, n); break;
+    default: run_lane_units<1>(units, c, z, in, out, inGain, outGain, count, n); break;
     }
 }
 
-// All sections of a design over the lanes, five at a time as Filter groups
-// them (each section computes the same either way): the first group reads
-// the inputs with their gains, the last applies the output gains.
-K2200_DSP_CLONES void run_lanes(const double* c, size_t sections, double* const* z, const double* const* in,
+// All sections of cascades of one section count over the lanes (c[k]: lane
+// k's coefficients), five at a time as Filter groups them (each section
+// computes the same either way): the first group reads the inputs with their
+// gains, the last applies the output gains. Unit sections are left out only
+// where they are unit in every lane.
+K2200_DSP_CLONES void run_lanes(const double* const* c, size_t sections, double* const* z, const double* const* in,
                                 double* const* out, const double* inGains, const double* outGains, size_t count,
                                 size_t n) {
+    const double* cs[4] = {};
     double* zs[4] = {};
     const Lanes one = {1.0, 1.0, 1.0, 1.0};
     Lanes inGain = one, outGain = one;
     for (size_t k = 0; k < count; ++k) {
-        inGain[k] = inGains ? inGains[k] : 1.0;
-        outGain[k] = outGains ? outGains[k] : 1.0;
+        inGain[k] = inGains[k];
+        outGain[k] = outGains[k];
     }
     for (size_t s = 0; s < sections;) {
         const size_t group = std::min<size_t>(sections - s, 5);
-        for (size_t k = 0; k < count; ++k) zs[k] = z[k] + 2 * s;
-        const double* cs = c + 5 * s;
+        size_t units = group;
+        for (size_t k = 0; k < count; ++k) {
+            cs[k] = c[k] + 5 * s;
+            zs[k] = z[k] + 2 * s;
+            units = std::min(units, leading_units(cs[k], group));
+        }
         const double* const* from = s == 0 ? in : out;
         const Lanes gin = s == 0 ? inGain : one;
         const Lanes gout = s + group == sections ? outGain : one;
-        if (unit_b0_b2(cs, group))
-            run_lane_group<true>(group, cs, zs, from, out, gin, gout, count, n);
-        else
-            run_lane_group<false>(group, cs, zs, from, out, gin, gout, count, n);
+        run_lane_group(group, units, cs, zs, from, out, gin, gout, count, n);
         s += group;
     }
 }
@@ -225,31 +260,33 @@ bool BiquadCascade::FilterLanes(BiquadCascade* const* lanes, const double* const
     for (size_t k = 0; k < count; ++k)
         if (!lanes[k] || lanes[k]->coeffs_.empty() || (n > 0 && (!src[k] || !dst[k]))) return false;
     if (n == 0) return true;
-    BiquadCascade* same[kLanes] = {};
-    const double* from[kLanes] = {};
-    double* blocks[kLanes] = {};
-    double* states[kLanes] = {};
-    double gin[kLanes] = {}, gout[kLanes] = {};
-    size_t together = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const double g = inGains ? inGains[k] : 1.0;
-        const double h = outGains ? outGains[k] : 1.0;
-        if (k > 0 && !lanes[k]->SameDesign(*lanes[0])) {
-            lanes[k]->FilterScaled(src[k], dst[k], g, h, n);
-            continue;
+    // The cascades of one section count share vectors, each lane with its
+    // own coefficients; a cascade without another of its length runs alone.
+    bool done[kLanes] = {};
+    for (size_t first = 0; first < count; ++first) {
+        if (done[first]) continue;
+        const size_t sections = lanes[first]->Sections();
+        const double* coeffs[kLanes] = {};
+        const double* from[kLanes] = {};
+        double* blocks[kLanes] = {};
+        double* states[kLanes] = {};
+        double gin[kLanes] = {}, gout[kLanes] = {};
+        size_t together = 0;
+        for (size_t k = first; k < count; ++k) {
+            if (done[k] || lanes[k]->Sections() != sections) continue;
+            done[k] = true;
+            coeffs[together] = lanes[k]->coeffs_.data();
+            from[together] = src[k];
+            blocks[together] = dst[k];
+            gin[together] = inGains ? inGains[k] : 1.0;
+            gout[together] = outGains ? outGains[k] : 1.0;
+            states[together++] = lanes[k]->state_.data();
         }
-        same[together] = lanes[k];
-        from[together] = src[k];
-        blocks[together] = dst[k];
-        gin[together] = g;
-        gout[together] = h;
-        states[together++] = lanes[k]->state_.data();
+        if (together == 1)
+            lanes[first]->FilterScaled(from[0], blocks[0], gin[0], gout[0], n);
+        else
+            run_lanes(coeffs, sections, states, from, blocks, gin, gout, together, n);
     }
-    if (together == 1) {
-        same[0]->FilterScaled(from[0], blocks[0], gin[0], gout[0], n);
-        return true;
-    }
-    run_lanes(same[0]->coeffs_.data(), same[0]->Sections(), states, from, blocks, gin, gout, together, n);
     return true;
 }
 
@@ -278,10 +315,7 @@ bool BiquadCascade::Filter(const double* src, double* dst, size_t n) {
         const size_t group = std::min<size_t>(count - s, 5);
         double* c = coeffs_.data() + 5 * s;
         double* z = state_.data() + 2 * s;
-        if (unit_b0_b2(c, group))
-            run_group<true>(group, c, z, in, dst, n);
-        else
-            run_group<false>(group, c, z, in, dst, n);
+        run_group(group, leading_units(c, group), c, z, in, dst, n);
         s += group;
         in = dst;
     }

@@ -26,16 +26,15 @@ public:
     bool FilterInPlace(double* values, size_t n) { return Filter(values, values, n); }
     // One sample; false without a set-up.
     bool FilterOne(double x, double& y);
-    // Equal coefficients (the same sections, number for number).
-    bool SameDesign(const BiquadCascade& other) const { return coeffs_ == other.coeffs_; }
 
-    // Up to kLanes cascades of one design, each over its own block of n
-    // values in place, run side by side: their recursions step together in
-    // one vector, and each lane computes exactly as its own FilterInPlace
-    // (the same operations in the same order, no fused multiply-add). Lanes
-    // of another design than the first run alone. False, with nothing
-    // changed, for a lane without a set-up or no block, or more than kLanes.
-    // The blocks must not overlap.
+    // Up to kLanes cascades, each over its own block of n values in place,
+    // run side by side: cascades of one section count step together in one
+    // vector, each lane with its own coefficients, and each lane computes
+    // exactly as its own FilterInPlace (the same operations in the same
+    // order, no fused multiply-add). A cascade without another of its
+    // section count runs alone. False, with nothing changed, for a lane
+    // without a set-up or no block, or more than kLanes. The blocks must not
+    // overlap.
     static constexpr size_t kLanes = 4;
     static bool FilterLanes(BiquadCascade* const* lanes, double* const* values, size_t count, size_t n);
     // The same from src into dst with a gain per lane on the way in and one

@@ -105,12 +105,12 @@ bool IirStage::Process() {
 }
 
 bool IirStage::CanShareLanes(const IirStage& other) const {
-    return initialised_ && other.initialised_ && block_.size() == other.block_.size() &&
-           filter_.SameDesign(other.filter_);
+    return initialised_ && other.initialised_ && block_.size() == other.block_.size();
 }
 
 void IirStage::ProcessLanes(IirStage* const* stages, size_t count) {
     constexpr size_t kLanes = plat::dsp::BiquadCascade::kLanes;
+    IirStage* lanes[kLanes] = {};
     IirFilter* filters[kLanes] = {};
     const double* src[kLanes] = {};
     double* dst[kLanes] = {};
@@ -122,12 +122,16 @@ void IirStage::ProcessLanes(IirStage* const* stages, size_t count) {
             s->Process();
             continue;
         }
+        lanes[together] = s;
         filters[together] = &s->filter_;
         src[together] = parent->samples;
         dst[together++] = s->block_.data();
     }
-    if (together > 0)
-        IirFilter::FilterToLanes(filters, src, dst, together, static_cast<int>(stages[0]->block_.size()));
+    if (together == 0 ||
+        IirFilter::FilterToLanes(filters, src, dst, together, static_cast<int>(stages[0]->block_.size())))
+        return;
+    // A group the lanes refuse runs one by one: no stage is left unfiltered.
+    for (size_t k = 0; k < together; ++k) lanes[k]->Process();
 }
 
 } // namespace SignalAnalysis

@@ -33,8 +33,8 @@ public:
     bool InitLowPass(const SignalStream& parent, bool iso, float f2);
     // parent x input gain, the sections, x output gain.
     bool Process();
-    // Process of up to four stages side by side where they share a design
-    // and a block length (the same filter on several channels), each one
+    // Process of up to BiquadCascade::kLanes stages side by side where they
+    // share a block length (any designs: each lane has its own), each one
     // alone otherwise; every result is exactly its own Process's.
     static void ProcessLanes(IirStage* const* stages, size_t count);
     // Stages that ProcessLanes runs together.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "platform/dsp/Iir.h"
 #include "processing/chain/BoardDataView.h"
 #include "processing/chain/RateStages.h"
 #include "processing/speed/SpeedCheck.h"
@@ -221,12 +222,12 @@ int32_t ProcessingChain::ScaleToStreamRate(int32_t rate, int32_t count) {
 }
 
 void ProcessingChain::ProcessIirLanes() {
-    IirStage* lanes[4] = {};
+    IirStage* lanes[plat::dsp::BiquadCascade::kLanes] = {};
     for (size_t i = 0; i < iirPending_.size(); ++i) {
         if (!iirPending_[i]) continue;
         size_t count = 0;
         lanes[count++] = iirPending_[i];
-        for (size_t j = i + 1; j < iirPending_.size() && count < 4; ++j)
+        for (size_t j = i + 1; j < iirPending_.size() && count < std::size(lanes); ++j)
             if (iirPending_[j] && iirPending_[j]->CanShareLanes(*lanes[0])) {
                 lanes[count++] = iirPending_[j];
                 iirPending_[j] = nullptr;

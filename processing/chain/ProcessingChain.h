@@ -151,8 +151,8 @@ public:
 
 private:
     StreamConnector* Connect(const SignalStream* first, const SignalStream* second, const TriggerConnector* trigger);
-    // The IIR stages gathered from every bank, run four of one design side
-    // by side (the same filter on several channels steps together).
+    // The IIR stages gathered from every bank, run four of one block length
+    // side by side (each lane with its own design).
     void ProcessIirLanes();
     // The stream description a request of that rate would get (nothing built
     // in the banks); false when unreachable.

@@ -155,8 +155,11 @@ bool FilterDecimator::Process() {
 }
 
 bool FilterDecimator::CanShareLanes(const FilterDecimator& other) const {
+    // Every decimator of a factor filters with that factor's table
+    // (FirStage::Taps): equal factors are equal taps, and only the phase is
+    // left to compare (FilterLanes still checks the taps of a group).
     return initialised_ && other.initialised_ && InputCount() == other.InputCount() &&
-           kernel_.CanShareLanes(other.kernel_);
+           kernel_.Factor() == other.kernel_.Factor() && kernel_.Phase() == other.kernel_.Phase();
 }
 
 void FilterDecimator::ProcessLanes(FilterDecimator* const* decimators, size_t count) {
@@ -166,10 +169,14 @@ void FilterDecimator::ProcessLanes(FilterDecimator* const* decimators, size_t co
     const double* src[kLanes] = {};
     double* dst[kLanes] = {};
     size_t n = 0;
+    // The kernels' taps, factors and phases are left to FilterLanes' own
+    // check (the callers group decimators that share lanes; comparing here
+    // as well would compare every tap once more in every block).
     for (size_t k = 0; k < count; ++k) {
         FilterDecimator* d = decimators[k];
         const SignalStream* parent = d->Parent();
-        if (n == kLanes || !parent || !parent->samples || !d->CanShareLanes(*decimators[0])) {
+        if (n == kLanes || !d->initialised_ || !parent || !parent->samples ||
+            (n > 0 && d->InputCount() != together[0]->InputCount())) {
             d->Process();
             continue;
         }
@@ -179,8 +186,12 @@ void FilterDecimator::ProcessLanes(FilterDecimator* const* decimators, size_t co
         dst[n++] = d->down_.Block();
     }
     size_t produced = 0;
-    if (n == 0 || !plat::dsp::FirDecimator::FilterLanes(kernels, src, n, together[0]->InputCount(), dst, produced))
+    if (n == 0) return;
+    if (!plat::dsp::FirDecimator::FilterLanes(kernels, src, n, together[0]->InputCount(), dst, produced)) {
+        // A group the lanes refuse runs one by one: none is left undone.
+        for (size_t k = 0; k < n; ++k) together[k]->Process();
         return;
+    }
     for (size_t k = 0; k < n; ++k) together[k]->down_.SetOutputCount(static_cast<int32_t>(produced));
 }
 

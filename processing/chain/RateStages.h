@@ -108,8 +108,8 @@ public:
     bool Process();
     // Process of up to four decimators side by side where they share a
     // factor, a phase and a block length (the same stage on several
-    // channels), each one alone otherwise; every result is exactly its own
-    // Process's.
+    // channels), each one alone otherwise (a group whose kernels cannot
+    // share lanes all alone); every result is exactly its own Process's.
     static void ProcessLanes(FilterDecimator* const* decimators, size_t count);
     // Decimators that ProcessLanes runs together.
     bool CanShareLanes(const FilterDecimator& other) const;

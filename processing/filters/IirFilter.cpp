@@ -1,7 +1,6 @@
 #include "processing/filters/IirFilter.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/dsp/VectorOps.h"
 #include "processing/filters/CoefficientFile.h"
@@ -108,7 +107,6 @@ namespace SignalAnalysis {
 // As bytes: the chain asks this for pairs of its stages in every block, and
 // equal bytes compute alike (a zero of the other sign only keeps two stages
 // apart, which gives the same results).
-bool IirFilter::SameDesign(const IirFilter& other) const { return std::memcmp(taps_, other.taps_, sizeof taps_) == 0; }
 
 bool IirFilter::FilterToLanes(IirFilter* const* filters, const double* const* src, double* const* dst, size_t count,
                               int n) {

@@ -41,13 +41,12 @@ public:
     // without a design.
     bool Filter(double* values, int n);
     bool FilterTo(const double* src, double* dst, int n);
-    // FilterTo of up to four filters of one design (each with its own gains)
-    // side by side, each result exactly its own FilterTo's; blocks must not
-    // overlap. False (nothing filtered) when one has no design.
+    // FilterTo of up to BiquadCascade::kLanes filters (each with its own
+    // design and gains) side by side, each result exactly its own FilterTo's;
+    // blocks must not overlap. False (nothing filtered) when one has no
+    // design.
     static bool FilterToLanes(IirFilter* const* filters, const double* const* src, double* const* dst, size_t count,
                               int n);
-    // The same sections, byte for byte, as other (gains aside).
-    bool SameDesign(const IirFilter& other) const;
     // Frees the state only; the design's numbers stay.
     void Free() { state_.Free(); }
 

@@ -17,7 +17,7 @@ public:
     bool Filter(const double* src, double* dst, int count);
     bool FilterInPlace(double* values, int count);
     bool FilterOne(double src, double& dst);
-    // Up to four states of one design side by side, each over its own block,
+    // Up to BiquadCascade::kLanes states side by side, each over its own block,
     // from src into dst with the lanes' input and output gains on the way.
     static bool FilterLanes(IirState* const* states, const double* const* src, double* const* dst,
                             const double* inGains, const double* outGains, size_t count, int n);

@@ -385,53 +385,82 @@ std::vector<double> sections(size_t count, double scale) {
 }
 
 TEST(DspBiquad, LanesEqualEachCascadeAloneBitForBit) {
-    // 1 to 4 lanes, 1 to 7 sections (more than the five run together), one
-    // lane of another design (it runs alone), blocks across calls.
+    // 1 to 4 lanes, 1 to 7 sections (more than the five run together), lanes
+    // of other designs (each lane steps with its own coefficients), a lane
+    // with fewer sections (it runs apart), gains on the way in and out from
+    // one block into another, blocks across calls.
     struct Case {
         size_t lanes, sections;
-        int otherLane;  // -1: all of one design
+        int otherLane;  // -1: all of one design; -2: every lane its own
+        int shortLane;  // -1: none; else this lane has fewer sections
+        bool gains;     // from src into dst with gains, else in place without
     };
-    const Case cases[] = {{1, 5, -1}, {2, 5, -1}, {3, 2, -1}, {4, 5, -1}, {4, 7, -1}, {4, 1, -1}, {4, 5, 2}, {3, 6, 0}};
+    const Case cases[] = {{1, 5, -1, -1, false}, {2, 5, -1, -1, false}, {3, 2, -1, -1, false},
+                          {4, 5, -1, -1, false}, {4, 7, -1, -1, false}, {4, 1, -1, -1, false},
+                          {4, 5, 2, -1, false},  {3, 6, 0, -1, false},  {4, 5, -2, -1, true},
+                          {3, 3, -2, -1, true},  {4, 7, 1, -1, true},   {4, 1, -2, 3, false},
+                          {4, 5, -2, 2, true},   {3, 3, 0, 0, false},   {2, 2, -2, 1, true},
+                          {4, 6, -2, 0, false}};
     for (const Case& c : cases) {
         std::vector<dsp::BiquadCascade> lanes(c.lanes), alone(c.lanes);
-        std::vector<std::vector<double>> together(c.lanes), single(c.lanes);
+        std::vector<std::vector<double>> src(c.lanes), together(c.lanes), single(c.lanes);
+        std::vector<double> inGains(c.lanes), outGains(c.lanes);
         for (size_t k = 0; k < c.lanes; ++k) {
-            const auto sos = sections(c.sections, int(k) == c.otherLane ? 1.5 : 1.0);
-            ASSERT_TRUE(lanes[k].Init(sos.data(), c.sections));
-            ASSERT_TRUE(alone[k].Init(sos.data(), c.sections));
-            together[k] = noise(300, 7 + unsigned(k));
-            single[k] = together[k];
+            const double scale = c.otherLane == -2 ? 1.0 + 0.05 * double(k) : int(k) == c.otherLane ? 1.5 : 1.0;
+            const size_t count = int(k) == c.shortLane ? std::max<size_t>(c.sections, 3) - 2 : c.sections;
+            const auto sos = sections(count, scale);
+            ASSERT_TRUE(lanes[k].Init(sos.data(), count));
+            ASSERT_TRUE(alone[k].Init(sos.data(), count));
+            src[k] = noise(300, 7 + unsigned(k));
+            together[k] = c.gains ? std::vector<double>(300, 9.0) : src[k];
+            single[k] = src[k];
+            inGains[k] = c.gains ? 1.0 + 0.25 * double(k) : 1.0;
+            outGains[k] = c.gains ? 0.5 + 0.1 * double(k) : 1.0;
         }
         size_t at = 0, b = 0;
         while (at < 300) {
             const size_t n = std::min(kBlocks[b++ % std::size(kBlocks)], 300 - at);
             std::vector<dsp::BiquadCascade*> cascades;
+            std::vector<const double*> from;
             std::vector<double*> blocks;
             for (size_t k = 0; k < c.lanes; ++k) {
                 cascades.push_back(&lanes[k]);
+                from.push_back(c.gains ? src[k].data() + at : together[k].data() + at);
                 blocks.push_back(together[k].data() + at);
-                ASSERT_TRUE(alone[k].FilterInPlace(single[k].data() + at, n));
+                double* x = single[k].data() + at;
+                for (size_t i = 0; i < n; ++i) x[i] *= inGains[k];
+                ASSERT_TRUE(alone[k].FilterInPlace(x, n));
+                for (size_t i = 0; i < n; ++i) x[i] *= outGains[k];
             }
-            ASSERT_TRUE(dsp::BiquadCascade::FilterLanes(cascades.data(), blocks.data(), c.lanes, n));
+            if (c.gains)
+                ASSERT_TRUE(dsp::BiquadCascade::FilterLanes(cascades.data(), from.data(), blocks.data(), inGains.data(),
+                                                            outGains.data(), c.lanes, n));
+            else
+                ASSERT_TRUE(dsp::BiquadCascade::FilterLanes(cascades.data(), blocks.data(), c.lanes, n));
             at += n;
         }
         for (size_t k = 0; k < c.lanes; ++k)
             for (size_t i = 0; i < 300; ++i)
-                ASSERT_EQ(together[k][i], single[k][i]) << c.lanes << " lanes, " << c.sections << " sections, lane " << k;
+                ASSERT_EQ(together[k][i], single[k][i])
+                    << c.lanes << " lanes, " << c.sections << " sections, other " << c.otherLane << ", short "
+                    << c.shortLane << ", lane " << k << ", sample " << i;
     }
 }
 
 // Low- and high-pass sections with b = (1, +-2, 1), as the rate designs
-// have them, and one of another shape in the second set: alone and in lanes
-// every output is bit for bit the transposed direct form with all five
-// products formed.
+// have them, and sets with one section of another shape (in the middle, or
+// last after unit sections as the integrating designs have it): alone and in
+// lanes (four of the set, and four where lanes 1 and 3 have the set without
+// the other section, so that a section is unit in some lanes only) every
+// output is bit for bit the transposed direct form with all five products
+// formed.
 TEST(DspBiquad, UnitSectionsEqualTheFullProductsBitForBit) {
-    auto unit_sections = [](size_t count, double b1, bool other) {
+    auto unit_sections = [](size_t count, double b1, int otherAt) {
         std::vector<double> sos;
         for (size_t s = 0; s < count; ++s) {
             const double r = 0.9 + 0.02 * double(s);
             const double a1 = -2 * r * std::cos(0.05 + 0.02 * double(s));
-            if (other && s == 2)
+            if (int(s) == otherAt)
                 sos.insert(sos.end(), {1.0, -0.8, -0.15, 1.0, a1, r * r});
             else
                 sos.insert(sos.end(), {1.0, b1, 1.0, 1.0, a1, r * r});
@@ -450,30 +479,47 @@ TEST(DspBiquad, UnitSectionsEqualTheFullProductsBitForBit) {
             }
         return x;
     };
-    for (const auto& sos : {unit_sections(5, 2.0, false), unit_sections(7, -2.0, false), unit_sections(5, -2.0, true)}) {
-        const size_t sections = sos.size() / 6;
+    struct Case {
+        size_t sections;
+        double b1;
+        int otherAt;  // -1: all unit
+    };
+    const Case cases[] = {{5, 2.0, -1}, {7, -2.0, -1}, {5, -2.0, 2}, {5, -2.0, 4}, {6, 2.0, 4}, {4, 2.0, 0}, {1, 2.0, 0}};
+    for (const Case& c : cases) {
+        const auto sos = unit_sections(c.sections, c.b1, c.otherAt);
+        const auto plain = unit_sections(c.sections, c.b1, -1);
         std::vector<double> in = noise(400, 11);
         in[3] = -0.0;
         in[4] = 0.0;
         const std::vector<double> want = reference(sos, in);
+        const std::vector<double> wantPlain = reference(plain, in);
         dsp::BiquadCascade alone;
-        ASSERT_TRUE(alone.Init(sos.data(), sections));
+        ASSERT_TRUE(alone.Init(sos.data(), c.sections));
         std::vector<double> out(in.size());
         ASSERT_TRUE(alone.Filter(in.data(), out.data(), in.size()));
-        for (size_t i = 0; i < in.size(); ++i) ASSERT_EQ(out[i], want[i]) << sections << " sections, alone, " << i;
-        std::vector<dsp::BiquadCascade> lanes(4);
-        std::vector<std::vector<double>> blocks(4, in);
-        std::vector<dsp::BiquadCascade*> cascades;
-        std::vector<double*> values;
-        for (size_t k = 0; k < 4; ++k) {
-            ASSERT_TRUE(lanes[k].Init(sos.data(), sections));
-            cascades.push_back(&lanes[k]);
-            values.push_back(blocks[k].data());
+        for (size_t i = 0; i < in.size(); ++i)
+            ASSERT_EQ(out[i], want[i]) << c.sections << " sections, other at " << c.otherAt << ", alone, " << i;
+        for (const bool mixed : {false, true}) {
+            constexpr size_t count = 4;
+            std::vector<dsp::BiquadCascade> lanes(count);
+            std::vector<std::vector<double>> blocks(count, in);
+            std::vector<dsp::BiquadCascade*> cascades;
+            std::vector<double*> values;
+            for (size_t k = 0; k < count; ++k) {
+                const auto& design = mixed && k % 2 == 1 ? plain : sos;
+                ASSERT_TRUE(lanes[k].Init(design.data(), c.sections));
+                cascades.push_back(&lanes[k]);
+                values.push_back(blocks[k].data());
+            }
+            ASSERT_TRUE(dsp::BiquadCascade::FilterLanes(cascades.data(), values.data(), count, in.size()));
+            for (size_t k = 0; k < count; ++k) {
+                const auto& expected = mixed && k % 2 == 1 ? wantPlain : want;
+                for (size_t i = 0; i < in.size(); ++i)
+                    ASSERT_EQ(blocks[k][i], expected[i])
+                        << c.sections << " sections, other at " << c.otherAt << (mixed ? ", mixed" : "") << ", lane " << k
+                        << ", " << i;
+            }
         }
-        ASSERT_TRUE(dsp::BiquadCascade::FilterLanes(cascades.data(), values.data(), 4, in.size()));
-        for (size_t k = 0; k < 4; ++k)
-            for (size_t i = 0; i < in.size(); ++i)
-                ASSERT_EQ(blocks[k][i], want[i]) << sections << " sections, lane " << k << ", " << i;
     }
 }
 
@@ -483,16 +529,21 @@ TEST(DspBiquad, LanesRefuseWhatTheyCannotRun) {
     ASSERT_TRUE(a.Init(sos.data(), 2));
     ASSERT_TRUE(b.Init(sos.data(), 2));
     double x[4] = {1, 2, 3, 4}, y[4] = {1, 2, 3, 4};
-    double* blocks[5] = {x, y, x, y, x};
-    dsp::BiquadCascade* five[5] = {&a, &b, &a, &b, &a};
-    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(five, blocks, 5, 4));
-    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(five, blocks, 0, 4));
+    constexpr size_t kTooMany = dsp::BiquadCascade::kLanes + 1;
+    double* blocks[kTooMany] = {};
+    dsp::BiquadCascade* many[kTooMany] = {};
+    for (size_t k = 0; k < kTooMany; ++k) {
+        blocks[k] = k % 2 ? y : x;
+        many[k] = k % 2 ? &b : &a;
+    }
+    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(many, blocks, kTooMany, 4));
+    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(many, blocks, 0, 4));
     dsp::BiquadCascade* withUnset[2] = {&a, &unset};
     EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(withUnset, blocks, 2, 4));
     double* noBlock[2] = {x, nullptr};
-    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(five, noBlock, 2, 4));
+    EXPECT_FALSE(dsp::BiquadCascade::FilterLanes(many, noBlock, 2, 4));
     EXPECT_EQ(x[0], 1.0);  // nothing ran
-    EXPECT_TRUE(dsp::BiquadCascade::FilterLanes(five, noBlock, 2, 0));
+    EXPECT_TRUE(dsp::BiquadCascade::FilterLanes(many, noBlock, 2, 0));
 }
 
 // ---- peak followers -------------------------------------------------------------

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "processing/chain/RateStages.h"
 #include "processing/chain/TolmProcessor.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/processing/chain/ArrayBoard.h"
@@ -416,6 +418,57 @@ TEST(SampleStages, PhaseCarriesOverOddBlocks) {
     ASSERT_TRUE(up.Process());
     EXPECT_EQ(up.Stream().samples[3], 3 * block[1]);
     EXPECT_EQ(up.Stream().samples[4], 0.0);
+}
+
+// Decimators handed to ProcessLanes as one group whose kernels cannot share
+// lanes (factors 2 and 3 over blocks of one length, a factor 2 of another
+// phase): the lanes refuse the group, and every decimator still runs, bit
+// for bit as its own Process.
+TEST(FilterDecimatorLanes, AGroupTheLanesRefuseRunsOneByOne) {
+    struct Case {
+        int factors[3];
+        int skipFirstBlock;  // this one's phase moves ahead by one block of 301 first (-1: none)
+    };
+    const Case cases[] = {{{2, 3, 2}, -1}, {{3, 2, 2}, -1}, {{2, 2, 2}, 1}};
+    for (const Case& c : cases) {
+        constexpr int kN = 600;
+        std::vector<std::vector<double>> blocks(3, std::vector<double>(kN));
+        std::vector<SignalStream> parents(3);
+        FilterDecimator lanes[3], alone[3];
+        for (size_t k = 0; k < 3; ++k) {
+            parents[k].fs = 196608;
+            parents[k].count = kN;
+            parents[k].samples = blocks[k].data();
+            ASSERT_TRUE(lanes[k].Init(parents[k], c.factors[k]));
+            ASSERT_TRUE(alone[k].Init(parents[k], c.factors[k]));
+        }
+        std::mt19937 gen(3);
+        std::normal_distribution<double> noise;
+        std::vector<double> x(4 * kN);
+        for (double& v : x) v = noise(gen);
+        if (c.skipFirstBlock >= 0) {
+            // An odd block moves the phase of one pair only.
+            const auto k = static_cast<size_t>(c.skipFirstBlock);
+            parents[k].count = 301;
+            std::copy_n(x.begin(), 301, blocks[k].begin());
+            ASSERT_TRUE(lanes[k].Process());
+            ASSERT_TRUE(alone[k].Process());
+            parents[k].count = kN;
+        }
+        for (int block = 0; block < 3; ++block) {
+            for (size_t k = 0; k < 3; ++k)
+                for (int i = 0; i < kN; ++i) blocks[k][size_t(i)] = x[size_t(block * kN + i)] * double(k + 1);
+            FilterDecimator* group[3] = {&lanes[0], &lanes[1], &lanes[2]};
+            FilterDecimator::ProcessLanes(group, 3);
+            for (size_t k = 0; k < 3; ++k) {
+                ASSERT_TRUE(alone[k].Process());
+                for (int i = 0; i < kN / c.factors[k]; ++i)
+                    ASSERT_EQ(lanes[k].Output().samples[i], alone[k].Output().samples[i])
+                        << "factors " << c.factors[0] << c.factors[1] << c.factors[2] << ", decimator " << k
+                        << ", block " << block << ", sample " << i;
+            }
+        }
+    }
 }
 
 TEST(SignalStreamText, PlainAndCentred) {

@@ -430,9 +430,11 @@ TEST(ChainGate, GatedStepsCallEachMemberWhereItsStreamIsReady) {
 }
 
 TEST(ChainIirLanes, ChannelsSideBySideEqualEachBankAlone) {
-    // The same integrating high-pass and low-pass on four channels (run as
-    // lanes), one channel with another corner (runs alone): every stream is
-    // bit for bit what a bank of its own computes.
+    // The same integrating high-pass and low-pass on four channels, one
+    // channel with another corner, and a plain high-pass on every channel:
+    // nine high-pass stages of three designs (in groups of lanes that mix
+    // designs, each lane with its own, and one alone) and a low-pass behind
+    // each: every stream is bit for bit what a bank of its own computes.
     testsupport::SettingsScope settings;
     settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
     testsupport::ArrayBoard board(65536, 512);
@@ -441,9 +443,12 @@ TEST(ChainIirLanes, ChannelsSideBySideEqualEachBankAlone) {
     std::vector<std::unique_ptr<FilterBank>> alone;
     std::vector<const SignalStream*> aloneStreams;
     std::vector<StreamConnector*> connectors;
+    auto corners = [](uint8_t ch) {
+        return std::vector<std::pair<float, int>>{{10.0f, 1}, {ch == 2 ? 20.0f : 10.0f, 1}, {500.0f, 0}};
+    };
     for (uint8_t ch = 0; ch < 4; ++ch) {
-        for (const float f1 : {10.0f, ch == 2 ? 20.0f : 10.0f}) {
-            StreamRequest r = request(ch, 65536, f1, 1);
+        for (const auto& [f1, integration] : corners(ch)) {
+            StreamRequest r = request(ch, 65536, f1, integration);
             r.f2 = 6400.0f;
             StreamConnector* c = nullptr;
             ASSERT_TRUE(chain.RequestStream(r, nullptr, c));
@@ -451,8 +456,8 @@ TEST(ChainIirLanes, ChannelsSideBySideEqualEachBankAlone) {
         }
         alone.push_back(std::make_unique<FilterBank>());
         alone.back()->Init(&board, 65536, ch, board.channels[ch].data(), 512);
-        for (const float f1 : {10.0f, ch == 2 ? 20.0f : 10.0f}) {
-            StreamRequest r = request(ch, 65536, f1, 1);
+        for (const auto& [f1, integration] : corners(ch)) {
+            StreamRequest r = request(ch, 65536, f1, integration);
             r.f2 = 6400.0f;
             aloneStreams.push_back(alone.back()->GetStream(r));
             ASSERT_NE(aloneStreams.back(), nullptr);
