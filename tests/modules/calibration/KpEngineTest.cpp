@@ -187,7 +187,7 @@ TEST_F(KpEngineTest, ASourceThatCannotStartGivesNothingUntilStopped) {
     ASSERT_TRUE(Eventually([&] { return log.Contains("Error while loading generator file"); }));
     EXPECT_TRUE(Values().levels.empty());
     engine->Stop();
-    ASSERT_TRUE(Eventually([&] { return !engine->IsThreadAlive(); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(Eventually([&] { return !engine->IsThreadAlive(); }));
 }
 
 TEST_F(KpEngineTest, DeletedWhileMeasuring) {

@@ -242,7 +242,7 @@ TEST_F(DataServerUaTest, AReadingAskedForBeforeTheEngineWentAwayIsNotPublishedAf
         return false;
     };
     // The update thread's first cycle ends with the Vexel values; then it waits an hour.
-    ASSERT_TRUE(testsupport::Eventually([&] { return asked(kVexelCopied, 0, 0); }, std::chrono::seconds(60)));
+    ASSERT_TRUE(testsupport::Eventually([&] { return asked(kVexelCopied, 0, 0); }));
     ServeWideband(7.0);
     engine.SetFault(SimulatedEngineLink::Fault::HoldActual);
     now += 3'600'000; // every reading is old now
@@ -335,7 +335,7 @@ TEST_F(DataServerUaTest, AStalledEngineDoesNotStallTheServerOrItsStop) {
     const size_t before = engine.Requests().size();
     engine.SetFault(SimulatedEngineLink::Fault::Stall);
     // The next request is the one left unanswered.
-    ASSERT_TRUE(testsupport::Eventually([&] { return engine.Requests().size() > before; }, std::chrono::seconds(60)));
+    ASSERT_TRUE(testsupport::Eventually([&] { return engine.Requests().size() > before; }));
     std::recursive_mutex& uaLock = server->Host()->Lock();
     ASSERT_TRUE(uaLock.try_lock()) << "the waiting thread holds no UA lock";
     uaLock.unlock();
