@@ -310,8 +310,7 @@ TEST_F(CommandServerTest, AnAnswerThePeerTakesNothingOfEndsItsConnection) {
         [&] {
             pollfd p{stuck.Fd(), 0, 0};
             return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP));
-        },
-        std::chrono::seconds(20)));
+        }));
     EXPECT_NE(Log().find(": Answer not taken in time, closing connection"), std::string::npos);
     Client next(server.Port());
     ASSERT_TRUE(next.Send(Request(0)));
