@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/MsgDlg.h"
 
@@ -31,8 +32,7 @@ struct JobScript {
         });
         job.endPauseMs = 0;
         ASSERT_TRUE(job.Start());
-        for (int i = 0; i < 2000 && job.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_FALSE(job.IsRunning());
+        ASSERT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
     }
 };
 
