@@ -265,8 +265,9 @@ TEST_F(KolvaneProgram, AConditionProjectThatIsNotOneTreeIsRefusedAtTheRunStart) 
 
     std::filesystem::remove(vexel);
     utils::ChildProcess& again = Start();
-    ASSERT_TRUE(Running()) << Log();
-    EXPECT_NE(Log().find("Vexel: succesfully read (1 meases)"), std::string::npos);
+    // The first run's heartbeat is still in its block: the read is waited for.
+    EXPECT_TRUE(Eventually([&] { return Log().find("Vexel: succesfully read (1 meases)") != std::string::npos; }))
+        << Log();
     WriteStopRequest(1);
     EXPECT_EQ(Finish(again), 0);
 }
