@@ -4,7 +4,6 @@
 // lock folder) and ends on the service's stop request.
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>

@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/engine/boards/BoardTestSupport.h"
 #include "tests/peers/SimulatedSerialBoards.h"

@@ -2,12 +2,10 @@
 // interval and the settings that change the device's loops.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <utility>
 #include <vector>
-#include <thread>
 
 #include "engine/devices/QR7Device.h"
 #include "engine/devices/SourceFactory.h"

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/sources/SignalSource.h"

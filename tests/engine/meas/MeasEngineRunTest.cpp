@@ -2,7 +2,6 @@
 // other threads in every phase of the engine thread.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "core/log/Logger.h"

@@ -10,16 +10,15 @@
 // integrator's 1 Hz corner).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/SignalBuffers.h"

@@ -2,9 +2,7 @@
 // What the export job tests share: a buffer of a type and unit made by the
 // buffer factory, a frequency-response record, a time stamp from its fields,
 // and a job run to its end.
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,7 @@
 #include "modules/zev/Manager.h"
 #include "modules/zev/ModelJobs.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/Eventually.h"

@@ -5,11 +5,9 @@
 // the size limit.
 #include "ui/jobs/CopyTask.h"
 
-#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/files/SafeFiles.h"

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "engine/sources/BoardDataDecoder.h"
 #include "engine/sources/wendle/WendleDiscovery.h"

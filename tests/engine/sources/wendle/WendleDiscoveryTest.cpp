@@ -5,7 +5,6 @@
 #include <atomic>
 #include <filesystem>
 #include <chrono>
-#include <thread>
 
 #include "system/process/Process.h"
 #include "system/wifi/Wifi.h"
