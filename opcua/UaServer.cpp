@@ -669,7 +669,7 @@ namespace {
 // How a request reaches its service.
 struct ServiceRoute {
     using Serve = void (ServerState::*)(ServiceCall&);
-    using InSession = StatusCode (ServerState::*)(Session&, UaReader&, UaWriter&, uint32_t);
+    using InSession = ServerState::SessionService ServerState::*;
     ServiceRoute(ServiceNeeds n, Serve s) : needs(n), serve(s) {}
     ServiceRoute(ServiceNeeds n, InSession s) : needs(n), inSession(s) {}
 

@@ -209,6 +209,11 @@ struct ServerState {
     // Sends the response written, or a fault when the result is bad.
     void answer(ServiceCall& q, StatusCode result);
 
+    // A service of a session's request: reads the request from r and writes
+    // the response into w (its type id already there); a bad result is
+    // answered with a fault instead.
+    using SessionService = StatusCode(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+
     // Services (UaServer.cpp), by family.
     // Discovery: GetEndpoints, FindServers.
     void serviceDiscovery(ServiceCall& q);
@@ -218,14 +223,11 @@ struct ServerState {
     void serviceActivateSession(ServiceCall& q);
     // The identity an activation's token gives, or why it gives none.
     StatusCode checkIdentity(const Session& s, const ExtensionObject& token, SessionIdentity& identity);
-    StatusCode serviceCloseSession(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+    SessionService serviceCloseSession;
     // View.
-    StatusCode serviceBrowse(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceBrowseNext(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceTranslateBrowsePaths(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+    SessionService serviceBrowse, serviceBrowseNext, serviceTranslateBrowsePaths;
     // Attributes.
-    StatusCode serviceRead(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceWrite(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+    SessionService serviceRead, serviceWrite;
     // Publish, handed on to servicePublish.
     void servicePublishRequest(ServiceCall& q);
 
@@ -271,17 +273,12 @@ struct ServerState {
     // Revises and applies what a client asked for, and writes the revised values.
     void applyParameters(Subscription& sub, SubscriptionParameters p, UaWriter& w);
     double reviseSampling(double requested, const Node* node) const;
-    StatusCode serviceCreateSubscription(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceModifySubscription(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceSetPublishingMode(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceDeleteSubscriptions(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceTransferSubscriptions(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceCreateMonitoredItems(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceModifyMonitoredItems(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceSetMonitoringMode(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceDeleteMonitoredItems(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+    SessionService serviceCreateSubscription, serviceModifySubscription, serviceSetPublishingMode,
+        serviceDeleteSubscriptions, serviceTransferSubscriptions;
+    SessionService serviceCreateMonitoredItems, serviceModifyMonitoredItems, serviceSetMonitoringMode,
+        serviceDeleteMonitoredItems;
     void servicePublish(Connection& c, Session& s, uint32_t requestId, const RequestHeader& h, UaReader& r);
-    StatusCode serviceRepublish(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+    SessionService serviceRepublish;
     void deleteSubscription(uint32_t id);
     // The subscription's places move to another share.
     void moveShare(Subscription& sub, const std::string& share);
