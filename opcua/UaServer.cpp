@@ -908,6 +908,17 @@ struct BrowseDescription {
     uint32_t nodeClassMask = 0, resultMask = 0;
 };
 
+BrowseDescription read_browse_description(UaReader& r) {
+    BrowseDescription d;
+    d.node = r.nodeId();
+    d.direction = r.u32();
+    d.referenceType = r.nodeId();
+    d.includeSubtypes = r.boolean();
+    d.nodeClassMask = r.u32();
+    d.resultMask = r.u32();
+    return d;
+}
+
 // The node's references that the description asks for, each encoded as a
 // reference description.
 std::vector<std::string> browse_references(const AddressSpace& space, const Node& node, const BrowseDescription& d) {
@@ -948,6 +959,22 @@ struct BrowsePath {
     std::vector<BrowsePathElement> elements;
 };
 
+BrowsePath read_browse_path(UaReader& r) {
+    BrowsePath p;
+    p.start = r.nodeId();
+    p.elements = r.array<BrowsePathElement>(
+        [](UaReader& x) {
+            BrowsePathElement e;
+            e.referenceType = x.nodeId();
+            e.inverse = x.boolean();
+            e.includeSubtypes = x.boolean();
+            e.target = x.qualifiedName();
+            return e;
+        },
+        2 + 1 + 1 + 6);
+    return p;
+}
+
 // Follows the path from its start; `current` holds the nodes it ends at.
 StatusCode follow_path(const AddressSpace& space, const BrowsePath& p, std::vector<NodeId>& current) {
     current = {p.start};
@@ -985,18 +1012,7 @@ StatusCode ServerState::serviceBrowse(Session& s, UaReader& r, UaWriter& w, uint
     (void)r.dateTime();
     (void)r.u32();
     const uint32_t requestedMax = r.u32();
-    const auto items = r.array<BrowseDescription>(
-        [](UaReader& x) {
-            BrowseDescription d;
-            d.node = x.nodeId();
-            d.direction = x.u32();
-            d.referenceType = x.nodeId();
-            d.includeSubtypes = x.boolean();
-            d.nodeClassMask = x.u32();
-            d.resultMask = x.u32();
-            return d;
-        },
-        2 + 4 + 2 + 1 + 4 + 4);
+    const auto items = r.array<BrowseDescription>(read_browse_description, 2 + 4 + 2 + 1 + 4 + 4);
     if (!view.is_null()) return Status::BadViewIdUnknown;
     if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return n;
     const auto& lim = config.limits;
@@ -1087,23 +1103,7 @@ StatusCode ServerState::serviceBrowseNext(Session& s, UaReader& r, UaWriter& w, 
 }
 
 StatusCode ServerState::serviceTranslateBrowsePaths(Session&, UaReader& r, UaWriter& w, uint32_t handle) {
-    const auto paths = r.array<BrowsePath>(
-        [](UaReader& x) {
-            BrowsePath p;
-            p.start = x.nodeId();
-            p.elements = x.array<BrowsePathElement>(
-                [](UaReader& y) {
-                    BrowsePathElement e;
-                    e.referenceType = y.nodeId();
-                    e.inverse = y.boolean();
-                    e.includeSubtypes = y.boolean();
-                    e.target = y.qualifiedName();
-                    return e;
-                },
-                2 + 1 + 1 + 6);
-            return p;
-        },
-        2 + 4);
+    const auto paths = r.array<BrowsePath>(read_browse_path, 2 + 4);
     if (const StatusCode n = checkOperations(paths.size()); n != Status::Good) return n;
     write_response_header(w, wallNow(), handle, Status::Good);
     write_results_header(w, static_cast<uint32_t>(paths.size()));
