@@ -482,7 +482,7 @@ namespace {
 
 void write_results_header(UaWriter& w, uint32_t count) { w.i32(static_cast<int32_t>(count)); }
 
-// The two-byte continuation point id.
+// The four-byte continuation point id.
 std::string continuation_bytes(uint32_t id) {
     std::string out;
     plat::append_le<uint32_t>(out, id);
