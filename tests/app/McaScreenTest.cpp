@@ -77,8 +77,7 @@ struct McaRig {
             [&] {
                 std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
                 return buffer->hasData;
-            },
-            60000);
+            });
         if (read) return ::testing::AssertionSuccess();
         std::string all;
         for (const std::string& l : rig.log.Lines()) all += l + "\n";
