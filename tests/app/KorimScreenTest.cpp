@@ -190,7 +190,7 @@ TEST(KorimScreen, SpeedChoiceBoxStandsAloneOverTheWindow) {
     EXPECT_TRUE(k.rig.WaitUntil([&] { return screen->Data().speed > 0; }));
     EXPECT_NEAR(screen->Data().speed, kRunningHz, 1.0);
     k.rig.Key(plat::VK_ESCAPE);
-    k.rig.WaitUntil([&] { return !screen->IsMeasuring(); });
+    EXPECT_TRUE(k.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     probe.Destroy();
 }
 
