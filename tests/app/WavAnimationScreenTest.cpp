@@ -127,8 +127,9 @@ struct Rig {
         rig.Key(plat::VK_RETURN);
         if (!screen->Engine()) return false;
         const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
-        const bool measured = rig.WaitUntil(
-            [&] { return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return apptest::HasData(b); }); });
+        const bool measured = rig.WaitUntil([&] {
+            return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return apptest::HasData(b); });
+        });
         rig.Key(plat::VK_ESCAPE);
         return rig.WaitUntil([&] { return screen->Engine() == nullptr; }) && measured;
     }
