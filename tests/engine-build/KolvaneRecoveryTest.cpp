@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -71,14 +72,17 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     });
     bool restarted = false;
     for (int waited = 0; waited < 60000 && !restarted; waited += 50) {
-        if (log.Contains("Meas Engine started...") && utils::ReservationRegistry::Get()) {
+        // The share of the registry is held while its link is.
+        const std::shared_ptr<utils::ReservationRegistry> registry =
+            log.Contains("Meas Engine started...") ? utils::ReservationRegistry::Get() : nullptr;
+        if (registry) {
             utils::SerialPortSettings port;
             port.port = kBoardPort;
-            if (utils::SerialCom* link = utils::ReservationRegistry::Get()->Reserve("board", port, true, true, false)) {
+            if (utils::SerialCom* link = registry->Reserve("board", port, true, true, false)) {
                 link->Restart("test");
                 // The engine's own words follow the language's sections.
                 bound = words.Measuring.IsBound();
-                utils::ReservationRegistry::Get()->Release(link, true);
+                registry->Release(link, true);
                 restarted = true;
                 break;
             }
