@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ public:
     }
     std::string Receive(size_t n) {
         std::string got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::WaitBound();
         while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
             pollfd p{master_, POLLIN, 0};
             if (::poll(&p, 1, 50) <= 0) continue;
