@@ -24,7 +24,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 struct SocketTest : ::testing::Test {
     testsupport::SysLogCapture log;
 

@@ -17,7 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-
 // A task that reports each run and can be held inside its run.
 struct HeldTask {
     std::atomic<int> runs{0};

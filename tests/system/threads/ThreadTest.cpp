@@ -13,7 +13,6 @@ using plat::WaitResult;
 
 namespace {
 
-
 // A thread that counts passes until it is stopped, the way the system's
 // watchdogs and servers are built.
 class CountingThread : public Thread {
