@@ -80,8 +80,11 @@ void InstallCrashHandler(const std::string& folder) {
     void* warm[1];
     ::backtrace(warm, 1);
 
-    // A stack of its own, so an overflowed stack still gets its dump.
-    if (alternate_stack.empty()) {
+    // A signal stack, so an overflowed stack still gets its dump. A thread
+    // that has one already (a sanitizer's runtime gives each thread its own,
+    // and frees it at the thread's end) keeps it: ours goes only where none is.
+    stack_t current{};
+    if (alternate_stack.empty() && ::sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE)) {
         alternate_stack.resize(static_cast<size_t>(SIGSTKSZ) * 4);
         stack_t stack{};
         stack.ss_sp = alternate_stack.data();

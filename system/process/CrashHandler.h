@@ -8,6 +8,8 @@
 namespace utils {
 
 // Installs the handler; the folder is taken now (the handler allocates nothing).
+// The calling thread runs the handler on a signal stack: its own when it has
+// one, else one of ours (made once, for the first thread that has none).
 void InstallCrashHandler(const std::string& folder);
 // Where the dump goes (after InstallCrashHandler).
 std::string CrashDumpPath();

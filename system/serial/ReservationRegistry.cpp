@@ -1,6 +1,5 @@
 #include "system/serial/ReservationRegistry.h"
 
-#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -8,12 +7,25 @@ namespace utils {
 
 namespace {
 
-std::unique_ptr<ReservationRegistry>& global_slot() {
-    static std::unique_ptr<ReservationRegistry> slot;
+struct GlobalSlot {
+    std::mutex lock;
+    std::shared_ptr<ReservationRegistry> registry;
+};
+
+GlobalSlot& global_slot() {
+    static GlobalSlot slot;
     return slot;
 }
 
-std::atomic<ReservationRegistry*> g_registry{nullptr};
+// Puts next in the slot; the one it held ends here, outside the lock, unless
+// somebody still holds a share of it.
+void replace_global(std::shared_ptr<ReservationRegistry> next) {
+    GlobalSlot& slot = global_slot();
+    {
+        std::lock_guard lock(slot.lock);
+        slot.registry.swap(next);
+    }
+}
 
 } // namespace
 
@@ -25,18 +37,15 @@ ReservationRegistry::ReservationRegistry(Sleep sleep, LinkFactory makeLink)
     if (!makeLink_) makeLink_ = [](int32_t) { return std::make_unique<SerialCom>(); };
 }
 
-ReservationRegistry* ReservationRegistry::Get() { return g_registry.load(); }
-
-void ReservationRegistry::Create() {
-    auto next = std::make_unique<ReservationRegistry>();
-    g_registry = next.get();
-    global_slot() = std::move(next);
+std::shared_ptr<ReservationRegistry> ReservationRegistry::Get() {
+    GlobalSlot& slot = global_slot();
+    std::lock_guard lock(slot.lock);
+    return slot.registry;
 }
 
-void ReservationRegistry::Destroy() {
-    g_registry = nullptr;
-    global_slot().reset();
-}
+void ReservationRegistry::Create() { replace_global(std::make_shared<ReservationRegistry>()); }
+
+void ReservationRegistry::Destroy() { replace_global(nullptr); }
 
 SerialCom* ReservationRegistry::Reserve(const std::string& holder, const SerialPortSettings& settings,
                                         bool logProgress, bool logErrors, bool pauseAfterOpen) {

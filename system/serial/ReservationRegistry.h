@@ -8,6 +8,10 @@
 //
 // Any thread may reserve and release. The lock is held only for the map and
 // the flags, never while sleeping or while a link opens, closes or restarts.
+//
+// The global instance is shared: Get hands out a share of it, and a holder of
+// one of its links keeps that share until it has released the link, so the
+// registry and its links end with their last user, never under one.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -36,9 +40,11 @@ public:
     ReservationRegistry& operator=(const ReservationRegistry&) = delete;
 
     // The global instance; null before Create and after Destroy.
-    static ReservationRegistry* Get();
-    // Replaces (and destroys) any previous global instance.
+    static std::shared_ptr<ReservationRegistry> Get();
+    // Replaces any previous global instance, which ends with its last user.
     static void Create();
+    // Lets the global instance go: Get gives null from now on, and the
+    // instance ends when the last share of it does.
     static void Destroy();
 
     // The link of the settings' port, lent to the holder (opened when it is

@@ -23,8 +23,10 @@ SerialDevice::~SerialDevice() {
     }
 }
 
-ReservationRegistry* SerialDevice::Registry() const {
-    return registry_ ? registry_ : ReservationRegistry::Get();
+std::shared_ptr<ReservationRegistry> SerialDevice::Registry() const {
+    // A registry given by the caller lives as long as the caller says: no share.
+    if (registry_) return std::shared_ptr<ReservationRegistry>(std::shared_ptr<ReservationRegistry>(), registry_);
+    return ReservationRegistry::Get();
 }
 
 void SerialDevice::SetName(const std::string& boardName, const SerialPortSettings& settings) {
@@ -36,9 +38,10 @@ bool SerialDevice::Reserve(bool log, bool logErrors, bool pauseAfterOpen) {
     const bool logNow = verbose_ || log;
     const bool logErrorsNow = verbose_ || logErrors;
     if (logNow) k2200::app_log().Logf(0, "%s: reserving...", name_.c_str());
-    ReservationRegistry* registry = Registry();
-    port_ = registry ? registry->Reserve(name_, settings_, logNow, logErrorsNow, pauseAfterOpen) : nullptr;
+    lender_ = Registry();
+    port_ = lender_ ? lender_->Reserve(name_, settings_, logNow, logErrorsNow, pauseAfterOpen) : nullptr;
     if (!port_) {
+        lender_.reset();
         status_ = kConnectionError;
         return false;
     }
@@ -49,12 +52,8 @@ bool SerialDevice::Reserve(bool log, bool logErrors, bool pauseAfterOpen) {
 
 void SerialDevice::ReturnPort(bool close) {
     if (!port_) return;
-    if (ReservationRegistry* registry = Registry()) {
-        registry->Release(port_, close);
-    } else {
-        if (close) port_->Close();
-        port_ = nullptr;
-    }
+    lender_->Release(port_, close);
+    lender_.reset();
 }
 
 void SerialDevice::Release(bool log) {

@@ -8,6 +8,7 @@
 // Used by one thread at a time (its board's thread).
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "system/serial/SerialCom.h"
@@ -61,11 +62,14 @@ public:
     static int32_t ParseErrorCode(const char* answer);
 
 private:
-    ReservationRegistry* Registry() const;
+    std::shared_ptr<ReservationRegistry> Registry() const;
     void ErrorPath(const char* operation, const std::string& command);
     void ReturnPort(bool close);
 
     ReservationRegistry* registry_;
+    // The registry that lent port_, held until the port goes back to it: the
+    // global one may be let go meanwhile.
+    std::shared_ptr<ReservationRegistry> lender_;
     SerialCom* port_ = nullptr;
     std::string name_;
     SerialPortSettings settings_;

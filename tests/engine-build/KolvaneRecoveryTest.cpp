@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -70,15 +71,18 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
         ended = true;
     });
     const bool restarted = testsupport::Eventually([&] {
-        if (!log.Contains("Meas Engine started...") || !utils::ReservationRegistry::Get()) return false;
+        if (!log.Contains("Meas Engine started...")) return false;
+        // The share of the registry is held while its link is.
+        const std::shared_ptr<utils::ReservationRegistry> registry = utils::ReservationRegistry::Get();
+        if (!registry) return false;
         utils::SerialPortSettings port;
         port.port = kBoardPort;
-        utils::SerialCom* link = utils::ReservationRegistry::Get()->Reserve("board", port, true, true, false);
+        utils::SerialCom* link = registry->Reserve("board", port, true, true, false);
         if (!link) return false;
         link->Restart("test");
         // The engine's own words follow the language's sections.
         bound = words.Measuring.IsBound();
-        utils::ReservationRegistry::Get()->Release(link, true);
+        registry->Release(link, true);
         return true;
     });
     // Written again until the engine has ended: its start may set the block up after the first.

@@ -8,6 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Eventually.h"
+
 using plat::Event;
 using plat::WaitResult;
 
@@ -22,7 +24,7 @@ TEST(Event, ManualResetStaysSetUntilReset) {
     EXPECT_EQ(e.Wait(0), WaitResult::Timeout);
     e.Set();
     EXPECT_EQ(e.Wait(0), WaitResult::Signalled);
-    EXPECT_EQ(e.Wait(plat::kInfinite), WaitResult::Signalled);
+    EXPECT_EQ(e.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
     EXPECT_TRUE(e.IsSet());
     e.Reset();
     EXPECT_EQ(e.Wait(10), WaitResult::Timeout);
@@ -42,10 +44,11 @@ TEST(Event, AutoResetIsConsumedByOneWait) {
 TEST(Event, SetFromAnotherThreadWakesTheWaiter) {
     Event e(kManual);
     std::thread setter([&] {
+        // Most likely after the main thread has gone into its wait.
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         e.Set();
     });
-    EXPECT_EQ(e.Wait(plat::kInfinite), WaitResult::Signalled);
+    EXPECT_EQ(e.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
     setter.join();
 }
 
@@ -55,14 +58,13 @@ TEST(Event, AutoResetReleasesOneWaiterPerSet) {
     std::vector<std::thread> waiters;
     for (int i = 0; i < 3; ++i)
         waiters.emplace_back([&] {
-            if (e.Wait(5000) == WaitResult::Signalled) ++released;
+            if (e.Wait(testsupport::WaitBoundMs()) == WaitResult::Signalled) ++released;
         });
     for (int n = 1; n <= 3; ++n) {
         e.Set();
         // Each set releases exactly one waiter.
-        while (released.load() < n) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        EXPECT_EQ(released.load(), n);
+        EXPECT_TRUE(testsupport::Eventually([&] { return released.load() >= n; }));
+        EXPECT_TRUE(testsupport::HoldsThroughout([&] { return released.load() == n; }, std::chrono::milliseconds(10)));
     }
     for (auto& t : waiters) t.join();
     EXPECT_FALSE(e.IsSet());
@@ -79,7 +81,7 @@ TEST(Event, AResetRightAfterTheSetDoesNotTakeItFromTheWaiter) {
             // Least favoured by the scheduler: on one core it then runs only
             // when the setter sleeps, never between its set and its reset.
             setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
-            released = e.Wait(10000) == WaitResult::Signalled;
+            released = e.Wait(testsupport::WaitBoundMs()) == WaitResult::Signalled;
             ended.Set();
         });
         // Set and reset again while the waiter may still be on its way into

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
@@ -35,16 +36,16 @@ public:
     void Send(const std::string& bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
+    // n bytes, or what came of them up to the suite's bound.
     std::string Receive(size_t n) {
         std::string got;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-        while (got.size() < n && std::chrono::steady_clock::now() < deadline) {
+        testsupport::Eventually([&] {
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, 50) <= 0) continue;
             char buffer[256];
-            const ssize_t r = ::read(master_, buffer, sizeof buffer);
+            const ssize_t r = ::poll(&p, 1, 0) == 1 ? ::read(master_, buffer, sizeof buffer) : 0;
             if (r > 0) got.append(buffer, static_cast<size_t>(r));
-        }
+            return got.size() >= n;
+        });
         return got;
     }
 

@@ -5,6 +5,8 @@
 
 #include <thread>
 
+#include "tests/support/WaitBound.h"
+
 namespace {
 
 bool readable(const plat::WakeFd& w, int ms) {
@@ -23,7 +25,7 @@ TEST(WakeFd, NotifyWakesAPollUntilDrainedAndNotifiesStayCounted) {
     EXPECT_FALSE(readable(w, 0));
     w.Drain();  // nothing to read: no block
     std::thread other([&] { w.Notify(); });
-    EXPECT_TRUE(readable(w, 5000));
+    EXPECT_TRUE(readable(w, testsupport::WaitBoundMs()));
     other.join();
 }
 

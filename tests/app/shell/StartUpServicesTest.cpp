@@ -93,7 +93,7 @@ TEST_F(StartUpServices, ResetBoardAndPortRestartAtStartUp) {
     testsupport::AppLogCapture log;
     bool restarted = false;
     RunToMainDialog(work, sysfs.RootText(), [&] {
-        utils::ReservationRegistry* registry = utils::ReservationRegistry::Get();
+        const std::shared_ptr<utils::ReservationRegistry> registry = utils::ReservationRegistry::Get();
         ASSERT_NE(registry, nullptr);
         utils::SerialPortSettings port;
         port.port = kResetBoardPort;

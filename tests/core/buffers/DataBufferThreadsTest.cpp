@@ -29,17 +29,22 @@ TEST(DataBufferThreads, StoreAndSelectUnderTheLock) {
     std::atomic<int> listened{0};
     b->AddListener([&](const DataBuffer*) { ++listened; });
 
+    // Ended also by a failed store, so that the reader below stops with it.
+    std::atomic<bool> writerEnded{false};
     std::thread writer([&] {
-        for (int r = 0; r < kRecords; ++r) {
-            std::lock_guard<std::recursive_mutex> guard(b->Mutex());
-            b->Allocate(kValues);
-            for (uint32_t i = 0; i < kValues; ++i) b->GetData()[i] = r;
-            ASSERT_TRUE(b->StoreRecord(Header(1000 + r, kValues), true, false));
-            ++stored;
-        }
+        [&] {
+            for (int r = 0; r < kRecords; ++r) {
+                std::lock_guard<std::recursive_mutex> guard(b->Mutex());
+                b->Allocate(kValues);
+                for (uint32_t i = 0; i < kValues; ++i) b->GetData()[i] = r;
+                ASSERT_TRUE(b->StoreRecord(Header(1000 + r, kValues), true, false));
+                ++stored;
+            }
+        }();
+        writerEnded = true;
     });
     int selections = 0;
-    while (stored.load() < kRecords) {
+    while (!writerEnded.load()) {
         b->Lock();
         const size_t n = b->Index().Count();
         if (n > 0) {

@@ -12,6 +12,7 @@
 #include "core/buffers/SignalBuffers.h"
 #include "core/records/ItemNaming.h"
 #include "tests/core/buffers/BufferTestSupport.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -76,8 +77,13 @@ TEST(DataBufferWriteFail, FileHoldsOnlyWholeRecords) {
         const pid_t pid = fork();
         ASSERT_GE(pid, 0);
         if (pid == 0) AppendUnderLimit(dir.Path().string(), c.limit);
+        // The child's end, up to the suite's bound.
         int wstatus = 0;
-        ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+        if (!testsupport::Eventually([&] { return waitpid(pid, &wstatus, WNOHANG) == pid; })) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            FAIL() << "the writing child did not end";
+        }
         ASSERT_TRUE(WIFEXITED(wstatus));
         const int status = WEXITSTATUS(wstatus);
         EXPECT_EQ(status & 0x3F, c.stored);

@@ -12,6 +12,7 @@
 #include "tests/support/Utf16Bytes.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 
 using LogCapture = testsupport::AppLogCapture;
 using testsupport::ReadFile;
@@ -398,7 +399,9 @@ TEST_F(ConfigFile, KilledSaveLeavesEitherTheOldOrTheNewContent) {
             config.Save();
             _exit(0);
         }
-        for (int i = 0; i < 5000 && !fs::exists(Path() + ".tmp") && ReadFile(Path()) == oldBytes; ++i) usleep(1000);
+        // The kill points count from the moment the save has begun.
+        EXPECT_TRUE(testsupport::Eventually(
+            [&] { return fs::exists(Path() + ".tmp") || ReadFile(Path()) != oldBytes; }));
         usleep(delayUs);
         kill(child, SIGKILL);
         int status = 0;

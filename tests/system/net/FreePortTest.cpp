@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 
@@ -70,14 +72,19 @@ public:
         std::string line;
         char c;
         pollfd ready{fromChild[0], POLLIN, 0};
-        while (::poll(&ready, 1, 20000) == 1 && ::read(fromChild[0], &c, 1) == 1 && c != '\n') line += c;
+        while (::poll(&ready, 1, testsupport::WaitBoundMs()) == 1 && ::read(fromChild[0], &c, 1) == 1 && c != '\n') line += c;
         ::close(fromChild[0]);
         std::istringstream in(line);
         for (unsigned port; in >> port;) ports.insert(uint16_t(port));
     }
     ~OtherProcess() {
         if (input_ >= 0) ::close(input_);
-        if (pid_ > 0) ::waitpid(pid_, nullptr, 0);
+        // The child ends once its input has.
+        if (pid_ > 0 && !testsupport::Eventually([&] { return ::waitpid(pid_, nullptr, WNOHANG) == pid_; })) {
+            ADD_FAILURE() << "the port taker did not end";
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
     }
     OtherProcess(const OtherProcess&) = delete;
     OtherProcess& operator=(const OtherProcess&) = delete;

@@ -1,7 +1,8 @@
 #pragma once
 // A one-connection TCP server on 127.0.0.1 for socket tests. It accepts one
-// client and runs a script on the connection on a thread of its own; every
-// wait is bounded and the destructor ends and joins the thread.
+// client and runs a script on the connection on a thread of its own; the wait
+// for the client ends at the suite's bound, and the destructor ends and joins
+// the thread.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -14,6 +15,8 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+
+#include "tests/support/WaitBound.h"
 
 namespace testsupport {
 
@@ -64,7 +67,7 @@ public:
 private:
     void Serve() {
         pollfd p{listen_, POLLIN, 0};
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto end = std::chrono::steady_clock::now() + WaitBound();
         while (!stopping_ && std::chrono::steady_clock::now() < end) {
             if (::poll(&p, 1, 20) == 1) {
                 const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);

@@ -12,6 +12,7 @@
 #include <future>
 
 #include "tests/support/OtherUserPeer.h"
+#include "tests/support/WaitBound.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ TEST(PeerOwner, AnotherUsersClientIsToldApartAndRefused) {
     ASSERT_NE(connection.port, 0);
     auto child = std::async(std::launch::async, [&] { return testsupport::RunAsOtherUser(connection.port, ""); });
     pollfd p{connection.listener, POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 20000), 1);
+    ASSERT_EQ(::poll(&p, 1, testsupport::WaitBoundMs()), 1);
     const int fd = ::accept4(connection.listener, nullptr, nullptr, SOCK_CLOEXEC);
     ASSERT_GE(fd, 0);
     const auto owner = utils::SocketPeerUid(fd);

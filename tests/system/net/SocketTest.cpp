@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/Eventually.h"
 #include "tests/support/FreePort.h"
 #include "tests/system/net/LoopbackServer.h"
 #include "tests/system/syslog/SysLogCapture.h"
@@ -26,12 +27,13 @@ namespace {
 struct SocketTest : ::testing::Test {
     testsupport::SysLogCapture log;
 
-    // A TCP client connected to the server, with a short receive time-out.
+    // A TCP client connected to the server, with a short receive time-out; a
+    // send waits for the peer up to the suite's bound.
     void Connect(Socket& s, const LoopbackServer& server, uint32_t recvTimeoutMs = 100) {
         s.Create(AF_INET, SOCK_STREAM, IPPROTO_TCP);
         s.Connect(server.Address(), server.AddressLength());
         s.SetRecvTimeout(recvTimeoutMs);
-        s.SetSendTimeout(2000);
+        s.SetSendTimeout(testsupport::WaitBoundMs());
     }
     // The message of the error that the call throws; empty when it does not throw.
     template <typename F>
@@ -56,10 +58,12 @@ sockaddr_in loopback(uint16_t port) {
 } // namespace
 
 TEST_F(SocketTest, RecvAllReadsPiecesWithStallsBetween) {
-    LoopbackServer server([](int fd, LoopbackServer& self) {
+    LoopbackServer server([this](int fd, LoopbackServer&) {
+        int stalls = 0;
         for (const char* piece : {"0123456789", "abcdefghij", "ABCDEFGHIJ", "klmnopqrst"}) {
             LoopbackServer::SendText(fd, piece);
-            self.Pause(150ms);  // about one receive time-out of the client
+            // The next piece once the client's receive has timed out again.
+            if (++stalls < 4) log.WaitFor("keepReading = ", stalls);
         }
     });
     Socket s("wendle tcp");
@@ -68,13 +72,13 @@ TEST_F(SocketTest, RecvAllReadsPiecesWithStallsBetween) {
     std::string data(40, '\0');
     s.RecvAll(data.data(), data.size(), 0, &keep);
     EXPECT_EQ(data, "0123456789abcdefghijABCDEFGHIJklmnopqrst");
-    EXPECT_GE(log.Count("Socket wendle tcp: Error while calling recv. keepReading = "), 1);
+    EXPECT_GE(log.Count("Socket wendle tcp: Error while calling recv. keepReading = "), 3);
 }
 
 TEST_F(SocketTest, RecvAllGivesUpAfterFourTimeoutsInARow) {
     LoopbackServer server([](int fd, LoopbackServer& self) {
         LoopbackServer::SendText(fd, "12345");
-        self.Pause(3s);
+        self.Pause(testsupport::WaitBound());  // silent until the test is over
     });
     Socket s("link");
     Connect(s, server, 50);
@@ -90,14 +94,17 @@ TEST_F(SocketTest, RecvAllWithoutAKeepFlagFailsAtTheFirstTimeout) {
     // No flag, or a flag that was cleared: the first time-out ends the read.
     for (bool withClearedFlag : {false, true}) {
         SCOPED_TRACE(withClearedFlag);
-        LoopbackServer server([](int, LoopbackServer& self) { self.Pause(3s); });
+        // Silent until the test is over: a read that kept waiting would end
+        // only at the suite's bound.
+        LoopbackServer server([](int, LoopbackServer& self) { self.Pause(testsupport::WaitBound()); });
         Socket s("link");
         Connect(s, server, 30);
         std::atomic<bool> keep{false};
         char buffer[4];
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_NE(ErrorOf([&] { s.RecvAll(buffer, sizeof buffer, 0, withClearedFlag ? &keep : nullptr); }), "");
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+        EXPECT_EQ(ErrorOf([&] { s.RecvAll(buffer, sizeof buffer, 0, withClearedFlag ? &keep : nullptr); }),
+                  "Socket link: Error while calling recv. Error code = 11. Resource temporarily unavailable");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WaitBound());
         EXPECT_EQ(log.Count("keepReading"), 0);
     }
 }
@@ -105,13 +112,12 @@ TEST_F(SocketTest, RecvAllWithoutAKeepFlagFailsAtTheFirstTimeout) {
 TEST_F(SocketTest, RecvAllEndsWhenThePeerClosesEarly) {
     LoopbackServer server([](int fd, LoopbackServer&) { LoopbackServer::SendText(fd, "short"); });
     Socket s("link");
-    Connect(s, server, 5000);
+    // The close, not a time-out, ends the read (a time-out has error code 11).
+    Connect(s, server, testsupport::WaitBoundMs());
     std::atomic<bool> keep{true};
     char buffer[64];
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(ErrorOf([&] { s.RecvAll(buffer, sizeof buffer, 0, &keep); }),
               "Socket link: Error while calling recv. Error code = 104. Connection reset by peer");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(std::string(buffer, 5), "short");
     EXPECT_EQ(s.Recv(buffer, sizeof buffer), 0u);  // one receive reports the close as 0
     s.RecvAll(buffer, 0);                          // nothing to read: returns at once
@@ -169,8 +175,7 @@ TEST_F(SocketTest, SendDeliversEveryByteThroughInterruptions) {
     interrupter.join();
     sigaction(SIGUSR1, &previous, nullptr);
     s.Close();
-    for (int i = 0; i < 5000 && received.load() < kSize; ++i) std::this_thread::sleep_for(1ms);
-    EXPECT_EQ(received.load(), kSize);
+    EXPECT_TRUE(testsupport::Eventually([&] { return received.load() == kSize; })) << received.load();
     EXPECT_EQ(sum.load(), expected);
 }
 
@@ -178,10 +183,16 @@ TEST_F(SocketTest, SendToAClosedPeerThrowsInsteadOfKillingTheProcess) {
     LoopbackServer server([](int, LoopbackServer&) {});  // closes at once
     Socket s("link");
     Connect(s, server);
-    std::this_thread::sleep_for(50ms);
+    // The server's close reaches the client as the end of its input.
+    pollfd closed{s.Handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&closed, 1, testsupport::WaitBoundMs()), 1);
     std::vector<uint8_t> block(64 * 1024, 0x55);
     std::string message;
-    for (int i = 0; i < 100 && message.empty(); ++i) message = ErrorOf([&] { s.Send(block.data(), block.size()); });
+    // The first send may still go out; the peer's reset to it fails a later one.
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        message = ErrorOf([&] { s.Send(block.data(), block.size()); });
+        return !message.empty();
+    }));
     EXPECT_NE(message.find("Socket link: Error while calling send. Error code = "), std::string::npos) << message;
 }
 
@@ -224,7 +235,7 @@ TEST_F(SocketTest, DatagramsAndTheReceiveTimeout) {
     Socket sender("sender");
     sender.Create(AF_INET, SOCK_DGRAM);
     EXPECT_EQ(sender.SendTo(reinterpret_cast<sockaddr*>(&a), sizeof a, "hello", 5), 5u);
-    receiver.SetRecvTimeout(2000);
+    receiver.SetRecvTimeout(testsupport::WaitBoundMs());
     fromLength = sizeof from;
     const auto got = receiver.RecvDatagram(reinterpret_cast<sockaddr*>(&from), &fromLength, buffer, sizeof buffer);
     ASSERT_FALSE(got.timedOut);
@@ -249,7 +260,7 @@ TEST_F(SocketTest, DatagramFormTellsTimeoutEmptyAndCutDatagramsApart) {
 
     Socket sender("sender");
     sender.Create(AF_INET, SOCK_DGRAM);
-    receiver.SetRecvTimeout(2000);
+    receiver.SetRecvTimeout(testsupport::WaitBoundMs());
     sender.SendTo(reinterpret_cast<sockaddr*>(&a), sizeof a, "", 0);
     sender.SendTo(reinterpret_cast<sockaddr*>(&a), sizeof a, "0123456789AB", 12);
     sender.SendTo(reinterpret_cast<sockaddr*>(&a), sizeof a, "whole", 5);

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -251,12 +252,7 @@ TEST_F(RefusedInhibitorTest, IsLoggedOnceAndNeverWritesOnTheTerminal) {
     utils::LinuxPowerBackend backend(dir.Path().string());
     EXPECT_TRUE(backend.KeepAwake(true));
     // The refusal shows once the helper has ended.
-    bool refused = false;
-    for (int i = 0; i < 500 && !refused; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        refused = !backend.KeepAwake(true);
-    }
-    EXPECT_TRUE(refused);
+    EXPECT_TRUE(testsupport::Eventually([&] { return !backend.KeepAwake(true); }));
     // A walk through several measurements asks no more.
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(backend.KeepAwake(true));

@@ -13,6 +13,7 @@
 
 #include "core/text/Format.h"
 #include "platform/Event.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/system/syslog/SysLogCapture.h"
 
@@ -26,28 +27,23 @@ struct ProcessTest : ::testing::Test {
     testsupport::TempDir dir;
 };
 
-// True once the process is gone (or only a zombie waiting for its parent).
-bool ends_within(pid_t pid, std::chrono::milliseconds limit) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    for (;;) {
-        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line)) return true;
-        const auto close = line.rfind(')');
-        if (close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z') return true;
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
+// Longer than the bound: a sleep that only a kill ends within a test.
+const std::string kLongSleep = std::to_string(2 * testsupport::WaitBound().count() / 1000);
+
+// True when the process is gone (or only a zombie waiting for its parent).
+bool has_ended(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return true;
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'Z';
 }
 
+// The process id in the file, or -1 when none was written.
 pid_t read_pid(const std::string& path) {
-    for (int i = 0; i < 500; ++i) {
-        std::ifstream in(path);
-        pid_t pid = 0;
-        if (in >> pid && pid > 0) return pid;
-        std::this_thread::sleep_for(5ms);
-    }
-    return -1;
+    std::ifstream in(path);
+    pid_t pid = 0;
+    return in >> pid && pid > 0 ? pid : -1;
 }
 
 } // namespace
@@ -69,7 +65,7 @@ TEST_F(ProcessTest, RunProcessReportsTheExitCode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         const size_t before = log.Lines().size();
-        EXPECT_EQ(utils::RunProcess(c.argv, 10'000), c.ok);
+        EXPECT_EQ(utils::RunProcess(c.argv, testsupport::WaitBoundMs()), c.ok);
         const auto lines = log.Lines();
         ASSERT_EQ(lines.size(), before + 1);
         EXPECT_EQ(lines.back().second, c.line);
@@ -79,29 +75,35 @@ TEST_F(ProcessTest, RunProcessReportsTheExitCode) {
 }
 
 TEST_F(ProcessTest, TimeoutKillsTheProcessAndItsChildren) {
+    // Ended long before the sleep would have ended by itself.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(utils::RunProcess({"/bin/sleep", "30"}, 0));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
-    EXPECT_EQ(log.Count("RunProcess /bin/sleep 30 timeout error"), 1);
+    EXPECT_FALSE(utils::RunProcess({"/bin/sleep", kLongSleep}, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WaitBound());
+    EXPECT_EQ(log.Count("RunProcess /bin/sleep " + kLongSleep + " timeout error"), 1);
 
-    // A shell that started a child of its own: both end at the time-out.
+    // A shell that started a child of its own: both end at the time-out. The
+    // time-out doubles until the shell got as far as naming its child.
     const std::string pids = dir.File("pids");
-    EXPECT_FALSE(utils::RunProcess(
-        {"/bin/sh", "-c", "/bin/sleep 30 & echo $! > \"$1\"; wait", "sh", pids}, 300));
-    const pid_t child = read_pid(pids);
+    pid_t child = -1;
+    for (int ms = 300; child <= 0 && ms <= testsupport::WaitBoundMs(); ms *= 2) {
+        std::filesystem::remove(pids);
+        EXPECT_FALSE(utils::RunProcess(
+            {"/bin/sh", "-c", "/bin/sleep " + kLongSleep + " & echo $! > \"$1\"; wait", "sh", pids}, ms));
+        child = read_pid(pids);
+    }
     ASSERT_GT(child, 0);
-    EXPECT_TRUE(ends_within(child, 3s));
+    EXPECT_TRUE(testsupport::Eventually([&] { return has_ended(child); }));
 }
 
 TEST_F(ProcessTest, ProgramsRunInTheirFolderWithoutOurInput) {
-    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", "pwd > where.txt"}, 10'000, dir.Path().string()));
+    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", "pwd > where.txt"}, testsupport::WaitBoundMs(), dir.Path().string()));
     EXPECT_EQ(testsupport::ReadFile(dir.File("where.txt")), std::filesystem::canonical(dir.Path()).string() + "\n");
     // Standard input is empty, so a reader never blocks on ours.
-    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", "test -z \"$(cat)\""}, 10'000));
+    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", "test -z \"$(cat)\""}, testsupport::WaitBoundMs()));
     // Our descriptors stay ours.
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
-    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", k2200::format("test ! -e /proc/$$/fd/%d", fds[0])}, 10'000));
+    EXPECT_TRUE(utils::RunProcess({"/bin/sh", "-c", k2200::format("test ! -e /proc/$$/fd/%d", fds[0])}, testsupport::WaitBoundMs()));
     ::close(fds[0]);
     ::close(fds[1]);
 }
@@ -120,12 +122,12 @@ TEST_F(ProcessTest, ChildProcessWaitsAndEndsByItsPid) {
     EXPECT_FALSE(p.Signal(SIGTERM));  // reaped: its id is no longer ours
 
     ASSERT_EQ(p.Spawn({"/bin/sh", "-c", "exit 3"}), 0);
-    EXPECT_EQ(p.Wait(plat::kInfinite), ChildProcess::WaitResult::Exited);
+    EXPECT_EQ(p.Wait(testsupport::WaitBoundMs()), ChildProcess::WaitResult::Exited);
     EXPECT_EQ(p.ExitCode(), 3);
 
     ASSERT_EQ(p.Spawn({"/bin/sleep", "30"}), 0);
     EXPECT_TRUE(p.Signal(SIGTERM));
-    EXPECT_EQ(p.Wait(10'000), ChildProcess::WaitResult::Exited);
+    EXPECT_EQ(p.Wait(testsupport::WaitBoundMs()), ChildProcess::WaitResult::Exited);
     EXPECT_EQ(p.ExitCode(), 128 + SIGTERM);
 
     EXPECT_EQ(p.Spawn({}), EINVAL);

@@ -1,5 +1,6 @@
 #include "system/process/SingleInstance.h"
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 
 using utils::SingleInstance;
 
@@ -37,14 +39,19 @@ TEST(SingleInstance, KilledHolderDoesNotBlock) {
         (void)!::write(ready[1], &ok, 1);
         for (;;) ::pause();
     }
+    // The holder's word, up to the suite's bound; killed below whatever came.
     char ok = 0;
-    ASSERT_EQ(::read(ready[0], &ok, 1), 1);
-    ASSERT_EQ(ok, '1');
+    pollfd word{ready[0], POLLIN, 0};
+    const bool told = ::poll(&word, 1, testsupport::WaitBoundMs()) == 1 && ::read(ready[0], &ok, 1) == 1;
     SingleInstance mine;
-    EXPECT_FALSE(mine.Acquire("app", dir.Path().string()));
+    if (told && ok == '1') {
+        EXPECT_FALSE(mine.Acquire("app", dir.Path().string()));
+    }
     ASSERT_EQ(::kill(pid, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(told) << "the holder said nothing";
+    ASSERT_EQ(ok, '1');
     EXPECT_TRUE(mine.Acquire("app", dir.Path().string()));
     ::close(ready[0]);
     ::close(ready[1]);

@@ -5,10 +5,13 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "system/serial/SerialDevice.h"
+#include "tests/support/Eventually.h"
 #include "tests/system/serial/PtyPeer.h"
 #include "tests/system/serial/SerialTestSupport.h"
 
@@ -152,12 +155,39 @@ TEST_F(RegistryTest, EveryChangeOfHolderGrantsTheWholeWaitAgain) {
 TEST_F(RegistryTest, TheGlobalInstanceIsCreatedReplacedAndDestroyed) {
     EXPECT_EQ(ReservationRegistry::Get(), nullptr);
     ReservationRegistry::Create();
-    ReservationRegistry* first = ReservationRegistry::Get();
-    EXPECT_NE(first, nullptr);
+    const std::weak_ptr<ReservationRegistry> first = ReservationRegistry::Get();
+    EXPECT_FALSE(first.expired());
     ReservationRegistry::Create();
     EXPECT_NE(ReservationRegistry::Get(), nullptr);
+    // Nobody held the first one: it ended with its replacement.
+    EXPECT_TRUE(first.expired());
     ReservationRegistry::Destroy();
     EXPECT_EQ(ReservationRegistry::Get(), nullptr);
+}
+
+// A device that holds a port of the global registry keeps that registry, and
+// so its link, until it has handed the port back, even past Destroy.
+TEST_F(RegistryTest, ADeviceHoldingAPortKeepsTheGlobalInstancePastDestroy) {
+    PtyPeer peer(ports.Path(), 5);
+    ReservationRegistry::Create();
+    const std::weak_ptr<ReservationRegistry> global = ReservationRegistry::Get();
+    {
+        utils::SerialDevice device;
+        device.SetName("Mux", OnPort(settings, 5));
+        ASSERT_TRUE(device.Reserve(false, true, false));
+        ReservationRegistry::Destroy();
+        EXPECT_EQ(ReservationRegistry::Get(), nullptr);
+        EXPECT_FALSE(global.expired());
+        EXPECT_TRUE(device.SendCommand("HELD;", 5, false));
+        EXPECT_STREQ(device.GetAnswer(), "OKHELD;");
+        device.Release(false);
+        EXPECT_FALSE(device.HoldsPort());
+        // Handed back: the last share of the registry went with the port.
+        EXPECT_TRUE(global.expired());
+        // With no registry left, nothing is lent.
+        EXPECT_FALSE(device.Reserve(false, true, false));
+    }
+    EXPECT_EQ(peer.Commands(), (std::vector<std::string>{"HELD"}));
 }
 
 // Several boards share one port from their own threads; each exchange must
@@ -204,6 +234,47 @@ TEST(RegistryReliability, CompetingClientsNeverMixTheirExchanges) {
         EXPECT_EQ(peer.Commands().size(), static_cast<size_t>(kClients * kExchanges));
     }
     EXPECT_EQ(restarts.load(), 0);
+    utils::SetComPortFolder("");
+}
+
+// A thread borrows ports of the global registry while the registry is
+// created and destroyed again and again: what it got from Get stays usable
+// until it lets go (a sanitizer sees any use after the end).
+TEST(RegistryReliability, AUserOfTheGlobalInstanceOutlivesItsDestroy) {
+    testsupport::TempDir ports;
+    utils::SetComPortFolder(ports.Path().string());
+    {
+        PtyPeer peer(ports.Path(), 3);
+        std::atomic<bool> stop{false};
+        std::atomic<int> uses{0};
+        std::atomic<int> exchanges{0};
+        std::thread user([&] {
+            while (!stop) {
+                const auto registry = ReservationRegistry::Get();
+                if (!registry) {
+                    std::this_thread::yield();
+                    continue;
+                }
+                SerialCom* link = registry->Reserve("User", SerialPortSettings{3, 115200}, false, true, false);
+                if (link && Exchange(*link, "U" + std::to_string(uses.load())).rfind("OKU", 0) == 0) ++exchanges;
+                registry->Release(link, uses.load() % 2 == 0);
+                ++uses;
+            }
+        });
+        for (int round = 0; round < 20; ++round) {
+            ReservationRegistry::Create();
+            const int before = uses.load();
+            // Destroyed while the user is in the middle of its next use.
+            const bool used = testsupport::Eventually([&] { return uses.load() > before + 1; });
+            ReservationRegistry::Destroy();
+            EXPECT_TRUE(used) << "round " << round;
+            if (!used) break;
+        }
+        stop = true;
+        user.join();
+        EXPECT_GT(exchanges.load(), 0);
+    }
+    EXPECT_EQ(ReservationRegistry::Get(), nullptr);
     utils::SetComPortFolder("");
 }
 

@@ -2,16 +2,30 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <thread>
 
 #include "system/utils/UtilsError.h"
+#include "tests/support/Eventually.h"
 #include "tests/system/serial/PtyPeer.h"
 #include "tests/system/serial/SerialTestSupport.h"
 
 namespace {
+
+// The state letter of a thread of this process ('S': asleep in a wait).
+char ThreadState(pid_t tid) {
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/stat");
+    std::string line;
+    std::getline(in, line);
+    const size_t close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size() ? line[close + 2] : '?';
+}
 
 using serialtest::Exchange;
 using serialtest::PtyPeer;
@@ -96,8 +110,7 @@ TEST_F(SerialComTest, AFailedRestartIsLoggedAndASecondOneAtTheSameTimeIsDropped)
     });
     link.SetName("Mux");
     std::thread first([&] { link.Restart("one"); });
-    while (!inRestart)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(testsupport::Eventually([&] { return inRestart.load(); }));
     link.Restart("two");
     EXPECT_EQ(Count("Mux: restarting from another thread"), 1);
     finish = true;
@@ -115,11 +128,13 @@ TEST_F(SerialComTest, ARestartWaitsForTheHoldersCallInProgress) {
     SerialCom link([&](int32_t) { sentWhenRestarted = peer.DelayedAnswerSent() ? 1 : 0; });
     ASSERT_TRUE(link.Open("Temp", SerialPortSettings{6, 115200}, false, true));
 
-    // Once the command has gone out, the holder is (soon) waiting for the answer.
+    // Once the command has gone out and the holder sleeps, it waits for the
+    // answer inside its read (or the answer has come already).
+    const pid_t holder = ::gettid();
     std::thread restarter([&] {
-        while (peer.Commands().empty())
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            return peer.DelayedAnswerSent() || (!peer.Commands().empty() && ThreadState(holder) == 'S');
+        }));
         link.Restart("access error Mux");
     });
     ASSERT_TRUE(link.Write("SLOW;", 5));
@@ -136,11 +151,13 @@ TEST_F(SerialComTest, ALostPeerEndsReadsAtOnce) {
         PtyPeer peer(ports.Path(), 8);
         ASSERT_TRUE(link.Open("Temp", SerialPortSettings{8, 115200}, false, true));
     }
+    // An error (a time-out has none), long before a read time-out of the bound.
+    link.SetReadTimeout(testsupport::WaitBoundMs());
     const auto start = std::chrono::steady_clock::now();
     uint8_t byte = 0;
     EXPECT_FALSE(link.ReadByte(byte));
     EXPECT_NE(link.LastError(), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(SerialCom::kReadTimeoutMs));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WaitBound());
 }
 
 // A silent peer: the read gives up after the link's own read time-out, and
@@ -155,7 +172,8 @@ TEST_F(SerialComTest, AShortenedReadTimeOutEndsASilentRead) {
     EXPECT_FALSE(link.ReadByte(byte));
     EXPECT_EQ(link.LastError(), 0);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(SerialCom::kReadTimeoutMs / 2));
-    link.SetReadTimeout(SerialCom::kReadTimeoutMs);
+    // The answer comes: it is waited for up to the suite's bound.
+    link.SetReadTimeout(testsupport::WaitBoundMs());
     ASSERT_TRUE(link.Write("A;", 2));
     std::string answer;
     while (link.ReadByte(byte) && (answer += static_cast<char>(byte)).back() != ';') {

@@ -13,6 +13,7 @@
 #include "system/process/SystemPower.h"
 #include "system/serial/ReservationRegistry.h"
 #include "system/utils/UtilsError.h"
+#include "tests/support/Eventually.h"
 #include "tests/system/serial/PtyPeer.h"
 #include "tests/system/serial/SerialTestSupport.h"
 
@@ -60,7 +61,7 @@ TEST_F(SerialDeviceTest, ANegativePortFailsAtOnce) {
     EXPECT_EQ(device.GetStatusText(), "not used");
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(device.Reserve(true, true, false));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WaitBound());
     EXPECT_EQ(device.GetStatus(), SerialDevice::kConnectionError);
     EXPECT_EQ(device.GetStatusText(), "connection error");
 }
@@ -224,7 +225,8 @@ TEST_F(RebootPolicyTest, AFailedRestartRebootsOnlyWithThePolicyOn) {
 TEST_F(RebootPolicyTest, AnOpenFailingLongAfterARestart) {
     SerialCom link([](int32_t) {});
     SerialCom::WatchTimes times;
-    times.recoveryMs = 200;
+    // Short, but long enough for the first open to come within it on a busy machine.
+    times.recoveryMs = 1000;
     link.SetWatchTimes(times);
     {
         PtyPeer peer(ports.Path(), 3);
@@ -238,7 +240,8 @@ TEST_F(RebootPolicyTest, AnOpenFailingLongAfterARestart) {
     EXPECT_EQ(Count("IO (COM3): error while opening port"), 0);  // errors not asked for
     EXPECT_TRUE(power->Requests().empty());
 
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // Past the recovery time: the device did not come back.
+    std::this_thread::sleep_for(std::chrono::milliseconds(times.recoveryMs + 100));
     SerialCom::SetRebootPolicy(false);
     EXPECT_FALSE(link.Open("IO (COM3)", SerialPortSettings{3, 9600}, false, true));
     EXPECT_EQ(Count("IO (COM3): Couldn't open after restarting port (timeout elapsed = 1"), 1);
@@ -260,8 +263,7 @@ TEST_F(RebootPolicyTest, AHungRestartIsCaughtByItsDetector) {
     link.SetWatchTimes(times);
     link.SetName("IO");
     std::thread restart([&] { link.Restart(""); });
-    while (Count("computer not restarted") == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(testsupport::Eventually([&] { return Count("computer not restarted") > 0; }));
     release = true;
     restart.join();
     EXPECT_EQ(Count("IO: restart of the port hangs: computer not restarted (reboot policy off)"), 1);

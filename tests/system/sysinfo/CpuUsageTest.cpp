@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "system/threads/WorkerThread.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/system/syslog/SysLogCapture.h"
 
@@ -135,35 +136,32 @@ TEST(CpuUsageReporter, AtMostOneReportPerTenMinutes) {
     const uint32_t start = 0xFFFFF000u;  // shortly before the tick count wraps
     std::atomic<uint32_t> now{start};
     std::atomic<int> reports{0};
+    std::atomic<int> ends{0};
     plat::Event release(plat::Event::Mode::ManualReset);
     CpuUsageReporter reporter([&] { return now.load(); }, [&](WorkerThread&) {
         ++reports;
-        release.Wait(5000);
+        release.Wait(testsupport::WaitBoundMs());
+        ++ends;
     });
     EXPECT_TRUE(reporter.RequestReport());
     now = start + 1'200'000;
     EXPECT_FALSE(reporter.RequestReport());  // still running, however late
     release.Set();
     now = start + 599'999;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    ASSERT_TRUE(testsupport::Eventually([&] { return ends.load() == 1; }));
     EXPECT_FALSE(reporter.RequestReport());  // ended, but within ten minutes
     now = start + 600'000;                   // across the wrap
-    bool started = false;
-    for (int i = 0; i < 5000 && !started; ++i) {
-        started = reporter.RequestReport();
-        if (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(started);
+    // Started as soon as the worker of the first report has wound down.
+    EXPECT_TRUE(testsupport::Eventually([&] { return reporter.RequestReport(); }));
     EXPECT_FALSE(reporter.RequestReport());
-    for (int i = 0; i < 5000 && reports.load() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_EQ(reports.load(), 2);
+    EXPECT_TRUE(testsupport::Eventually([&] { return reports.load() == 2; }));
 }
 
 TEST(CpuUsageReporter, DestructionStopsARunningReport) {
     std::atomic<bool> sawStop{false};
     {
         CpuUsageReporter reporter([] { return 1u; }, [&](WorkerThread& w) {
-            sawStop = w.WaitStop(60'000) == plat::WaitResult::Signalled;
+            sawStop = w.WaitStop(testsupport::WaitBoundMs()) == plat::WaitResult::Signalled;
         });
         EXPECT_TRUE(reporter.RequestReport());
     }

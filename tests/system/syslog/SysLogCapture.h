@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "system/SysLog.h"
+#include "tests/support/Eventually.h"
 
 namespace testsupport {
 
@@ -39,14 +40,9 @@ public:
             if (line.second.find(part) != std::string::npos) ++n;
         return n;
     }
-    // Waits up to 5 s for (at least) n lines containing the text.
+    // Waits for (at least) n lines containing the text, up to the suite's bound.
     bool WaitFor(const std::string& part, int n = 1) const {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        while (Count(part) < n) {
-            if (std::chrono::steady_clock::now() > end) return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return true;
+        return Eventually([&] { return Count(part) >= n; });
     }
 
 private:

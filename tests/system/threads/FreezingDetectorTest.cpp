@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/Eventually.h"
 #include "tests/system/syslog/SysLogCapture.h"
 
 using namespace std::chrono_literals;
@@ -27,12 +28,12 @@ struct FreezingDetectorTest : ::testing::Test {
 
 TEST_F(FreezingDetectorTest, SectionInTimeIsSilent) {
     {
-        FreezingDetector d("port", 2000, OnTimeout());
+        FreezingDetector d("port", testsupport::WaitBoundMs(), OnTimeout());
         for (int i = 0; i < 20; ++i) {
             d.Begin();
             d.Finish();
         }
-        std::this_thread::sleep_for(20ms);
+        EXPECT_TRUE(testsupport::HoldsThroughout([&] { return log.Count("WAIT_TIMEOUT") == 0; }, 20ms));
     }
     EXPECT_EQ(log.Texts(), std::vector<std::string>{"Freezing detector (port): Initialized"});
     EXPECT_EQ(log.Lines()[0].first, 1);
@@ -62,8 +63,8 @@ TEST_F(FreezingDetectorTest, LongSectionIsReportedOnceThenItsLateFinish) {
     FreezingDetector d("port", 30, OnTimeout());
     d.Begin();
     ASSERT_TRUE(log.WaitFor(kTimeout));
-    std::this_thread::sleep_for(100ms);  // still blocked: no further report
-    EXPECT_EQ(log.Count(kTimeout), 1);
+    // Still blocked: no further report.
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return log.Count(kTimeout) == 1; }, 100ms));
     EXPECT_EQ(callbacks.load(), 1);
     d.Finish();
     const auto texts = log.Texts();
@@ -94,10 +95,10 @@ TEST_F(FreezingDetectorTest, BeginWithNameAndZeroTimeoutKeepsTheTimeout) {
     EXPECT_EQ(log.Count("Freezing detector (first)"), 1);  // only the start line
 
     // A new time-out holds for later sections too.
-    d.Begin("port", 5000);
+    d.Begin("port", testsupport::WaitBoundMs());
     d.Finish();
     d.Begin();
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(100ms);  // longer than the first time-out
     d.Finish();
     EXPECT_EQ(log.Count(kTimeout), 1);
     EXPECT_EQ(callbacks.load(), 1);
@@ -105,7 +106,7 @@ TEST_F(FreezingDetectorTest, BeginWithNameAndZeroTimeoutKeepsTheTimeout) {
 
 TEST_F(FreezingDetectorTest, DestroyingWhileWatchingReportsNothing) {
     {
-        FreezingDetector d("port", 60'000, OnTimeout());
+        FreezingDetector d("port", testsupport::WaitBoundMs(), OnTimeout());
         d.Begin();
         std::this_thread::sleep_for(10ms);
     }
@@ -118,7 +119,7 @@ TEST_F(FreezingDetectorTest, CallbackRunsWhileTheWatchedThreadIsBlocked) {
     FreezingDetector d("port", 20, [&] { unblock.Set(); });
     std::thread watched([&] {
         d.Begin();
-        unblock.Wait(5000);  // the "hung" call, freed by the callback
+        unblock.Wait(testsupport::WaitBoundMs());  // the "hung" call, freed by the callback
         d.Finish();
     });
     watched.join();

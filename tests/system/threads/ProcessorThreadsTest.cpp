@@ -40,9 +40,10 @@ public:
         ++notices_;
         changed_.notify_all();
     }
+    // Up to the suite's bound.
     bool WaitFor(int count) {
         std::unique_lock guard(lock_);
-        return changed_.wait_for(guard, 5s, [&] { return notices_ >= count; });
+        return changed_.wait_for(guard, testsupport::WaitBound(), [&] { return notices_ >= count; });
     }
     int Count() {
         std::lock_guard guard(lock_);

@@ -28,7 +28,7 @@ struct HeldTask {
         return [this] {
             ++runs;
             entered.Set();
-            release.Wait(plat::kInfinite);
+            release.Wait(testsupport::WaitBoundMs());
         };
     }
     RepeatingTask::Callback End() {
@@ -47,12 +47,11 @@ TEST(RepeatingTask, RunsOncePerTrigger) {
     EXPECT_FALSE(task.IsFinished());
     for (int n = 1; n <= 3; ++n) {
         task.Trigger();
-        ASSERT_EQ(h.entered.Wait(5000), WaitResult::Signalled);
+        ASSERT_EQ(h.entered.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
         ASSERT_TRUE(testsupport::Eventually([&] { return h.runs.load() == n; }));
     }
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(h.runs.load(), 3);
-    EXPECT_TRUE(task.Stop(5000));
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return h.runs.load() == 3; }, 20ms));
+    EXPECT_TRUE(task.Stop(testsupport::WaitBoundMs()));
     EXPECT_EQ(h.ends.load(), 1);
     EXPECT_TRUE(task.IsFinished());
 }
@@ -66,16 +65,15 @@ TEST(RepeatingTask, TriggersDuringARun) {
         h.release.Reset();
         ASSERT_TRUE(task.Start(h.Task(), h.End(), keep));
         task.Trigger();
-        ASSERT_EQ(h.entered.Wait(5000), WaitResult::Signalled);
+        ASSERT_EQ(h.entered.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
         task.Trigger();
         task.Trigger();
         h.release.Set();
         if (keep) {
-            ASSERT_EQ(h.entered.Wait(5000), WaitResult::Signalled);
+            ASSERT_EQ(h.entered.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
         }
-        std::this_thread::sleep_for(50ms);
-        EXPECT_EQ(h.runs.load(), keep ? 2 : 1);
-        EXPECT_TRUE(task.Stop(5000));
+        EXPECT_TRUE(testsupport::HoldsThroughout([&] { return h.runs.load() == (keep ? 2 : 1); }, 50ms));
+        EXPECT_TRUE(task.Stop(testsupport::WaitBoundMs()));
         EXPECT_EQ(h.runs.load(), keep ? 2 : 1);
     }
 }
@@ -87,7 +85,7 @@ TEST(RepeatingTask, StopWhileWaitingEndsWithoutARun) {
     task.RequestStop();
     EXPECT_TRUE(task.IsFinished());
     ASSERT_TRUE(testsupport::Eventually([&] { return h.ends.load() == 1; }));
-    EXPECT_TRUE(task.Stop(5000));
+    EXPECT_TRUE(task.Stop(testsupport::WaitBoundMs()));
     EXPECT_EQ(h.runs.load(), 0);
     EXPECT_EQ(h.ends.load(), 1);
 }
@@ -98,11 +96,11 @@ TEST(RepeatingTask, StopDuringARunLetsTheRunFinish) {
     h.release.Reset();
     ASSERT_TRUE(task.Start(h.Task(), h.End()));
     task.Trigger();
-    ASSERT_EQ(h.entered.Wait(5000), WaitResult::Signalled);
+    ASSERT_EQ(h.entered.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
     task.RequestStop();
     EXPECT_EQ(h.ends.load(), 0);
     h.release.Set();
-    EXPECT_TRUE(task.Stop(5000));
+    EXPECT_TRUE(task.Stop(testsupport::WaitBoundMs()));
     EXPECT_EQ(h.runs.load(), 1);
     EXPECT_EQ(h.ends.load(), 1);
 }
@@ -114,10 +112,10 @@ TEST(RepeatingTask, RestartWhileWaitingDoesNotHang) {
     ASSERT_TRUE(task.Start(second.Task(), second.End()));
     EXPECT_EQ(first.ends.load(), 1);  // the old loop ended with its own callback
     EXPECT_EQ(first.runs.load(), 0);
-    std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(second.runs.load(), 0);  // the wake-up of the old loop is no trigger
+    // The wake-up of the old loop is no trigger.
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return second.runs.load() == 0; }, 20ms));
     task.Trigger();
-    ASSERT_EQ(second.entered.Wait(5000), WaitResult::Signalled);
+    ASSERT_EQ(second.entered.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
 }
 
 TEST(RepeatingTask, ATaskExceptionStillRunsTheEndCallback) {

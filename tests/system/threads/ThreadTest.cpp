@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/WaitBound.h"
+
 using plat::Event;
 using plat::WaitResult;
 
@@ -28,7 +30,7 @@ protected:
         while (ShouldRun()) {
             ++passes;
             running.Set();
-            WaitStop(10'000);
+            WaitStop(testsupport::WaitBoundMs());  // only a stop ends it within a test
         }
     }
     void OnStopRequest() override { ++stopRequests; }
@@ -39,7 +41,7 @@ protected:
 TEST(Thread, StopRequestsAndJoinWaits) {
     CountingThread t;
     ASSERT_TRUE(t.Start());
-    ASSERT_EQ(t.running.Wait(5000), WaitResult::Signalled);
+    ASSERT_EQ(t.running.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
     t.Stop();
     EXPECT_EQ(t.stopRequests.load(), 1);
     EXPECT_FALSE(t.ShouldRun());
@@ -51,12 +53,12 @@ TEST(Thread, StopRequestsAndJoinWaits) {
 TEST(Thread, StopWithoutJoinKeepsTheThreadUntilRestart) {
     CountingThread t;
     ASSERT_TRUE(t.Start());
-    ASSERT_EQ(t.running.Wait(5000), WaitResult::Signalled);
+    ASSERT_EQ(t.running.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
     t.Stop();
     // Start ends the old Run and runs a new one.
     t.running.Reset();
     ASSERT_TRUE(t.Start());
-    ASSERT_EQ(t.running.Wait(5000), WaitResult::Signalled);
+    ASSERT_EQ(t.running.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
     EXPECT_TRUE(t.ShouldRun());
     EXPECT_TRUE(t.IsThreadAlive());
     // The destructor stops and joins.

@@ -16,6 +16,8 @@ using plat::Event;
 using plat::WaitResult;
 using namespace std::chrono_literals;
 
+// Waits for what will come end at the suite's bound (WaitBoundMs); a body's
+// wait that only a stop ends within a test is twice as long.
 namespace {
 
 constexpr auto kManual = Event::Mode::ManualReset;
@@ -37,12 +39,12 @@ TEST(WorkerThread, BodyRunsAndItsEndReadsAsAStop) {
     EXPECT_EQ(runs.load(), 1);
     // Nobody asked for a stop, yet the returned body counts as stopped.
     EXPECT_FALSE(worker.ShouldRun());
-    EXPECT_EQ(worker.WaitStop(plat::kInfinite), WaitResult::Signalled);
+    EXPECT_EQ(worker.WaitStop(testsupport::WaitBoundMs()), WaitResult::Signalled);
 
     // The stored body runs again; the finished thread is released first.
     ASSERT_TRUE(worker.Start());
     ASSERT_TRUE(testsupport::Eventually([&] { return runs.load() == 2; }));
-    EXPECT_TRUE(worker.Stop(5000));
+    EXPECT_TRUE(worker.Stop(testsupport::WaitBoundMs()));
     EXPECT_FALSE(worker.IsThreadAlive());
     EXPECT_TRUE(worker.Stop(0));  // nothing to stop
 }
@@ -53,14 +55,13 @@ TEST(WorkerThread, StopEndsACooperativeBodyAtOnce) {
     std::atomic<bool> sawStop{false};
     ASSERT_TRUE(worker.Start([&] {
         entered.Set();
-        while (worker.ShouldRun()) worker.WaitStop(60'000);
+        while (worker.ShouldRun()) worker.WaitStop(2 * testsupport::WaitBoundMs());
         sawStop = true;
     }));
-    ASSERT_EQ(entered.Wait(5000), WaitResult::Signalled);
+    ASSERT_EQ(entered.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
     EXPECT_TRUE(worker.IsThreadAlive());
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_TRUE(worker.Stop(5000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    // Within the bound only because the stop woke the body's wait.
+    EXPECT_TRUE(worker.Stop(testsupport::WaitBoundMs()));
     EXPECT_TRUE(sawStop.load());
     EXPECT_FALSE(worker.IsThreadAlive());
 }
@@ -71,19 +72,19 @@ TEST(WorkerThread, StartEndsThePreviousBodyFirst) {
     Event firstRunning(kManual);
     ASSERT_TRUE(worker.Start([&] {
         firstRunning.Set();
-        worker.WaitStop(plat::kInfinite);
+        worker.WaitStop(2 * testsupport::WaitBoundMs());
         ++firstEnded;
     }));
-    ASSERT_EQ(firstRunning.Wait(5000), WaitResult::Signalled);
+    ASSERT_EQ(firstRunning.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
     Event secondRunning(kManual);
     ASSERT_TRUE(worker.Start([&] {
         // The stop event was reset for the new body.
         if (worker.ShouldRun()) secondRunning.Set();
-        worker.WaitStop(plat::kInfinite);
+        worker.WaitStop(2 * testsupport::WaitBoundMs());
     }));
     EXPECT_EQ(firstEnded.load(), 1);
-    EXPECT_EQ(secondRunning.Wait(5000), WaitResult::Signalled);
-    EXPECT_TRUE(worker.Stop(5000));
+    EXPECT_EQ(secondRunning.Wait(testsupport::WaitBoundMs()), WaitResult::Signalled);
+    EXPECT_TRUE(worker.Stop(testsupport::WaitBoundMs()));
 }
 
 TEST(WorkerThread, ABoundedStopKeepsAThreadThatHasNotEnded) {
@@ -92,7 +93,7 @@ TEST(WorkerThread, ABoundedStopKeepsAThreadThatHasNotEnded) {
     std::atomic<bool> done{false};
     WorkerThread worker;
     ASSERT_TRUE(worker.Start([&] {
-        release.Wait(plat::kInfinite);  // ignores the stop request
+        release.Wait(testsupport::WaitBoundMs());  // ignores the stop request
         done = true;
     }));
     EXPECT_FALSE(worker.Stop(0));
@@ -100,7 +101,7 @@ TEST(WorkerThread, ABoundedStopKeepsAThreadThatHasNotEnded) {
     EXPECT_FALSE(worker.ShouldRun());
     EXPECT_EQ(log.Count("WorkerThread: the body did not end within 0 ms of the stop request"), 1);
     release.Set();
-    EXPECT_TRUE(worker.Stop(5000));
+    EXPECT_TRUE(worker.Stop(testsupport::WaitBoundMs()));
     EXPECT_TRUE(done.load());
 }
 
@@ -125,11 +126,7 @@ TEST(WorkerThread, DestructorWaitsBeyondItsBoundAndSaysSo) {
         ASSERT_TRUE(worker.Start([&] {
             // Outlast the destructor's bound however the threads are scheduled:
             // end only once it has said that it keeps waiting.
-            const auto giveUp = std::chrono::steady_clock::now() +
-                                std::chrono::milliseconds(6 * WorkerThread::kDestructorWaitMs);
-            while (log.Count("WorkerThread: the body did not end within 5000 ms of the stop request; waiting for it") == 0 &&
-                   std::chrono::steady_clock::now() < giveUp)
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            log.WaitFor("WorkerThread: the body did not end within 5000 ms of the stop request; waiting for it");
             (void)worker.ShouldRun();
             done = true;
         }));
@@ -150,7 +147,7 @@ TEST(WorkerThread, AnExceptionEndsOnlyItsOwnThread) {
         {[] { throw 42; }, "WorkerThread: the body ended with an unknown exception"},
     };
     WorkerThread bystander;
-    ASSERT_TRUE(bystander.Start([&] { bystander.WaitStop(plat::kInfinite); }));
+    ASSERT_TRUE(bystander.Start([&] { bystander.WaitStop(2 * testsupport::WaitBoundMs()); }));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         WorkerThread worker(c.body);
@@ -160,7 +157,7 @@ TEST(WorkerThread, AnExceptionEndsOnlyItsOwnThread) {
         EXPECT_FALSE(worker.ShouldRun());
     }
     EXPECT_TRUE(bystander.IsThreadAlive());
-    EXPECT_TRUE(bystander.Stop(5000));
+    EXPECT_TRUE(bystander.Stop(testsupport::WaitBoundMs()));
 }
 
 TEST(WorkerThread, EmptyBodyIsRefused) {
@@ -178,7 +175,7 @@ TEST(WorkerThread, HundredsOfStartStopCyclesEachStopInTime) {
     worker.Start([&] {
         while (worker.ShouldRun()) {
             ++passes;
-            worker.WaitStop(1000);
+            worker.WaitStop(2 * testsupport::WaitBoundMs());
         }
     });
     int late = 0;
@@ -186,10 +183,11 @@ TEST(WorkerThread, HundredsOfStartStopCyclesEachStopInTime) {
         ASSERT_TRUE(worker.Start());
         // A stop may come before a loaded machine ever runs the body; the first
         // cycle waits for one pass so that the count below means something.
-        for (int i = 0; cycle == 0 && passes.load() == 0 && i < 2000; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (cycle == 0) {
+            ASSERT_TRUE(testsupport::Eventually([&] { return passes.load() > 0; }));
+        }
         if (cycle % 2 == 0) std::this_thread::yield();
-        if (!worker.Stop(2000)) ++late;
+        if (!worker.Stop(testsupport::WaitBoundMs())) ++late;
         ASSERT_FALSE(worker.IsThreadAlive());
     }
     EXPECT_EQ(late, 0);
@@ -207,5 +205,5 @@ TEST(WorkerThread, ManyWorkersStopTogether) {
         workers.push_back(std::move(w));
     }
     for (auto& w : workers) w->RequestStop();
-    for (auto& w : workers) EXPECT_TRUE(w->Stop(2000));
+    for (auto& w : workers) EXPECT_TRUE(w->Stop(testsupport::WaitBoundMs()));
 }
