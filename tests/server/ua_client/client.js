@@ -14,6 +14,7 @@ process.env.XDG_CONFIG_HOME = home;
 process.on("exit", () => fs.rmSync(home, { recursive: true, force: true }));
 
 const ua = require("../../opcua/client/require-client").requireClient();
+const { eventually } = require("../../support/wait_bound");
 
 function newClient() {
   return ua.OPCUAClient.create({
@@ -78,8 +79,9 @@ async function freePortBlock() {
 
 // One unit of the given programs in its own root (below home) on its own four
 // ports and shared blocks, on the embedded default or on the given condition
-// project text; `uaLines` go into its [ua] section.
-async function startUnit(name, pellion, engine, { vexelProject, uaLines = "" } = {}) {
+// project text; `uaLines` go into its [ua] section, `env` into the service's
+// environment.
+async function startUnit(name, pellion, engine, { vexelProject, uaLines = "", env: extraEnv = {} } = {}) {
   const root = path.join(home, name);
   fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
   fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
@@ -97,7 +99,7 @@ async function startUnit(name, pellion, engine, { vexelProject, uaLines = "" } =
   if (vexelProject) fs.writeFileSync(path.join(root, "Data", "script.vexel"), vexelProject);
   const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);
   if (defaults.status !== 0) throw new Error("--write-defaults failed");
-  const env = { ...process.env, K2200_LOCK_DIR: root };
+  const env = { ...process.env, K2200_LOCK_DIR: root, ...extraEnv };
   const service = spawn(path.join(root, "pellion"), ["--root", root], { env, stdio: "ignore" });
   return { name, root, ports, service };
 }
@@ -112,10 +114,10 @@ async function stopUnit(unit) {
 // Connects a new client to a unit's OPC UA server, waiting for it to come up.
 async function connectUnit(unit) {
   const client = newClient();
-  for (let i = 0; i < 120; ++i) {
-    try { await client.connect(`opc.tcp://127.0.0.1:${unit.ports.ua}`); return client; } catch (e) { await sleep(500); }
-  }
-  throw new Error(unit.name + ": the OPC UA server did not come up");
+  await eventually(async () => {
+    try { await client.connect(`opc.tcp://127.0.0.1:${unit.ports.ua}`); return true; } catch (e) { return false; }
+  }, unit.name + ": the OPC UA server coming up", 500);
+  return client;
 }
 
 module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock, startUnit, stopUnit, connectUnit };
