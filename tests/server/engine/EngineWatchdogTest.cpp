@@ -1,9 +1,12 @@
 #include "server/engine/EngineWatchdog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -519,6 +522,30 @@ TEST_F(WatchdogWithFakeEngine, AStartedEngineIsAttachedByItsLockAfterARestart) {
     LocalEngineProcess other("/bin/sleep", {}, "kolvane", dir.Path().string());
     EXPECT_FALSE(other.Attach());
     EXPECT_TRUE(second->Kill());
+    first->Forget();
+}
+
+// A killed engine loses its /proc program link a moment before the kernel
+// closes its files: while its lock is still held under its id it counts as
+// running, since an engine started then could not take the lock.
+TEST_F(WatchdogWithFakeEngine, AnAttachedEngineRunsWhileItsLockIsHeldUnderItsId) {
+    auto first = Engine("normal");
+    ASSERT_TRUE(first->Launch());
+    const pid_t pid = first->Pid();
+    auto attached = Engine("normal");
+    ASSERT_TRUE(testsupport::Eventually([&] { return attached->Attach(); }));
+    ASSERT_TRUE(first->Kill());
+    // That moment, held here: the lock taken, once the engine let it go, under its id.
+    const int fd = ::open(dir.File("kolvane.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(testsupport::Eventually([&] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
+    const std::string id = std::to_string(pid) + "\n";
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    ASSERT_EQ(::pwrite(fd, id.data(), id.size(), 0), ssize_t(id.size()));
+    EXPECT_TRUE(attached->IsAlive()) << "its lock is still held";
+    ::close(fd);
+    EXPECT_FALSE(attached->IsAlive()) << "ended, its lock free";
+    attached->Forget();
     first->Forget();
 }
 

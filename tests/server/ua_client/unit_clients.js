@@ -3,8 +3,8 @@
 // nothing, a client asking for more monitored items than its share gets
 // BadTooManyMonitoredItems past it while others are served, a silent session
 // ends after its session time-out and gives its places back, and pellion's
-// memory comes back once the sessions are gone (under AddressSanitizer
-// measured with its quarantine off; under ThreadSanitizer not measured).
+// memory comes back once the sessions are gone (not measured under a
+// sanitizer: its allocator keeps what was freed).
 // Usage: node unit_clients.js <path of pellion> <folder of the built programs>
 // (or, as the second account's client: node unit_clients.js --client <url>).
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
@@ -147,14 +147,7 @@ if (process.argv[2] === "--client") {
   }
 
   async function main() {
-    // AddressSanitizer's quarantine holds every freed block (256 MB of them):
-    // off, freed memory goes back as it does without the sanitizer.
-    const env = sanitizer !== "address" ? {} : {
-      ASAN_OPTIONS: [process.env.ASAN_OPTIONS, "quarantine_size_mb=0", "thread_local_quarantine_size_kb=0"]
-        .filter(Boolean).join(":"),
-    };
-    const unit = await startUnit("unit-clients", pellion, engine,
-                                 { uaLines: `MaxMonitoredItemsPerSession=${kItemsPerSession}\r\n`, env });
+    const unit = await startUnit("unit-clients", pellion, engine, { uaLines: `MaxMonitoredItemsPerSession=${kItemsPerSession}\r\n` });
     const url = `opc.tcp://127.0.0.1:${unit.ports.ua}`;
     const held = [];
     let copy = null;
@@ -226,8 +219,11 @@ if (process.argv[2] === "--client") {
       const after = rssKb(unit.service.pid);
       const grown = withItems - before;
       console.log(`pellion RSS: ${before} kB before, ${withItems} kB with ${kItemsPerPeer} items, ${after} kB after`);
-      if (sanitizer === "thread") {
-        console.log("skipped: pellion's memory (ThreadSanitizer's shadow and its allocator's caches move it)");
+      if (sanitizer) {
+        // Measured under AddressSanitizer with its quarantine off, the memory
+        // still stays: its allocator keeps freed blocks for reuse and returns
+        // next to none; ThreadSanitizer's shadow and caches move it as well.
+        console.log(`skipped: pellion's memory coming back (its allocator under ${sanitizer} sanitizer keeps freed blocks)`);
       } else {
         check(grown > 4 * 1024, "the items took memory");
         // A generous margin: the allocator keeps a little, the unit's own work moves too.
