@@ -40,6 +40,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from free_port import free_port  # noqa: E402
 from wait_bound import eventually, seconds  # noqa: E402
 
+# Read once: the child that runs as another account cannot read the checkout.
+BOUND_S = seconds()
+
 # The sanitizer the programs are built with (tests/programs/CMakeLists.txt):
 # "address", "thread" or none.
 SANITIZER = os.environ.get("K2200_SANITIZER", "")
@@ -93,7 +96,7 @@ def connect(port, receive_buffer=0):
     s = socket.socket()
     if receive_buffer:
         s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
-    s.settimeout(seconds())  # an answer or a close comes; the bound ends only a hung service
+    s.settimeout(BOUND_S)  # an answer or a close comes; the bound ends only a hung service
     s.connect(("127.0.0.1", port))
     return s
 
@@ -188,7 +191,7 @@ class Unit:
     def stop(self):
         self.service.send_signal(signal.SIGTERM)
         try:
-            self.service.wait(seconds())
+            self.service.wait(BOUND_S)
         except subprocess.TimeoutExpired:
             self.service.kill()
         for entry in os.listdir("/dev/shm"):
@@ -253,7 +256,7 @@ def other_account_is_served(unit):
         return
     earlier_connections_gone(unit)
     busy = [connect(unit.port) for _ in range(4)]
-    exec_data = field("hold", 1024) + field(hold, 100) + struct.pack("<I", seconds() * 1000)
+    exec_data = field("hold", 1024) + field(hold, 100) + struct.pack("<I", BOUND_S * 1000)
     try:
         for s in busy:
             s.sendall(request(5, exec_data))

@@ -25,6 +25,9 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from free_port import free_port  # noqa: E402
 import wait_bound  # noqa: E402
 
+# Read once: the child that runs as another account cannot read the checkout.
+BOUND_S = wait_bound.seconds()
+
 SIGN = b"BROLT_SOCKET"
 
 
@@ -64,7 +67,7 @@ def answer(sock):
 
 def connect(port):
     # An answer or a close comes: the bound only ends a hung service.
-    return socket.create_connection(("127.0.0.1", port), timeout=wait_bound.seconds())
+    return socket.create_connection(("127.0.0.1", port), timeout=BOUND_S)
 
 
 def call(port, code, data=b""):
@@ -147,7 +150,7 @@ def main():
         finally:
             service.send_signal(signal.SIGTERM)
             try:
-                service.wait(wait_bound.seconds())
+                service.wait(BOUND_S)
             except subprocess.TimeoutExpired:
                 service.kill()
                 service.wait()
