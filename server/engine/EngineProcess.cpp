@@ -84,7 +84,13 @@ bool LocalEngineProcess::Launch() {
 }
 
 bool LocalEngineProcess::IsAlive() {
-    if (attached_ > 0) return ::kill(attached_, 0) == 0 && Verified(attached_);
+    if (attached_ > 0) {
+        // A killed engine loses its /proc program link before the kernel
+        // closes its files: until then it still holds the lock that the
+        // engine we start next needs, and counts as running.
+        if (utils::SingleInstance::Holder(lockName_, lockFolder_) == attached_) return true;
+        return ::kill(attached_, 0) == 0 && Verified(attached_);
+    }
     return child_.Pid() > 0 && child_.IsRunning();
 }
 

@@ -13,6 +13,7 @@
 
 #include "system/process/Process.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace onlinetest {
@@ -123,8 +124,7 @@ TEST_F(AliveProgramTest, StartsOnceAndEndsOnlyTheRecordedProcess) {
     // "log alive" off in that run ends the recorded process.
     second.Apply(false);
     EXPECT_TRUE(log_.Contains("Log alive off"));
-    for (int i = 0; i < 200 && Runs(child); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_FALSE(Runs(child));
+    EXPECT_TRUE(testsupport::Eventually([&] { return !Runs(child); }));
     EXPECT_FALSE(std::filesystem::exists(PidFile()));
 }
 

@@ -24,6 +24,7 @@
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/processing/processors/ProcessorFakes.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "platform/ByteOrder.h"
 #include "system/threads/WorkerThread.h"
 #include "tests/online/OnlineBufferFixture.h"
@@ -62,7 +63,7 @@ struct FakeMeasurement : OnlineAdmin::Measurement {
 // third exchange writes the stop request, as the service would.
 struct BoardRecord {
     std::vector<bool> answers;
-    int readyCalls = 0;
+    std::atomic<int> readyCalls{0};
     int armed = 0;
     int disarmed = 0;
     std::string stopBlockName;
@@ -125,6 +126,13 @@ protected:
         s.reportSpacingMs = 0;
         return s;
     }
+    // The dots of the alive log: one a line.
+    long AliveDots() const {
+        std::string all;
+        for (const auto& e : std::filesystem::directory_iterator(dir_.Path()))
+            if (e.path().filename().string().rfind("alive", 0) == 0) all += testsupport::ReadFile(e.path().string());
+        return long(std::count(all.begin(), all.end(), '.'));
+    }
     std::string ReadyLog() const {
         std::string all;
         for (const auto& e : std::filesystem::directory_iterator(dir_.Path()))
@@ -149,12 +157,9 @@ int ServiceProcess(int32_t cards = 3) {
         return watchdog.Read(b, length) && length == 8 ? plat::load_le<uint64_t>(b) : 0;
     };
     uint64_t first = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while ((first = beat()) == 0 && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
-    if (first == 0) return 1;
+    if (!testsupport::Eventually([&] { return (first = beat()) != 0; })) return 1;
     uint64_t next = first;
-    while ((next = beat()) == first && std::chrono::steady_clock::now() < deadline) ::usleep(20000);
-    if (next <= first) return 2;
+    if (!testsupport::Eventually([&] { return (next = beat()) != first; }) || next <= first) return 2;
     uint8_t g[8] = {};
     int32_t length = 8;
     if (!global.ReopenForRead() || !global.Read(g, length) || length != 8) return 3;
@@ -203,7 +208,8 @@ TEST_F(OnlineAdminTest, StopPollWithoutAStopBlockSkipsQuietly) {
 TEST_F(OnlineAdminTest, LogAliveRunsTheAliveProgramAndItsLog) {
     testsupport::AppLogCapture log;
     const std::string program = dir_.File("tovrand");
-    std::ofstream(program) << "#!/bin/sh\nexec sleep 30\n";
+    // It runs until the supervisor ends it.
+    std::ofstream(program) << "#!/bin/sh\nexec sleep " << 2 * testsupport::WaitBound().count() / 1000 << "\n";
     ::chmod(program.c_str(), 0700);
     OnlineAdmin::Settings settings = Fast();
     settings.logAlive = true;
@@ -213,8 +219,10 @@ TEST_F(OnlineAdminTest, LogAliveRunsTheAliveProgramAndItsLog) {
     {
         OnlineAdmin admin(std::make_unique<FakeMeasurement>(), settings);
         WorkerThread service;
-        service.Start([&service] {
-            if (service.WaitStop(400) == plat::WaitResult::Signalled) return;
+        service.Start([&] {
+            // The stop request once the alive log has its lines.
+            testsupport::Eventually([&] { return !service.ShouldRun() || AliveDots() >= 3; });
+            if (!service.ShouldRun()) return;
             SharedMemBlock stop(OnlineAdmin::kStopBlock);
             const int32_t request = 2;
             if (stop.Create(4)) stop.Write(&request, 4);
@@ -228,10 +236,7 @@ TEST_F(OnlineAdminTest, LogAliveRunsTheAliveProgramAndItsLog) {
     EXPECT_FALSE(k2200::read_process_stamp(alive)) << "the child is reaped with the supervisor";
     for (const char* line : {"Starting Tovrand...", "Tovrand started.", "AliveLoop started", "AliveLoop finished"})
         EXPECT_TRUE(log.Contains(line)) << line;
-    std::string alive_log;
-    for (const auto& e : std::filesystem::directory_iterator(dir_.Path()))
-        if (e.path().filename().string().rfind("alive", 0) == 0) alive_log += testsupport::ReadFile(e.path().string());
-    EXPECT_GE(std::count(alive_log.begin(), alive_log.end(), '.'), 3) << alive_log;
+    EXPECT_GE(AliveDots(), 3);
 }
 
 // The card count is published once the set has buffers, whether or not it starts.
@@ -271,7 +276,7 @@ TEST_F(OnlineAdminTest, ReadyExchangeLogsLoadAndStopOneDisarmsTheBoard) {
     }
     EXPECT_EQ(record->armed, 1);
     EXPECT_EQ(record->disarmed, 1);
-    EXPECT_EQ(record->readyCalls, 3);
+    EXPECT_EQ(record->readyCalls.load(), 3);
     const std::string log = ReadyLog();
     EXPECT_NE(log.find("COM ERRORtotal memory load: "), std::string::npos) << log;
     EXPECT_NE(log.find("RDY;total memory load: "), std::string::npos) << log;
@@ -283,17 +288,20 @@ TEST_F(OnlineAdminTest, TwoFailedReadyExchangesGiveTheBoardUp) {
     resetator_factory().Set(std::make_shared<FakeBoardFactory>(record));
     OnlineAdmin admin(std::make_unique<FakeMeasurement>(), Fast());
     WorkerThread service;
-    service.Start([&service] {
-        if (service.WaitStop(1200) == plat::WaitResult::Signalled) return;
+    service.Start([&] {
+        // The two exchanges, then a few rounds in which no third one comes.
+        testsupport::Eventually([&] { return !service.ShouldRun() || record->readyCalls >= 2; });
+        if (!service.ShouldRun()) return;
+        testsupport::HoldsThroughout([&] { return record->readyCalls == 2; }, std::chrono::milliseconds(500));
         SharedMemBlock stop(OnlineAdmin::kStopBlock);
         const int32_t three = 3;
         stop.Create(4);
         stop.Write(&three, 4);
     });
     admin.Run();
-    service.Stop(5000);
+    service.Stop(uint32_t(testsupport::WaitBoundMs()));
     EXPECT_EQ(admin.StopRequest(), 3);
-    EXPECT_EQ(record->readyCalls, 2);
+    EXPECT_EQ(record->readyCalls.load(), 2);
 }
 
 TEST(SystemLoad, ReadsProcFiguresAndComputesTheLoad) {
@@ -399,9 +407,8 @@ TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
         ASSERT_EQ(set->ConditionBuffers().size(), 1u);
         ASSERT_EQ(set->DataBuffers().size(), 2u);
         k2200::DataBuffer* first = set->DataBuffers()[0].get();
-        for (int i = 0; i < 1000 && RecordCount(*first) == 0; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GT(RecordCount(*first), 0) << "the engine measures the script's buffers";
+        EXPECT_TRUE(testsupport::Eventually([&] { return RecordCount(*first) > 0; }))
+            << "the engine measures the script's buffers";
         admin.MeasLoop();
         EXPECT_EQ(admin.StopRequest(), 2);
         EXPECT_FALSE(set->IsRunning());

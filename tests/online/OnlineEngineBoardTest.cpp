@@ -18,6 +18,7 @@
 #include "tests/online/SharedBlockFixture.h"
 #include "tests/peers/SimulatedSerialBoards.h"
 #include "tests/processing/processors/ProcessorFakes.h"
+#include "tests/support/Eventually.h"
 
 namespace onlinetest {
 namespace {
@@ -92,8 +93,7 @@ TEST_F(OnlineEngineBoardTest, TheEngineRunsItsBoardWhileItMeasures) {
             meas->complexValues.assign(1, {8.0, 0.0});
             meas->hasData = true;
         }
-        for (int i = 0; i < 1000 && (RecordCount(*input) < 2 || peer.LoopCurrent(0) < 0); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_TRUE(testsupport::Eventually([&] { return RecordCount(*input) >= 2 && peer.LoopCurrent(0) >= 0; }));
         EXPECT_GE(RecordCount(*input), 2) << "the board's thread stores the input while the set measures";
         EXPECT_EQ(BinaryState(*input), 1);
         EXPECT_EQ(peer.LoopCurrent(0), 8.0) << "the loop follows the measurement's value";

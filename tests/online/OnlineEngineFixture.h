@@ -61,15 +61,6 @@ inline std::unique_ptr<k2200::DataBuffer> OnlineWideband(uint32_t id) {
     return buffer;
 }
 
-template <typename Done>
-bool WaitUntil(Done done, int ms = 20000) {
-    for (int waited = 0; waited < ms; waited += 10) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return done();
-}
-
 // The process-wide slots and settings the test sets, restored however it ends.
 struct Restore {
     ~Restore() {

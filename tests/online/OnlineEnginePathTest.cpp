@@ -28,6 +28,7 @@
 #include "tests/peers/SimulatedService.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace onlinetest {
@@ -79,7 +80,7 @@ TEST(OnlineEnginePath, TheServiceFetchesReadingsAndDrivesCells) {
         Answer answer;
         // The first reading of each cell is stored (reason S) and reaches the service.
         std::vector<testpeers::ServiceReading> readings;
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(testsupport::Eventually([&] {
             if (!queue.Request(answer, k2200::CMD_SEND, 50000000) || !answer.crcOk) return false;
             if (answer.r1 > 0) {
                 EXPECT_TRUE(testpeers::ReadServiceReadings(answer.payload, readings));
@@ -110,7 +111,7 @@ TEST(OnlineEnginePath, TheServiceFetchesReadingsAndDrivesCells) {
         const size_t before = readings.size();
         ASSERT_TRUE(cells.Request(answer, k2200::CMD_ONE_READING, 0, 1, 0, {1}));
         EXPECT_EQ(answer.code, 0);
-        ASSERT_TRUE(WaitUntil([&] { return !engine.IsThreadRunning(); }));
+        ASSERT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }));
         for (const uint32_t id : {1u, 2u}) {
             k2200::MeasHeader h = online->FindCell(id)->Data().Source()->CurrentHeader();
             h.startTime += plat::kTicksPerSecond;
@@ -123,7 +124,7 @@ TEST(OnlineEnginePath, TheServiceFetchesReadingsAndDrivesCells) {
         }
         EXPECT_EQ(online->FindCell(1)->Data().SaveReason(), 'R');
         EXPECT_EQ(online->FindCell(2)->Data().SaveReason(), 'X');
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(testsupport::Eventually([&] {
             if (!queue.Request(answer, k2200::CMD_SEND, 50000000)) return false;
             if (answer.r1 > 0) {
                 testpeers::ReadServiceReadings(answer.payload, readings);

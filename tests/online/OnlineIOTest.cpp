@@ -18,6 +18,7 @@
 #include "tests/engine/boards/BoardTestSupport.h"
 #include "tests/online/OnlineBufferFixture.h"
 #include "tests/online/SharedBlockFixture.h"
+#include "tests/support/Eventually.h"
 #include "tests/peers/SimulatedSerialBoards.h"
 
 namespace onlinetest {
@@ -27,15 +28,6 @@ using k2200::OnlineIO;
 using testpeers::SerialFault;
 using testpeers::SimulatedIoBoard;
 using Strings = std::vector<std::string>;
-
-bool WaitFor(const std::function<bool()>& done, int ms = 5000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 int32_t I32(const OnlineIO::StatusRecord& r, size_t at) { return plat::load_le<int32_t>(r.data() + at); }
 double F64(const OnlineIO::StatusRecord& r, size_t at) { return plat::load_le<double>(r.data() + at); }
@@ -96,7 +88,7 @@ TEST_F(OnlineIOTest, StartsTheBoardAndStoresTheInputs) {
     peer.SetInputs(0x3);
     peer.PressReset();
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return RecordCount(*in2) >= 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return RecordCount(*in2) >= 2; }));
     board->RequestStop();
     board->WaitThread();
     EXPECT_FALSE(board->IsActive());
@@ -122,7 +114,7 @@ TEST_F(OnlineIOTest, StartsTheBoardAndStoresTheInputs) {
 TEST_F(OnlineIOTest, KeepValsSkipsInitAndDisarmsTheWatchdogOnStop) {
     MakeBoard(0, true);
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return CountOf(peer.Commands(), "TBI") >= 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return CountOf(peer.Commands(), "TBI") >= 1; }));
     board->RequestStop();
     board->WaitThread();
     const Strings commands = peer.Commands();
@@ -142,7 +134,7 @@ TEST_F(OnlineIOTest, TheSecondBoardServesInputsFourToSeven) {
     ASSERT_TRUE(board->AddBinaryInputBuffer(in0.get(), code));
     peer.SetInputs(0x1);
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return RecordCount(*in0) >= 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return RecordCount(*in0) >= 1; }));
     board->Close();
     EXPECT_EQ(BinaryState(*in4), 1);
     EXPECT_EQ(BinaryState(*in0), 0);
@@ -185,14 +177,14 @@ TEST_F(OnlineIOTest, LoopsFollowTheirMeasurementAndSendOnlyChanges) {
     };
     setValue(8.0, 0);
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return peer.LoopCurrent(3) == 8.0; }));
-    ASSERT_TRUE(WaitFor([&] { return CountOf(peer.Commands(), "TBI") >= 4; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return peer.LoopCurrent(3) == 8.0; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return CountOf(peer.Commands(), "TBI") >= 4; }));
     EXPECT_EQ(CountOf(peer.Commands(), "LOP:03,8.0000"), 1u) << "an unchanged current is sent once";
 
     setValue(40.0, 0);
-    ASSERT_TRUE(WaitFor([&] { return peer.LoopCurrent(3) == 20.0; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return peer.LoopCurrent(3) == 20.0; }));
     setValue(1.0, k2200::MS_ICP_CH1);
-    ASSERT_TRUE(WaitFor([&] { return peer.LoopCurrent(3) == 3.75; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return peer.LoopCurrent(3) == 3.75; }));
     EXPECT_EQ(CountOf(peer.Commands(), "LOP:03,3.7500"), 1u);
     const OnlineIO::StatusRecord r = board->Status();
     const size_t slot = OnlineIO::kLoopSlots + 3 * OnlineIO::kLoopSlotBytes;
@@ -202,8 +194,8 @@ TEST_F(OnlineIOTest, LoopsFollowTheirMeasurementAndSendOnlyChanges) {
 
     // The line fails once: after it is taken again everything is sent again.
     peer.InjectFault("TBI", SerialFault::Silence, 1);
-    ASSERT_TRUE(WaitFor([&] { return CountOf(peer.Commands(), "INIT") >= 2; }));
-    ASSERT_TRUE(WaitFor([&] { return CountOf(peer.Commands(), "LOP:03,3.7500") >= 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return CountOf(peer.Commands(), "INIT") >= 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return CountOf(peer.Commands(), "LOP:03,3.7500") >= 2; }));
     board->Close();
     const std::string text = testsupport::ReadFile(loopLog.CurrentFilePath());
     EXPECT_NE(text.find("LOP:03,8.0000; ok"), std::string::npos) << text;
@@ -216,7 +208,7 @@ TEST_F(OnlineIOTest, AWrongInputAnswerClosesTheLineWithoutReadings) {
     ASSERT_TRUE(board->AddBinaryInputBuffer(in0.get(), code));
     peer.InjectFault("TBI", SerialFault::Garbage, 1);
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return RecordCount(*in0) >= 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return RecordCount(*in0) >= 1; }));
     board->Close();
     const Strings commands = peer.Commands();
     ASSERT_GE(commands.size(), 8u);
@@ -231,16 +223,17 @@ TEST_F(OnlineIOTest, ACardErrorLetsTheSystemRelayFallOff) {
     board->Register(nullptr, "Set", {status});
     status->SetError(5, true, "card");
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return board->SystemRelayOff(); }));
-    ASSERT_TRUE(WaitFor([&] { return peer.Watchdog() == 0x7d00; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(CountOf(peer.Commands(), "TBI"), 0u) << "no I/O while the relay is off";
+    ASSERT_TRUE(testsupport::Eventually([&] { return board->SystemRelayOff(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return peer.Watchdog() == 0x7d00; }));
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return CountOf(peer.Commands(), "TBI") == 0u; },
+                                             std::chrono::milliseconds(100)))
+        << "no I/O while the relay is off";
     EXPECT_EQ(CountOf(peer.Commands(), "WDT:7d00"), 1u);
 
     const size_t before = peer.Commands().size();
     status->ClearError();
-    ASSERT_TRUE(WaitFor([&] { return !board->SystemRelayOff(); }));
-    ASSERT_TRUE(WaitFor([&] { return CountOf(peer.Commands(), "TBI") >= 1; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !board->SystemRelayOff(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return CountOf(peer.Commands(), "TBI") >= 1; }));
     const Strings after = CommandsFrom(before);
     ASSERT_GE(after.size(), 3u);
     EXPECT_EQ(Strings(after.begin(), after.begin() + 3), (Strings{"RDY", "WDT:2710", "TBI"}));
@@ -249,7 +242,7 @@ TEST_F(OnlineIOTest, ACardErrorLetsTheSystemRelayFallOff) {
 
     // An ICP error counts only with "turn off when icp error".
     status->SetIcpError(1, true);
-    ASSERT_TRUE(WaitFor([&] { return board->SystemRelayOff(); }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return board->SystemRelayOff(); }));
     board->Close();
 }
 
@@ -280,7 +273,7 @@ TEST_F(OnlineIOTest, TheStatusRecordIsKeptInItsSharedBlockWhileTheLoopRuns) {
         board->SetStatusBlock(true);
         peer.SetInputs(0x1);
         ASSERT_TRUE(board->Start());
-        ASSERT_TRUE(WaitFor([&] { return Publishes() >= 3; }));
+        ASSERT_TRUE(testsupport::Eventually([&] { return Publishes() >= 3; }));
 
         // The service's side: a reader of the block by its name.
         k2200::SharedMemBlock reader(name);
@@ -311,7 +304,7 @@ TEST_F(OnlineIOTest, ABlockThatCannotBeMadeIsLoggedAndTheBoardRunsOn) {
     MakeBoard(0);
     board->SetStatusBlock(true);
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return Publishes() >= 3; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Publishes() >= 3; }));
     board->RequestStop();
     board->WaitThread();
     EXPECT_EQ(Count("K5800_ONLINE_BOARD error: shared mem not created / err code "), 1);
@@ -323,7 +316,7 @@ TEST_F(OnlineIOTest, NoBlockUnlessAsked) {
     PrefixedBlocks blocks({"K5800_ONLINE_BOARD"});
     MakeBoard(0);
     ASSERT_TRUE(board->Start());
-    ASSERT_TRUE(WaitFor([&] { return Publishes() >= 2; }));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Publishes() >= 2; }));
     k2200::SharedMemBlock reader("K5800_ONLINE_BOARD");
     EXPECT_FALSE(reader.Exists());
     board->RequestStop();

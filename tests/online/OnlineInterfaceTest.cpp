@@ -20,6 +20,7 @@
 #include "system/threads/WorkerThread.h"
 #include "tests/online/OnlineBufferFixture.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace onlinetest {
@@ -262,11 +263,11 @@ TEST_F(OnlineInterfaceTest, ServerRetriesEndWhenStopped) {
     OnlineInterface online("Set", false, false);
     WorkerThread stopper;
     stopper.Start([&] {
-        while (maker->calls < 1) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_TRUE(testsupport::Eventually([&] { return maker->calls >= 1; }));
         online.StopServerRetries();
     });
     EXPECT_FALSE(online.StartServers());
-    stopper.Stop(5000);
+    stopper.Stop(uint32_t(testsupport::WaitBoundMs()));
     EXPECT_FALSE(online.HasServers());
 
     auto working = std::make_shared<CountingServerMaker>(0);

@@ -14,6 +14,7 @@
 #include "system/threads/WorkerThread.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace onlinetest {
@@ -384,10 +385,10 @@ TEST_F(OnlineQueueTest, ThreadsPushWhileConnectionsPop) {
             }
         });
     }
-    while (pushersDone < 3) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    for (int wait = 0; wait < 2000 && q.GetSize() > 0; ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    for (auto& c : connections) c->Stop(5000);
-    for (auto& p : pushers) p->Stop(5000);
+    ASSERT_TRUE(testsupport::Eventually([&] { return pushersDone == 3; }));
+    EXPECT_TRUE(testsupport::Eventually([&] { return q.GetSize() == 0; })) << "the connections take every reading";
+    for (auto& c : connections) c->Stop(uint32_t(testsupport::WaitBoundMs()));
+    for (auto& p : pushers) p->Stop(uint32_t(testsupport::WaitBoundMs()));
     const auto tail = Drain(q);
     received.insert(received.end(), tail.begin(), tail.end());
     std::map<uint32_t, uint32_t> next;

@@ -16,6 +16,7 @@
 #include "tests/engine/boards/BoardTestSupport.h"
 #include "tests/online/OnlineBufferFixture.h"
 #include "tests/peers/SimulatedSerialBoards.h"
+#include "tests/support/Eventually.h"
 
 namespace onlinetest {
 namespace {
@@ -296,9 +297,7 @@ TEST_F(OnlineRelaysTest, TheBoardSwitchesItsRelays) {
     EXPECT_EQ(board.RelayCount(), 1u);
     SetValue(*cell, 7.0);
     ASSERT_TRUE(board.Start());
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (peer.Relay(1) != 1 && std::chrono::steady_clock::now() < until)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(testsupport::Eventually([&] { return peer.Relay(1) == 1; }));
     board.RequestStop();
     board.WaitThread();
     EXPECT_EQ(peer.Relay(1), 1);

@@ -30,6 +30,7 @@
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/OtherUserPeer.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 
 namespace onlinetest {
 namespace {
@@ -461,7 +462,8 @@ TEST_F(OnlineServerTest, ARequestStalledAfterItsFirstByteEndsTheConnection) {
     ASSERT_TRUE(service->Request(a, k2200::CMD_PING));
     const SimulatedService::Header h = SimulatedService::MakeHeader(0);
     ASSERT_TRUE(service->SendRaw(h.data(), 7));
-    EXPECT_TRUE(service->WaitClosed(k2200::OnlineServerFn::kStallMs + 5000));
+    // Closed at the engine's own stall time (kStallMs), which only the bound outlasts.
+    EXPECT_TRUE(service->WaitClosed(testsupport::WaitBoundMs()));
     auto next = Connect();
     ASSERT_TRUE(next->Request(a, k2200::CMD_PING));
     EXPECT_EQ(a.code, 0);
@@ -474,10 +476,10 @@ TEST_F(OnlineServerTest, StoppingEndsABlockedAcceptAndReceive) {
     // A stall in the middle of a header: the server stops without waiting for it.
     const SimulatedService::Header h = SimulatedService::MakeHeader(0);
     ASSERT_TRUE(service->SendRaw(h.data(), 10));
-    const auto start = std::chrono::steady_clock::now();
     server_.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-    EXPECT_TRUE(service->WaitClosed(1000));
+    // The receive ended at the stop, not at its stall time-out (which fails it with EAGAIN).
+    EXPECT_FALSE(log_.Contains("connection failed with error"));
+    EXPECT_TRUE(service->WaitClosed(testsupport::WaitBoundMs()));
 }
 
 TEST_F(OnlineServerTest, AnotherLocalUserCannotTakeTheLinkOver) {

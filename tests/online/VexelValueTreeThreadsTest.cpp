@@ -8,6 +8,7 @@
 #include "core/streams/StreamMem.h"
 #include "system/threads/WorkerThread.h"
 #include "tests/online/OnlineBufferFixture.h"
+#include "tests/support/WaitBound.h"
 
 namespace onlinetest {
 namespace {
@@ -44,7 +45,7 @@ TEST(VexelValueTreeThreads, OneTreeServedToTwoConnections) {
             }
         });
     }
-    for (auto& t : threads) t->Stop(10000);
+    for (auto& t : threads) t->Stop(uint32_t(testsupport::WaitBoundMs()));
     EXPECT_EQ(differences, 0);
 }
 

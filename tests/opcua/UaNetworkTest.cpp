@@ -12,6 +12,7 @@
 
 #include "opcua/UaServer.h"
 #include "tests/opcua/UaTestClient.h"
+#include "tests/support/WaitBound.h"
 
 namespace k2200::opcua {
 namespace {
@@ -71,7 +72,7 @@ TEST(UaNetwork, MalformedClientsAreClosedWhileAnotherIsServed) {
         good.send(test::Harness::helloBytes());
         std::string fromBad, fromGood;
         bool badOpen = true;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        const auto deadline = std::chrono::steady_clock::now() + testsupport::WaitBound();
         while ((badOpen || fromGood.size() < 28) && std::chrono::steady_clock::now() < deadline) {
             server.iterate();
             badOpen = bad.poll_read(fromBad);

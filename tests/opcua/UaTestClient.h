@@ -21,6 +21,7 @@
 #include "opcua/UaServer.h"
 #include "opcua/UaTransport.h"
 #include "platform/ByteOrder.h"
+#include "tests/support/WaitBound.h"
 
 namespace k2200::opcua::test {
 
@@ -147,14 +148,14 @@ public:
         return answers(conn);
     }
     // Over a socket: runs the server until at least one whole answer came or
-    // the server closed the connection (the limit only stops a broken test).
+    // the server closed the connection (only a hung server meets the suite's bound).
     void receiveSocket(bool untilClosed = false) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        const auto limit = std::chrono::steady_clock::now() + testsupport::WaitBound();
         while (!closed && (untilClosed || !hasWholeAnswer())) {
-            // Without a pump the server runs on a thread of its own: wait for it.
+            // Without a pump the server runs on a thread of its own: wait for its bytes.
             if (pump) pump();
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, pump ? 0 : 10) > 0) {
+            if (::poll(&p, 1, pump ? 0 : testsupport::WaitBoundMs()) > 0) {
                 char buffer[65536];
                 const ssize_t n = recv(fd, buffer, sizeof buffer, 0);
                 if (n <= 0) closed = true;

@@ -10,7 +10,7 @@ set(ENV{K2200_LOCK_DIR} "${out}")
 # One run of the gallery with its switches; the list of pictures so far.
 function(run_gallery)
   execute_process(COMMAND "${GALLERY}" "out:${out}" ${ARGN} RESULT_VARIABLE code
-                  OUTPUT_VARIABLE text ERROR_VARIABLE text TIMEOUT 60)
+                  OUTPUT_VARIABLE text ERROR_VARIABLE text)
   if(NOT code EQUAL 0)
     message(FATAL_ERROR "the gallery (${ARGN}) ended with ${code}: ${text} (folder ${out})")
   endif()

@@ -9,9 +9,12 @@ CRC-32 of the payload):
 - four clients that never read a Recv File answer are ended once nothing
   passed for the request time, and the port serves others;
 - another local account is served while the service's own user works on all
-  of its places (as root; skipped otherwise);
+  of its places (programs that run until the test lets them end; as root,
+  skipped otherwise);
 - the largest Get Act Data request keeps the service's memory within its
-  budget (the block limit for the request, a few bytes an entry), and one
+  budget (the block limit for the request, a few bytes an entry; under
+  AddressSanitizer measured with its quarantine off, under ThreadSanitizer,
+  whose shadow memory grows with every byte touched, not checked), and one
   whose answer would pass 2 GiB is answered 2;
 - a Send File and a Recv File above 64 MiB pass byte for byte, and a file of
   2 GiB is refused with result 2 and a log line both ways (on a second unit
@@ -28,15 +31,21 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import zlib
 
 from other_user import run_as_other_user
 
-# The tests' one way to pick a port (tests/support/free_port.py).
+# The tests' one way to pick a port and their one wait bound (tests/support).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from free_port import free_port  # noqa: E402
+from wait_bound import eventually, seconds  # noqa: E402
 
+# Read once: the child that runs as another account cannot read the checkout.
+BOUND_S = seconds()
+
+# The sanitizer the programs are built with (tests/programs/CMakeLists.txt):
+# "address", "thread" or none.
+SANITIZER = os.environ.get("K2200_SANITIZER", "")
 SIGN = b"BROLT_SOCKET"
 REQUEST_MS = 300
 BLOCK_LIMIT = 64 << 20       # Socket/MaxBlockBytes by default
@@ -87,7 +96,7 @@ def connect(port, receive_buffer=0):
     s = socket.socket()
     if receive_buffer:
         s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
-    s.settimeout(30)
+    s.settimeout(BOUND_S)  # an answer or a close comes; the bound ends only a hung service
     s.connect(("127.0.0.1", port))
     return s
 
@@ -126,15 +135,6 @@ def check(condition, what):
         failures.append(what)
 
 
-def wait_for(condition, limit=20.0):
-    end = time.monotonic() + limit
-    while not condition():
-        if time.monotonic() > end:
-            return False
-        time.sleep(0.02)
-    return True
-
-
 def ended_by_server(sock):
     """True once the server has reset or closed the connection (nothing is read)."""
     import select
@@ -159,12 +159,17 @@ class Unit:
         with open(os.path.join(self.root, "Data", "Pellion.ini"), "w") as f:
             f.write("[Socket]\r\nCommandPort=%d\r\nRequestTimeoutMs=%d\r\nAllowedUsers=nobody\r\n"
                     "[ua]\r\nport=%d\r\n[Engine]\r\nCommandPort=%d\r\nDataPort=%d\r\nSharedMemoryPrefix=%s\r\n"
-                    "[Exec]\r\nsleep=/bin/sleep\r\n"
+                    "[Exec]\r\nhold=/bin/sh\r\n"
                     % (self.port, request_ms, free_port(), free_port(), free_port(), self.prefix))
         program = os.path.join(self.root, "pellion")
         subprocess.run([program, "--root", self.root, "--write-defaults"], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         env = dict(os.environ, K2200_LOCK_DIR=self.root)
+        if SANITIZER == "address":
+            # AddressSanitizer's quarantine holds every freed block (256 MB of
+            # them): off, freed memory is used again as the budget expects.
+            env["ASAN_OPTIONS"] = ":".join(o for o in (os.environ.get("ASAN_OPTIONS", ""), "quarantine_size_mb=0",
+                                                       "thread_local_quarantine_size_kb=0") if o)
         self.service = subprocess.Popen([program, "--root", self.root], env=env,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
@@ -186,7 +191,7 @@ class Unit:
     def stop(self):
         self.service.send_signal(signal.SIGTERM)
         try:
-            self.service.wait(60)
+            self.service.wait(BOUND_S)
         except subprocess.TimeoutExpired:
             self.service.kill()
         for entry in os.listdir("/dev/shm"):
@@ -195,10 +200,24 @@ class Unit:
         shutil.rmtree(self.root, ignore_errors=True)
 
 
+def earlier_connections_gone(unit):
+    """Waits until the service has let every earlier connection go: one still
+    closing there counts against the user's four places."""
+    check(eventually(lambda: unit.log().count("WD close socket") >= unit.log().count(": connected... ")),
+          "the service let the earlier connections go")
+
+
 def idle_clients_give_way(unit):
-    idle = [connect(unit.port) for _ in range(4)]
+    earlier_connections_gone(unit)
+    # Each sends its Ping as it connects: one that has sent nothing is inside
+    # its request time (300 ms here) however long the others take, one that
+    # was answered is idle.
+    idle = []
     try:
-        check(all(ask(s, 0) == (0, b"") for s in idle), "four clients each answered one Ping")
+        for _ in range(4):
+            idle.append(connect(unit.port))
+            idle[-1].sendall(request(0))
+        check(all(answer(s) == (0, b"") for s in idle), "four clients each answered one Ping")
         check(result(unit.port, 0) == 0, "four connections idle after a Ping do not keep a fifth out")
     finally:
         for s in idle:
@@ -209,11 +228,12 @@ def never_reading_clients_end(unit):
     content = os.urandom(20 << 20)
     with open(unit.file("big20.bin"), "wb") as f:
         f.write(content)
+    earlier_connections_gone(unit)
     stuck = [connect(unit.port, receive_buffer=16 * 1024) for _ in range(4)]
     try:
         for s in stuck:
             s.sendall(request(4, field("Data/big20.bin", 1024)))
-        check(wait_for(lambda: all(ended_by_server(s) for s in stuck)),
+        check(eventually(lambda: all(ended_by_server(s) for s in stuck)),
               "four clients that never read their Recv File answer are ended")
         check(unit.log().count("Answer not taken in time, closing connection") >= 4, "and the log says why")
         check(result(unit.port, 0) == 0, "the port serves others afterwards")
@@ -226,18 +246,28 @@ def other_account_is_served(unit):
     if os.geteuid() != 0:
         print("skip another account (needs root to run a client as another user)")
         return
-    # Every place of the service's own user works on a program for a while.
+    # Every place of the service's own user works on a program that runs
+    # until the test writes its release file (the service waits for it up to
+    # the bound, so only a hung program meets it).
+    release = os.path.join(unit.root, "release")
+    hold = '-c "while [ ! -e %s ]; do sleep 0.05; done"' % release
+    if len(hold) >= 100:
+        check(False, "the hold program's parameters fit their field (%d bytes)" % len(hold))
+        return
+    earlier_connections_gone(unit)
     busy = [connect(unit.port) for _ in range(4)]
-    exec_data = field("sleep", 1024) + field("3", 100) + struct.pack("<I", 10000)
+    exec_data = field("hold", 1024) + field(hold, 100) + struct.pack("<I", BOUND_S * 1000)
     try:
         for s in busy:
             s.sendall(request(5, exec_data))
-        check(wait_for(lambda: unit.log().count(": Exec wait") >= 4), "four clients of the service's user work")
+        check(eventually(lambda: unit.log().count(": Exec wait") >= 4), "four clients of the service's user work")
         check(result(unit.port, 0) is None, "the service's user has no fifth place while its four work")
         served = run_as_other_user(lambda: 0 if result(unit.port, 0) == 0 else 2)
         check(served == 0, "another local account is served meanwhile")
-        check(all(answer(s) is not None for s in busy), "the four working clients get their answers")
+        open(release, "w").close()
+        check(all(answer(s) == (0, b"") for s in busy), "the four working clients get their answers")
     finally:
+        open(release, "w").close()
         for s in busy:
             s.close()
 
@@ -250,14 +280,14 @@ def has_reading(sock, name):
 def act_data_memory(unit):
     # The engine's log names its measurements as the data server knows them.
     names = []
-    wait_for(lambda: names.extend(re.findall(r"OnlineData: id = \d+, opcname = ([^\r\n]+)", unit.logs())) or names, 60)
+    eventually(lambda: names.extend(re.findall(r"OnlineData: id = \d+, opcname = ([^\r\n]+)", unit.logs())) or names)
     if not names:
         check(False, "the engine's log names its measurements")
         return
     name = names[0]
     one = field(name, NAME_FIELD)
     with connect(unit.port) as s:
-        check(wait_for(lambda: has_reading(s, name), 60), "Get Act Data answers a reading of " + name)
+        check(eventually(lambda: has_reading(s, name)), "Get Act Data answers a reading of " + name)
         count = (BLOCK_LIMIT - 4) // NAME_FIELD
         before = status(unit.service.pid)
         got = ask(s, 19, one * count)
@@ -273,7 +303,10 @@ def act_data_memory(unit):
     peak = max(after["VmHWM"], after["VmRSS"])
     print("     Get Act Data of %d names: RSS before %.1f MB, peak %.1f MB, answer %.1f MB, budget %.1f MB"
           % (count, before["VmRSS"] / 1e6, peak / 1e6, len(got[1]) / 1e6 if got else 0, budget / 1e6))
-    check(peak <= max(before["VmHWM"], budget), "the service's memory stays within the budget")
+    if SANITIZER == "thread":
+        print("skip the memory budget: ThreadSanitizer's shadow memory grows with every byte the request touches")
+    else:
+        check(peak <= max(before["VmHWM"], budget), "the service's memory stays within the budget")
 
     # The demo's spectrum asked for as often: an answer above 2 GiB is refused whole.
     spectra = [n for n in names if "spec" in n]
@@ -282,7 +315,7 @@ def act_data_memory(unit):
         return
     many = field(spectra[0], NAME_FIELD) * count
     with connect(unit.port) as s:
-        check(wait_for(lambda: has_reading(s, spectra[0]), 60), "Get Act Data answers a reading of " + spectra[0])
+        check(eventually(lambda: has_reading(s, spectra[0])), "Get Act Data answers a reading of " + spectra[0])
         check(ask(s, 19, many) == (2, b""), "Get Act Data whose answer would pass 2 GiB answers 2")
         check(ask(s, 0) == (0, b""), "and the connection goes on")
     check("Get Act Data - answer of " in unit.log(), "the refusal is logged with its size")
@@ -335,7 +368,7 @@ def main():
         return 77
     unit = Unit(pellion, engine)
     try:
-        if not wait_for(lambda: _pings(unit.port), 60):
+        if not eventually(lambda: _pings(unit.port)):
             print("FAIL the service does not answer on its command port")
             return 1
         idle_clients_give_way(unit)
@@ -348,7 +381,7 @@ def main():
     # machine: the transfers run on a unit with the service's own.
     unit = Unit(pellion, engine, request_ms=0)
     try:
-        if not wait_for(lambda: _pings(unit.port), 60):
+        if not eventually(lambda: _pings(unit.port)):
             print("FAIL the second service does not answer on its command port")
             return 1
         large_transfers(unit)

@@ -16,14 +16,17 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
 import zlib
 
 from other_user import run_as_other_user
 
-# The tests' one way to pick a port (tests/support/free_port.py).
+# The tests' one way to pick a port and their one wait bound (tests/support).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from free_port import free_port  # noqa: E402
+import wait_bound  # noqa: E402
+
+# Read once: the child that runs as another account cannot read the checkout.
+BOUND_S = wait_bound.seconds()
 
 SIGN = b"BROLT_SOCKET"
 
@@ -63,8 +66,8 @@ def answer(sock):
 
 
 def connect(port):
-    s = socket.create_connection(("127.0.0.1", port), timeout=20)
-    return s
+    # An answer or a close comes: the bound only ends a hung service.
+    return socket.create_connection(("127.0.0.1", port), timeout=BOUND_S)
 
 
 def call(port, code, data=b""):
@@ -106,17 +109,14 @@ def main():
         service = subprocess.Popen([os.path.join(root, "pellion"), "--root", root], env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
-            deadline = time.monotonic() + 60
-            while True:
+            def answers():
                 try:
-                    if call(port, 0) == 0:
-                        break
+                    return call(port, 0) == 0
                 except OSError:
-                    pass
-                if time.monotonic() > deadline or service.poll() is not None:
-                    print("FAIL the service does not answer on its command port")
-                    return 1
-                time.sleep(0.2)
+                    return False
+            if not wait_bound.eventually(lambda: service.poll() is not None or answers()) or service.poll() is not None:
+                print("FAIL the service does not answer on its command port")
+                return 1
             check(True, "the service's own user is served")
 
             shell = b"[Exec]\r\nsh=/bin/sh\r\n"
@@ -150,7 +150,7 @@ def main():
         finally:
             service.send_signal(signal.SIGTERM)
             try:
-                service.wait(60)
+                service.wait(BOUND_S)
             except subprocess.TimeoutExpired:
                 service.kill()
                 service.wait()

@@ -1,9 +1,10 @@
 #pragma once
 // A client that runs as another local user, for tests of the ports' owner
 // check. A child process drops to that user (root can; others skip), connects
-// to 127.0.0.1:port, sends the bytes and reads until the server closes or the
-// limit passes; the parent learns whether it connected and how many bytes came
-// back. The child uses only system calls between fork and exit.
+// to 127.0.0.1:port, sends the bytes and reads until the server closes (or,
+// for a hung server, the suite's bound passes); the parent learns whether it
+// connected and how many bytes came back. The child uses only system calls
+// between fork and exit, so it needs nothing of the checkout it cannot read.
 #include <arpa/inet.h>
 #include <grp.h>
 #include <netinet/in.h>
@@ -15,6 +16,8 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/WaitBound.h"
+
 namespace testsupport {
 
 inline constexpr uid_t kOtherUser = 65534; // nobody
@@ -23,14 +26,15 @@ struct OtherUserAnswer {
     bool ran = false;       // the child ran as the other user
     bool connected = false;
     uint32_t received = 0;  // bytes the server sent before closing
-    bool closed = false;    // the server closed within the limit
+    bool closed = false;    // the server closed within the bound
 };
 
 inline bool CanRunAsOtherUser() { return ::geteuid() == 0; }
 
-// Reading also ends once enough bytes came (0: only at the close or the limit).
-inline OtherUserAnswer RunAsOtherUser(uint16_t port, const std::string& bytes, int limitMs = 20000,
-                                      uint32_t enough = 0, uid_t uid = kOtherUser) {
+// Reading also ends once enough bytes came (0: only at the close).
+inline OtherUserAnswer RunAsOtherUser(uint16_t port, const std::string& bytes, uint32_t enough = 0,
+                                      uid_t uid = kOtherUser) {
+    const int limitMs = WaitBoundMs(); // read before the fork: the child makes system calls only
     OtherUserAnswer answer;
     int report[2];
     if (::pipe(report) != 0) return answer;

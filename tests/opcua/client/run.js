@@ -15,13 +15,13 @@ process.env.XDG_CONFIG_HOME = home;
 process.on("exit", () => fs.rmSync(home, { recursive: true, force: true }));
 
 const ua = require("./require-client").requireClient();
+const { eventually } = require("../../support/wait_bound");
 const { OPCUAClient, AttributeIds, MessageSecurityMode, SecurityPolicy, StatusCodes, DataType,
         TimestampsToReturn, makeBrowsePath, BrowseDirection, UserTokenType } = ua;
 
 const serverProgram = process.argv[2];
 const failures = [];
 const check = (ok, what) => { if (!ok) { failures.push(what); console.log("FAIL " + what); } };
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function startServer(args = []) {
   const child = spawn(serverProgram, args, { stdio: ["ignore", "pipe", "pipe"] });
@@ -200,7 +200,7 @@ const cases = {
                                      TimestampsToReturn.Both);
       const seen = [];
       item.on("changed", (dv) => seen.push(dv.value.value));
-      await sleep(1200);
+      await eventually(() => seen.length >= 5, "five updates", 20).catch(() => {});
       check(seen.length >= 5, "updates seen: " + seen.length);
       check(seen.every((v, i) => i === 0 || v > seen[i - 1]), "counter rises");
       const fast = await sub.monitor({ nodeId: "ns=1;s=Counter", attributeId: AttributeIds.Value },
@@ -211,10 +211,11 @@ const cases = {
                                         { samplingInterval: 100, queueSize: 1 }, TimestampsToReturn.Both);
       const codes = [];
       removed.on("changed", (dv) => codes.push(dv.statusCode));
-      await sleep(300);
+      // Its first value, then the removal.
+      await eventually(() => codes.length > 0, "the removable node's first value", 20).catch(() => {});
       await s.write({ nodeId: "ns=1;s=RemoveNow", attributeId: AttributeIds.Value,
                       value: { value: { dataType: DataType.Boolean, value: true } } });
-      await sleep(600);
+      await eventually(() => codes.includes(StatusCodes.BadNodeIdUnknown), "the removal's report", 20).catch(() => {});
       check(codes.includes(StatusCodes.BadNodeIdUnknown), "removed node reported: " + codes.map(String));
       await sub.terminate();
     });

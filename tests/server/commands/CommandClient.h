@@ -15,6 +15,7 @@
 
 #include "server/commands/CommandTable.h"
 #include "tests/peers/SimulatedEngineLink.h"
+#include "tests/support/WaitBound.h"
 
 namespace servertest {
 
@@ -77,8 +78,9 @@ public:
         return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
     }
     bool Send(const std::string& payload) { return SendRaw(Block(payload) + payload); }
-    // Reads exactly n bytes within the time.
-    std::optional<std::string> Read(size_t n, int ms = 5000) {
+    // Reads exactly n bytes; none when the server closed first (or, hung, let
+    // the time pass: the suite's bound unless told).
+    std::optional<std::string> Read(size_t n, int ms = testsupport::WaitBoundMs()) {
         std::string out;
         while (out.size() < n) {
             pollfd p{fd_, POLLIN, 0};
@@ -91,15 +93,16 @@ public:
         return out;
     }
     // One answer block's payload.
-    std::optional<std::string> Answer(int ms = 5000) {
+    std::optional<std::string> Answer(int ms = testsupport::WaitBoundMs()) {
         const auto header = Read(20, ms);
         if (!header || header->compare(0, 12, "BROLT_SOCKET") != 0) return std::nullopt;
         uint32_t length = 0;
         std::memcpy(&length, header->data() + 12, 4);
         return length ? Read(length, ms) : std::optional<std::string>(std::string());
     }
-    // True when the server has closed the connection (within the time).
-    bool ClosedByPeer(int ms = 5000) {
+    // True when the server has closed the connection (within the time: the
+    // suite's bound unless told; 0 looks at what has come).
+    bool ClosedByPeer(int ms = testsupport::WaitBoundMs()) {
         pollfd p{fd_, POLLIN, 0};
         if (::poll(&p, 1, ms) <= 0) return false;
         char c;

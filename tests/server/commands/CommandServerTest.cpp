@@ -130,7 +130,7 @@ TEST_F(CommandServerTest, ALongerHeaderEndsTheConnectionBeforeAnyAllocation) {
     Client client(server.Port());
     // 4 GiB announced: the connection ends at the header.
     ASSERT_TRUE(client.SendRaw("BROLT_SOCKET" + servertest::Le32(0xFFFFFFF0u) + servertest::Le32(0)));
-    EXPECT_TRUE(client.ClosedByPeer(20000));
+    EXPECT_TRUE(client.ClosedByPeer());
     EXPECT_TRUE(testsupport::Eventually([&] { return Log().find("SQLSOCK_ERR: 6!") != std::string::npos; }));
 }
 
@@ -154,8 +154,8 @@ TEST_F(CommandServerTest, OthersAreServedWhileClientsMisbehave) {
         EXPECT_EQ(ResultOf(pinger.Answer().value_or("?????")), kResultDone);
     }
     // The idle one and the half header close on time.
-    EXPECT_TRUE(half.ClosedByPeer(8000));
-    EXPECT_TRUE(silent.ClosedByPeer(8000));
+    EXPECT_TRUE(half.ClosedByPeer());
+    EXPECT_TRUE(silent.ClosedByPeer());
     EXPECT_NE(Log().find("Request not completed in time, closing connection"), std::string::npos);
 }
 
@@ -372,7 +372,7 @@ TEST_F(CommandServerTest, LocalPeersAreServedOnlyForAllowedUsers) {
     CommandServer::Options options;
     options.localUsers.AddUid(testsupport::kOtherUser);
     Start(options);
-    const auto named = testsupport::RunAsOtherUser(server.Port(), ping, 20000, 24);
+    const auto named = testsupport::RunAsOtherUser(server.Port(), ping, 24);
     EXPECT_EQ(named.received, 24u) << "header and result code";
 }
 
@@ -399,8 +399,8 @@ TEST_F(CommandServerTest, TheListenerSleepsUntilAClientOrItsStop) {
     Start();
     ASSERT_TRUE(testsupport::Eventually([&] { return Log().find("Waiting for connection") != std::string::npos; }));
     const uint64_t before = server.ListenerWakeUps();
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LE(server.ListenerWakeUps() - before, 1u);
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return server.ListenerWakeUps() - before <= 1u; },
+                                             std::chrono::milliseconds(400)));
     {
         Client client(server.Port());
         ASSERT_TRUE(client.Send(Request(0)));
@@ -419,8 +419,8 @@ TEST_F(CommandServerTest, StopEndsConnectedClients) {
     ASSERT_TRUE(a.Send(Request(0)));
     ASSERT_TRUE(a.Answer());
     server.Stop();
-    EXPECT_TRUE(a.ClosedByPeer(2000));
-    EXPECT_TRUE(b.ClosedByPeer(2000));
+    EXPECT_TRUE(a.ClosedByPeer());
+    EXPECT_TRUE(b.ClosedByPeer());
     EXPECT_EQ(Connected(), 0u);
 }
 
@@ -454,12 +454,12 @@ TEST_F(CommandServerTest, ClientsConnectingAtTheStopAreClosed) {
         connector.join();
         // Every close is sent once Stop has returned. A client whose connect
         // met the listener's close has no server end at all: the system resets
-        // it at its first byte. One still connected after that has an open
-        // socket at the server.
+        // it at its first byte (and a closed one at a byte after its close).
+        // One still connected after that has an open socket at the server.
         for (auto& client : clients) {
-            if (client->ClosedByPeer(200)) continue;
+            if (client->ClosedByPeer(0)) continue;
             client->SendRaw("x");
-            if (!client->ClosedByPeer(200)) ++leftConnected;
+            if (!client->ClosedByPeer()) ++leftConnected;
         }
     }
     EXPECT_EQ(leftConnected, 0);

@@ -133,35 +133,40 @@ TEST_F(CommandsTest, ExecRunsOnlyListedProgramsWithoutAShell) {
         for (int i = 0; i < 4; ++i) data += char(waitMs >> (8 * i));
         return Run(5, data).result;
     };
-    EXPECT_EQ(exec("true", "", 5000), kResultDone);
-    EXPECT_EQ(exec("/bin/true", "", 5000), kResultFailed) << "names only, from the list";
-    EXPECT_EQ(exec("rm", "-rf /", 5000), kResultFailed);
+    // A program that ends is waited for up to the suite's bound.
+    const uint32_t bound = uint32_t(testsupport::WaitBoundMs());
+    EXPECT_EQ(exec("true", "", bound), kResultDone);
+    EXPECT_EQ(exec("/bin/true", "", bound), kResultFailed) << "names only, from the list";
+    EXPECT_EQ(exec("rm", "-rf /", bound), kResultFailed);
     // Parameters are arguments, never shell text.
     const std::string marker = root + "/marker";
-    EXPECT_EQ(exec("sh", "-c \"touch " + marker + "\"", 5000), kResultDone);
+    EXPECT_EQ(exec("sh", "-c \"touch " + marker + "\"", bound), kResultDone);
     EXPECT_TRUE(std::filesystem::exists(marker));
-    EXPECT_EQ(exec("sleep", "10", 100), kResultProgramTimeout);
+    // The program's own time-out: a short one, before a sleep that outlasts the bound.
+    EXPECT_EQ(exec("sleep", std::to_string(2 * testsupport::WaitBound().count() / 1000), 100), kResultProgramTimeout);
     EXPECT_NE(Log().find("Exec evt tout"), std::string::npos);
     EXPECT_EQ(Run(5, field("true", 1100)).result, kResultFailed) << "short data";
     exec("\xff\xfe", "", 10);
     EXPECT_FALSE(ok) << "text that is not UTF-8 ends the connection";
 }
 
+// The program outlasts the suite's bound: only the stop, given once the
+// command waits on it, can end the wait before the program ends.
 TEST_F(CommandsTest, AnExecWithoutLimitEndsWhenTheServerStops) {
-    std::string data = field("sleep", 1024) + field("30", 100) + std::string("\xff\xff\xff\xff", 4);
+    const std::string seconds = std::to_string(2 * testsupport::WaitBound().count() / 1000);
+    std::string data = field("sleep", 1024) + field(seconds, 100) + std::string("\xff\xff\xff\xff", 4);
     std::string payload = std::string("\x05\0\0\0", 4) + data;
     std::atomic<bool> stop{false};
     std::thread stopper([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_TRUE(testsupport::Eventually([&] { return Log().find("Exec wait") != std::string::npos; }));
         stop = true;
     });
     int32_t code = 0;
     CommandAnswer answer;
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_TRUE(DispatchRequest(table, 1, bytes(payload), code, answer, &stop));
     stopper.join();
     EXPECT_EQ(answer.result, kResultProgramTimeout);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_NE(Log().find("Exec evt tout"), std::string::npos) << "the program was ended, not waited for";
 }
 
 TEST_F(CommandsTest, DeleteExistVersionAndFolders) {
@@ -352,16 +357,16 @@ TEST_F(CommandsOverSocketTest, LargeFilesPassBothWaysWhole) {
     const std::string content = random_bytes((3u << 20) + 7, 1);
     servertest::Client client(server.Port());
     ASSERT_TRUE(client.Send(servertest::Request(3, field("Data/big.bin", 1024) + content)));
-    EXPECT_EQ(client.Answer(20000).value_or("?????"), std::string(4, '\0'));
+    EXPECT_EQ(client.Answer().value_or("?????"), std::string(4, '\0'));
     EXPECT_EQ(testsupport::ReadFile(root + "/Data/big.bin"), content);
     EXPECT_EQ(DataFiles(), std::vector<std::string>{"big.bin"}) << "no work file left";
 
     ASSERT_TRUE(client.Send(servertest::Request(4, field("SERVERPATHData/big.bin", 1024))));
-    const auto header = client.Read(20, 20000);
+    const auto header = client.Read(20);
     ASSERT_TRUE(header);
     EXPECT_EQ(header->substr(0, 12), "BROLT_SOCKET");
     ASSERT_EQ(le32_at(*header, 12), 4 + content.size());
-    const auto payload = client.Read(4 + content.size(), 20000);
+    const auto payload = client.Read(4 + content.size());
     ASSERT_TRUE(payload);
     // The CRC in the header is the whole payload's, as the client checks it.
     EXPECT_EQ(le32_at(*header, 16), testpeers::SimulatedEngineLink::Crc32(
@@ -419,7 +424,7 @@ TEST_F(CommandsOverSocketTest, ARefusedSendFileIsAnsweredAfterItsContent) {
     } cases[] = {{"../outside.bin", kResultCannotCreate}, {"Data/queue", kResultFailed}};
     for (const auto& c : cases) {
         ASSERT_TRUE(client.Send(servertest::Request(3, field(c.path, 1024) + content))) << c.path;
-        EXPECT_EQ(servertest::ResultOf(client.Answer(20000).value_or("?????")), c.result) << c.path;
+        EXPECT_EQ(servertest::ResultOf(client.Answer().value_or("?????")), c.result) << c.path;
         EXPECT_TRUE(Ping(client)) << c.path;
     }
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(root).parent_path() / "outside.bin"));
@@ -433,7 +438,7 @@ TEST_F(CommandsOverSocketTest, AFileChangedWhileSentNeverArrivesWhole) {
     // answer, far from its end, while the file changes at its end.
     servertest::Client client(server.Port(), "127.0.0.1", nullptr, 64 * 1024);
     ASSERT_TRUE(client.Send(servertest::Request(4, field("Data/moving.bin", 1024))));
-    const auto header = client.Read(20, 20000);
+    const auto header = client.Read(20);
     ASSERT_TRUE(header);
     ASSERT_EQ(le32_at(*header, 12), 4 + content.size());
     const int fd = ::open(file.c_str(), O_WRONLY);
@@ -444,7 +449,7 @@ TEST_F(CommandsOverSocketTest, AFileChangedWhileSentNeverArrivesWhole) {
     std::vector<char> buffer(1 << 20);
     for (;;) {
         pollfd p{client.Fd(), POLLIN, 0};
-        if (::poll(&p, 1, 20000) <= 0) break;
+        if (::poll(&p, 1, testsupport::WaitBoundMs()) <= 0) break;
         const ssize_t got = ::recv(client.Fd(), buffer.data(), buffer.size(), 0);
         if (got <= 0) break;
         received += size_t(got);

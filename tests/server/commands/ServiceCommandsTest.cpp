@@ -85,9 +85,9 @@ protected:
     }
 
     // One request over the command port: its result, and the answer's data.
-    int32_t Ask(int32_t code, const std::string& data, std::string* answerData = nullptr, int ms = 10000) {
+    int32_t Ask(int32_t code, const std::string& data, std::string* answerData = nullptr) {
         if (!client->Send(Request(code, data))) return -1;
-        const auto answer = client->Answer(ms);
+        const auto answer = client->Answer();
         if (!answer) return -1;
         if (answerData) *answerData = answer->size() > 4 ? answer->substr(4) : std::string();
         return ResultOf(*answer);
@@ -184,7 +184,7 @@ TEST_F(ServiceCommandsTest, TheQueueIsEmptiedOnlyWithTheEngineStopped) {
     EXPECT_EQ(Ask(36, Field("Regulator")), kResultDone) << "another configured folder";
     EXPECT_FALSE(std::filesystem::exists(dir.File("Regulator/r.json")));
 
-    EXPECT_EQ(Ask(10, "", nullptr, 30000), kResultDone); // Stop Meas
+    EXPECT_EQ(Ask(10, ""), kResultDone); // Stop Meas
     EXPECT_EQ(Ask(36, Field("SERVERPATHData\\queue")), kResultDone);
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("Data/queue")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("Data/queue")));

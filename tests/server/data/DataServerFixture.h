@@ -14,6 +14,7 @@
 #include "tests/peers/SimulatedEngineLink.h"
 #include "tests/server/data/MeasFixtures.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 #include "tests/support/TestData.h"
 
 namespace servertest {
@@ -38,7 +39,7 @@ protected:
         o.vexelFile = dir.File("Data/script.vexel");
         o.link.commandPort = engine.CommandPort();
         o.link.dataPort = engine.DataPort();
-        o.link.timeoutMs = 2000;
+        o.link.timeoutMs = uint32_t(testsupport::WaitBoundMs()); // an answer comes: only a hung engine meets it
         return o;
     }
     void MakeWith(k2200::service::CK58DataServer::Options o,

@@ -13,12 +13,12 @@
 #include "tests/peers/SimulatedService.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace {
 
 using k2200::service::EngineLink;
-using onlinetest::WaitUntil;
 
 TEST(EngineLinkOnline, FetchesAcknowledgesAndDrivesTheEnginesCells) {
     onlinetest::Restore restore;
@@ -60,14 +60,14 @@ TEST(EngineLinkOnline, FetchesAcknowledgesAndDrivesTheEnginesCells) {
     EngineLink::Options options;
     options.commandPort = online->FirstPort();
     options.dataPort = online->SecondPort();
-    options.timeoutMs = 5000;
+    options.timeoutMs = uint32_t(testsupport::WaitBoundMs());
     EngineLink link(options);
     int error = -1;
 
     // Both cells' first readings come through the queue, each acknowledged.
     std::vector<testpeers::ServiceReading> readings;
     std::set<uint32_t> ids;
-    ASSERT_TRUE(WaitUntil([&] {
+    ASSERT_TRUE(testsupport::Eventually([&] {
         std::vector<uint8_t> packet;
         if (!link.GetQueuePacket(packet, error)) return false;
         if (!packet.empty()) {

@@ -1,9 +1,12 @@
 #include "server/engine/EngineWatchdog.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <filesystem>
@@ -268,7 +271,7 @@ TEST(EngineWatchdogStates, AStoppedEngineIsHungAfter61sWhileACommandHoldsTheData
         return std::make_pair(state, n);
     });
     // The bound only ends a broken run (passes that wait for the lock); a working one returns at once.
-    if (passes.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+    if (passes.wait_for(testsupport::WaitBound()) != std::future_status::ready) {
         ADD_FAILURE() << "a pass waited for the data-server lock";
         std::lock_guard hold(m);
         ended = true;
@@ -308,11 +311,14 @@ protected:
         timings.launchWaitMs = 100;
         timings.startPauseMs = 50;
         timings.pollMs = 20;
-        timings.hungMs = 500;
+        // A busy machine cannot make a working engine look hung or deaf to
+        // the stop: both wait for the suite's bound, and a test of the hang
+        // or of the grace gives its own short time or a clock of its own.
+        timings.hungMs = uint32_t(testsupport::WaitBoundMs());
         timings.terminatePauseMs = 50;
         timings.downWaitMs = 10;
         timings.stopGracePassMs = 100;
-        timings.stopGracePasses = 15;
+        timings.stopGracePasses = uint32_t(testsupport::WaitBoundMs()) / timings.stopGracePassMs;
         // The blocks take the test's name prefix when they are made.
         signals = std::make_unique<SharedEngineSignals>();
     }
@@ -340,15 +346,12 @@ protected:
         return std::make_unique<EngineWatchdog>(std::move(parts), timings);
     }
     std::string Log() { return testsupport::ReadFile(dir.File("Pellion.log")); }
-    // Waits until the engine has written a heartbeat (the bound only ends a
-    // broken run).
+    // Waits until the engine has written a heartbeat.
     bool WaitForHeartbeat() {
-        for (int i = 0; i < 60'000; ++i) {
+        return testsupport::Eventually([&] {
             uint64_t beat = 0;
-            if (signals->ReadHeartbeat(beat) && beat > 0) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+            return signals->ReadHeartbeat(beat) && beat > 0;
+        });
     }
     // Waits until our child pid has ended, leaving it to be reaped by its owner.
     static bool WaitForExit(pid_t pid) {
@@ -419,6 +422,7 @@ TEST_F(WatchdogWithFakeEngine, HangCrashAndKillFromOutsideAreNoticed) {
 }
 
 TEST_F(WatchdogWithFakeEngine, AnEngineIgnoringTheStopIsEndedAfterTheGrace) {
+    timings.stopGracePasses = 15;
     auto engine = Engine("ignore-stop");
     std::atomic<bool> powerOff{true}, stop{false};
     auto watchdog = Watchdog(*engine, powerOff);
@@ -464,13 +468,14 @@ TEST(WatchdogTickClock, AStopEndsAWaitUnderWayAtOnce) {
     // Whether the wait has begun or not, the flag and the wake end it.
     stop = true;
     clock.Wake();
-    ASSERT_EQ(sleeper.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "an hour's wait was not ended";
+    ASSERT_EQ(sleeper.wait_for(testsupport::WaitBound()), std::future_status::ready) << "an hour's wait was not ended";
     EXPECT_FALSE(sleeper.get());
     stop = false;
     EXPECT_TRUE(clock.Sleep(1, stop)) << "a wait that ran its time out";
 }
 
 TEST_F(WatchdogWithFakeEngine, AnEngineOfAReplacedProgramFileIsEndedAndOursStarted) {
+    timings.stopGracePasses = 15; // the earlier engine that ignores the stop is ended after it
     const std::string program = dir.File("kolvane");
     for (const char* mode : {"normal", "ignore-stop"}) {
         std::filesystem::remove(program);
@@ -490,7 +495,8 @@ TEST_F(WatchdogWithFakeEngine, AnEngineOfAReplacedProgramFileIsEndedAndOursStart
         auto watchdog = Watchdog(engine, powerOff);
         watchdog->Begin();
         EXPECT_EQ(watchdog->Pass(stop), State::Running) << mode;
-        EXPECT_EQ(earlier.Wait(60'000), utils::ChildProcess::WaitResult::Exited) << mode << ": the earlier engine was ended";
+        EXPECT_EQ(earlier.Wait(uint32_t(testsupport::WaitBoundMs())), utils::ChildProcess::WaitResult::Exited)
+            << mode << ": the earlier engine was ended";
         EXPECT_GT(engine.Pid(), 0);
         EXPECT_NE(engine.Pid(), earlier.Pid());
         // The new engine takes its lock once it has started, which a busy
@@ -508,18 +514,38 @@ TEST_F(WatchdogWithFakeEngine, AStartedEngineIsAttachedByItsLockAfterARestart) {
     ASSERT_TRUE(first->Launch());
     const pid_t pid = first->Pid();
     auto second = Engine("normal");
-    bool attached = false;
-    for (int i = 0; i < 100 && !attached; ++i) {
-        attached = second->Attach();
-        if (!attached) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    EXPECT_TRUE(attached);
+    // Attached once the first has taken its lock.
+    EXPECT_TRUE(testsupport::Eventually([&] { return second->Attach(); }));
     EXPECT_EQ(second->Pid(), pid);
     EXPECT_TRUE(second->IsAlive());
     // A lock held by another program is not attached.
     LocalEngineProcess other("/bin/sleep", {}, "kolvane", dir.Path().string());
     EXPECT_FALSE(other.Attach());
     EXPECT_TRUE(second->Kill());
+    first->Forget();
+}
+
+// A killed engine loses its /proc program link a moment before the kernel
+// closes its files: while its lock is still held under its id it counts as
+// running, since an engine started then could not take the lock.
+TEST_F(WatchdogWithFakeEngine, AnAttachedEngineRunsWhileItsLockIsHeldUnderItsId) {
+    auto first = Engine("normal");
+    ASSERT_TRUE(first->Launch());
+    const pid_t pid = first->Pid();
+    auto attached = Engine("normal");
+    ASSERT_TRUE(testsupport::Eventually([&] { return attached->Attach(); }));
+    ASSERT_TRUE(first->Kill());
+    // That moment, held here: the lock taken, once the engine let it go, under its id.
+    const int fd = ::open(dir.File("kolvane.lock").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_TRUE(testsupport::Eventually([&] { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }));
+    const std::string id = std::to_string(pid) + "\n";
+    ASSERT_EQ(::ftruncate(fd, 0), 0);
+    ASSERT_EQ(::pwrite(fd, id.data(), id.size(), 0), ssize_t(id.size()));
+    EXPECT_TRUE(attached->IsAlive()) << "its lock is still held";
+    ::close(fd);
+    EXPECT_FALSE(attached->IsAlive()) << "ended, its lock free";
+    attached->Forget();
     first->Forget();
 }
 

@@ -11,6 +11,7 @@
 #include "server/host/ServiceLog.h"
 #include "system/process/SystemClock.h"
 #include "tests/server/commands/CommandClient.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/SharedObjects.h"
@@ -68,13 +69,13 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
         }
         EXPECT_EQ(state(), 1) << "the first one's watchdog runs on";
         ASSERT_TRUE(client.Send(Request(10)));
-        EXPECT_EQ(ResultOf(client.Answer(15000).value_or("?")), 0);
+        EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
         EXPECT_EQ(state(), 0);
         ASSERT_TRUE(client.Send(Request(9)));
         EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
         EXPECT_EQ(state(), 1);
         host.Stop(false);
-        EXPECT_TRUE(client.ClosedByPeer(3000));
+        EXPECT_TRUE(client.ClosedByPeer());
     }
     const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
     EXPECT_NE(log.find("WD : File Kolvane.exe"), std::string::npos) << "the missing engine is logged";
@@ -123,10 +124,7 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
         ASSERT_TRUE(host.Threads()->Server().IsListening());
         EXPECT_EQ(host.Threads()->Server().Port(), commandPort);
         std::string arguments;
-        for (int i = 0; i < 600 && arguments.empty(); ++i) {
-            arguments = testsupport::ReadFile(dir.File("arguments"));
-            if (arguments.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
+        EXPECT_TRUE(testsupport::Eventually([&] { return !(arguments = testsupport::ReadFile(dir.File("arguments"))).empty(); }));
         EXPECT_EQ(arguments, "--root " + dir.Path().string() + " -ports:4101,4103 -shm:" + shared.Prefix() + "\n");
         host.Stop(false);
     }

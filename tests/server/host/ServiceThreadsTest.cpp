@@ -7,6 +7,7 @@
 #include "server/host/ServiceLog.h"
 #include "system/process/SystemPower.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 
 using namespace k2200::service;
 
@@ -69,7 +70,7 @@ TEST(ServiceThreads, StoppingTheWatchdogEndsItsLongWaitAtOnce) {
     ASSERT_TRUE(threads.StartWatchdog());
     waiting.get_future().wait();
     auto stopped = std::async(std::launch::async, [&] { threads.StopWatchdog(); });
-    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready)
+    ASSERT_EQ(stopped.wait_for(testsupport::WaitBound()), std::future_status::ready)
         << "the stop waited for the hour's wait";
     EXPECT_FALSE(threads.WatchdogRunning());
     ServiceLog::Instance().Close();
@@ -104,7 +105,7 @@ TEST(ServiceThreads, ARebootAskedForIsToldAtOnce) {
     threads.SetRebootNotice([&] { told.set_value(threads.RebootAsked()); });
     ASSERT_TRUE(threads.StartWatchdog());
     auto notice = told.get_future();
-    ASSERT_EQ(notice.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+    ASSERT_EQ(notice.wait_for(testsupport::WaitBound()), std::future_status::ready);
     EXPECT_TRUE(notice.get()) << "RebootAsked is set before the notice";
     EXPECT_EQ(power->Requests(), (std::vector<std::string>{"reboot"}));
     threads.Stop();

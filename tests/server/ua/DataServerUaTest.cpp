@@ -329,7 +329,7 @@ TEST_F(DataServerUaTest, ASpeedInputWriteReachesTheEngineFromTheUpdateThread) {
 // sitting out the link's time-out on the caller's thread.
 TEST_F(DataServerUaTest, AStalledEngineDoesNotStallTheServerOrItsStop) {
     // A time-out far beyond the wait below: only the stop can end the exchange.
-    Make([](CK58DataServer::Options& o) { o.link.timeoutMs = 180'000; });
+    Make([](CK58DataServer::Options& o) { o.link.timeoutMs = uint32_t(2 * testsupport::WaitBoundMs()); });
     ServeWideband(1.0);
     const size_t before = engine.Requests().size();
     engine.SetFault(SimulatedEngineLink::Fault::Stall);
@@ -340,7 +340,7 @@ TEST_F(DataServerUaTest, AStalledEngineDoesNotStallTheServerOrItsStop) {
     uaLock.unlock();
     auto stopped = std::async(std::launch::async, [this] { server->Stop(); });
     // The bound only ends a broken run; a working stop returns at once.
-    ASSERT_EQ(stopped.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "Stop waited on the engine";
+    ASSERT_EQ(stopped.wait_for(testsupport::WaitBound()), std::future_status::ready) << "Stop waited on the engine";
 }
 
 TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {

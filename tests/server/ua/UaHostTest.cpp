@@ -186,8 +186,8 @@ TEST(UaHost, TheUpdateThreadSleepsUntilItsCycleOrQueuedWork) {
         const int before = between.load();
         const uint64_t wakeUps = host.UpdateWakeUps();
         // While the cycle is an hour away the thread does not wake by itself.
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
-        EXPECT_LE(host.UpdateWakeUps() - wakeUps, 1u);
+        EXPECT_TRUE(testsupport::HoldsThroughout([&] { return host.UpdateWakeUps() - wakeUps <= 1u; },
+                                                 std::chrono::milliseconds(300)));
         host.WakeUpdate();
         ASSERT_TRUE(testsupport::Eventually([&] { return between.load() > before; }));
         EXPECT_EQ(cycles.load(), 1) << "work between cycles does not bring the next cycle forward";
@@ -224,8 +224,8 @@ TEST(UaHost, TheServerThreadPassesOnlyForWork) {
             client->connect();
         }
         const uint64_t passes = host.Iterations();
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-        EXPECT_LE(host.Iterations() - passes, c.mostPasses);
+        EXPECT_TRUE(testsupport::HoldsThroughout([&] { return host.Iterations() - passes <= c.mostPasses; },
+                                                 std::chrono::milliseconds(400)));
         host.Stop(); // wakes it at once
         EXPECT_FALSE(host.Running());
     }

@@ -14,6 +14,7 @@ process.env.XDG_CONFIG_HOME = home;
 process.on("exit", () => fs.rmSync(home, { recursive: true, force: true }));
 
 const ua = require("../../opcua/client/require-client").requireClient();
+const { eventually } = require("../../support/wait_bound");
 
 function newClient() {
   return ua.OPCUAClient.create({
@@ -112,10 +113,10 @@ async function stopUnit(unit) {
 // Connects a new client to a unit's OPC UA server, waiting for it to come up.
 async function connectUnit(unit) {
   const client = newClient();
-  for (let i = 0; i < 120; ++i) {
-    try { await client.connect(`opc.tcp://127.0.0.1:${unit.ports.ua}`); return client; } catch (e) { await sleep(500); }
-  }
-  throw new Error(unit.name + ": the OPC UA server did not come up");
+  await eventually(async () => {
+    try { await client.connect(`opc.tcp://127.0.0.1:${unit.ports.ua}`); return true; } catch (e) { return false; }
+  }, unit.name + ": the OPC UA server coming up", 500);
+  return client;
 }
 
 module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock, startUnit, stopUnit, connectUnit };

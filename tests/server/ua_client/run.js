@@ -5,6 +5,7 @@
 "use strict";
 const { spawn } = require("child_process");
 const { ua, newClient, sleep } = require("./client");
+const { eventually } = require("../../support/wait_bound");
 const { AttributeIds, StatusCodes, DataType, TimestampsToReturn, UserTokenType } = ua;
 
 const [peerProgram, fixtures] = process.argv.slice(2);
@@ -93,14 +94,16 @@ async function main() {
 
       // Values, statuses and timestamps.
       let dv;
-      for (let i = 0; i < 50; ++i) { dv = await s.read({ nodeId: value }); if (dv.value.value > 0) break; await sleep(100); }
+      await eventually(async () => (dv = await s.read({ nodeId: value })).value.value > 0, "a measured value", 100)
+        .catch(() => {});
       check(dv.statusCode === StatusCodes.Good && dv.value.dataType === DataType.Double && dv.value.value > 0,
             "the measurement's value with Good: " + dv.value.value);
       check(dv.serverTimestamp && Math.abs(dv.serverTimestamp - Date.now()) < 60000, "server timestamp is now (UTC)");
       const limit = await s.read({ nodeId: `ns=1;s=${peer.meas}-lim` });
       check(Math.abs(limit.value.value - 7.1) < 1e-9, "the limit from limits.json");
       let vel;
-      for (let i = 0; i < 50; ++i) { vel = await s.read({ nodeId: "ns=1;s=VexelItem_9-vel_mms" }); if (vel.value.value > 0) break; await sleep(100); }
+      await eventually(async () => (vel = await s.read({ nodeId: "ns=1;s=VexelItem_9-vel_mms" })).value.value > 0,
+                       "a Vexel velocity", 100).catch(() => {});
       check(vel.value.value === 3.25 && vel.value.dataType === DataType.Float, "the Vexel velocity from the engine");
       const band = await s.read({ nodeId: "ns=1;s=VexelItem_9-vel_band_max_hz" });
       check(band.value.value === 500, "the point's velocity band");
@@ -116,14 +119,17 @@ async function main() {
                                        { samplingInterval: 100, queueSize: 10 }, TimestampsToReturn.Both);
       const statusValues = [];
       status.on("changed", (v) => statusValues.push(v));
-      await sleep(1500);
+      await eventually(() => seen.size >= 3 && statusValues.some((v) => v.value.value === 40.5), "updates", 20)
+        .catch(() => {});
       check(seen.size >= 3, "updates arrive as the readings change: " + [...seen]);
       check(statusValues.some((v) => v.value.value === 40.5), "the status variable's value");
 
       // A removed status variable: its monitored item reports the node is gone.
       peer.child.stdin.write("remove\n");
-      await sleep(1500);
-      const last = statusValues[statusValues.length - 1];
+      const lastOf = () => statusValues[statusValues.length - 1];
+      await eventually(() => lastOf().statusCode.value === StatusCodes.BadNodeIdUnknown.value, "the removal's report", 20)
+        .catch(() => {});
+      const last = lastOf();
       check(last && last.statusCode.value === StatusCodes.BadNodeIdUnknown.value,
             "the removed status variable's item turns BadNodeIdUnknown: " + (last && last.statusCode.toString()));
       const gone = await s.read({ nodeId: "ns=1;s=K5800_CARD1_temperature" });
@@ -134,7 +140,7 @@ async function main() {
       const w = await s.write({ nodeId: "ns=1;s=speed_pump", attributeId: AttributeIds.Value,
                                 value: { value: { dataType: DataType.Float, value: 12.5 } } });
       check(w === StatusCodes.Good, "write of the speed input");
-      for (let i = 0; i < 50 && peer.speeds.length === 0; ++i) await sleep(100);
+      await eventually(() => peer.speeds.length > 0, "the speed at the engine", 20).catch(() => {});
       check(peer.speeds.length === 1 && peer.speeds[0][0] === 2 && peer.speeds[0][1] === 26,
             "the engine received SPEED 2 at 26 Hz: " + JSON.stringify(peer.speeds));
       // What is no speed is refused and never reaches the engine.
@@ -194,13 +200,10 @@ async function main() {
     }
     await withSession(busy.url, undefined, async (s) => {
       // A loaded machine may serve the read before the peer's first reading
-      // (GoodNoData): the session is what counts, so wait a little for the value.
+      // (GoodNoData): the session is what counts, so wait for the value.
       let dv;
-      for (let tries = 0; tries < 50; ++tries) {
-        dv = await s.read({ nodeId: `ns=1;s=${busy.meas}-value`, attributeId: AttributeIds.Value });
-        if (dv.statusCode !== StatusCodes.GoodNoData) break;
-        await new Promise((r) => setTimeout(r, 100));
-      }
+      await eventually(async () => (dv = await s.read({ nodeId: `ns=1;s=${busy.meas}-value`, attributeId: AttributeIds.Value }))
+        .statusCode !== StatusCodes.GoodNoData, "a value beside the idle clients", 100).catch(() => {});
       check(dv.statusCode === StatusCodes.Good, "a 65th client reads beside 64 idle ones: " + dv.statusCode.toString());
     });
     await Promise.all(idle.map((c) => c.disconnect().catch(() => {})));

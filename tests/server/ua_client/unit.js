@@ -5,7 +5,8 @@
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
 const fs = require("fs");
-const { sleep, findEngine, startUnit, stopUnit, connectUnit } = require("./client");
+const { findEngine, startUnit, stopUnit, connectUnit } = require("./client");
+const { eventually } = require("../../support/wait_bound");
 
 const [pellion, programs] = process.argv.slice(2);
 const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
@@ -21,28 +22,24 @@ const kDemoVelocityMms = (10 * 9.80665 * 1000) / (2 * Math.PI * 25);
 async function checkUnit(unit) {
   const client = await connectUnit(unit);
   const session = await client.createSession();
-  let ids = [];
-  for (let i = 0; i < 60 && ids.length === 0; ++i) {
+  const ids = await eventually(async () => {
     const objects = await session.browse("ns=0;i=85");
-    ids = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
-    if (!ids.length) await sleep(500);
-  }
-  if (!ids.length) throw new Error(unit.name + ": no measurement variables under Objects");
+    const found = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
+    return found.length ? found : null;
+  }, unit.name + ": measurement variables under Objects", 500);
   const first = (await session.read(ids.map((nodeId) => ({ nodeId })))).map((d) => d.value.value);
-  let changed = false;
-  for (let i = 0; i < 30 && !changed; ++i) {
-    await sleep(500);
+  await eventually(async () => {
     const now = (await session.read(ids.map((nodeId) => ({ nodeId })))).map((d) => d.value.value);
-    changed = now.some((v, k) => v !== first[k]);
-  }
-  if (!changed) throw new Error(unit.name + ": the demo values did not change: " + first);
+    return now.some((v, k) => v !== first[k]);
+  }, unit.name + ": the demo values changing from " + first, 500);
 
   const names = ["vel_mms", "acc_g", "speed_hz", "Machine Condition-Live", "Unbalance-Live"];
   const read = async () => (await session.read(names.map((n) => ({ nodeId: `ns=1;s=VexelItem_100-${n}` }))))
     .map((d) => ({ value: d.value.value, good: d.statusCode.value === 0 }));
   let v = await read();
   // The demo starts from standstill: its machine runs up to 25 Hz first.
-  for (let i = 0; i < 120 && !(v.every((x) => x.good) && v[2].value > 24); ++i) { await sleep(500); v = await read(); }
+  await eventually(async () => (v = await read()).every((x) => x.good) && v[2].value > 24,
+                   unit.name + ": the demo's machine at speed", 500).catch(() => {});
   await session.close();
   await client.disconnect();
   const [vel, acc, speed, machine, unbalance] = v.map((x) => x.value);

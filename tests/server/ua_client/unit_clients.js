@@ -3,14 +3,18 @@
 // nothing, a client asking for more monitored items than its share gets
 // BadTooManyMonitoredItems past it while others are served, a silent session
 // ends after its session time-out and gives its places back, and pellion's
-// memory comes back once the sessions are gone.
+// memory comes back once the sessions are gone (not measured under a
+// sanitizer: its allocator keeps what was freed).
 // Usage: node unit_clients.js <path of pellion> <folder of the built programs>
 // (or, as the second account's client: node unit_clients.js --client <url>).
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
 const fs = require("fs");
+const os = require("os");
 const path = require("path");
-const { spawn } = require("child_process");
+const { spawn, spawnSync } = require("child_process");
+
+const kOtherUid = 65534; // nobody
 
 // The second account's client: one session, one read, its outcome on stdout.
 async function clientOnly(url) {
@@ -31,7 +35,10 @@ async function clientOnly(url) {
 if (process.argv[2] === "--client") {
   clientOnly(process.argv[3]).then(() => process.exit(0));
 } else {
-  const { ua, newClient, sleep, findEngine, startUnit, stopUnit } = require("./client");
+  const { ua, sleep, findEngine, startUnit, stopUnit } = require("./client");
+  const { eventually } = require("../../support/wait_bound");
+  // The sanitizer pellion is built with (tests/server/CMakeLists.txt): "address", "thread" or none.
+  const sanitizer = process.env.K2200_SANITIZER || "";
   const [pellion, programs] = process.argv.slice(2);
   const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
   if (!engine) require("../../opcua/client/require-client").cannotRun("no engine program built yet");
@@ -58,11 +65,55 @@ if (process.argv[2] === "--client") {
     await c.client.disconnect().catch(() => {});
   }
 
-  // The second account's client in a child node of its own uid.
-  function asOtherUser(url) {
+  // Every file below a folder readable (and a program runnable) by every
+  // account, writable by none but the owner.
+  function openToAll(dir) {
+    fs.chmodSync(dir, 0o755);
+    for (const entry of fs.readdirSync(dir, { withFileTypes: true })) {
+      const full = path.join(dir, entry.name);
+      if (entry.isDirectory()) openToAll(full);
+      else if (entry.isFile()) fs.chmodSync(full, (fs.statSync(full).mode & 0o100) ? 0o755 : 0o644);
+    }
+  }
+
+  // What the second account's client runs, copied where that account may
+  // read it (the checkout may be its owner's alone): this script, its client
+  // helpers, the wait bound and node-opcua, in their places relative to each
+  // other; the folder goes when the check ends. With a reason instead when
+  // that account still cannot run it.
+  function otherUserCopy() {
+    const top = fs.mkdtempSync(path.join(os.tmpdir(), "unit-clients-other-"));
+    const tests = path.join(__dirname, "..", "..");
+    const here = path.join(top, "server", "ua_client"), opcua = path.join(top, "opcua", "client");
+    const support = path.join(top, "support");
+    try {
+      for (const dir of [here, opcua, support]) fs.mkdirSync(dir, { recursive: true });
+      for (const name of ["unit_clients.js", "client.js"]) fs.copyFileSync(path.join(__dirname, name), path.join(here, name));
+      for (const name of ["wait_bound.js", "WaitBound.h"])
+        fs.copyFileSync(path.join(tests, "support", name), path.join(support, name));
+      const source = path.join(tests, "opcua", "client");
+      fs.copyFileSync(path.join(source, "require-client.js"), path.join(opcua, "require-client.js"));
+      if (fs.existsSync(path.join(source, "node_modules")))
+        fs.cpSync(path.join(source, "node_modules"), path.join(opcua, "node_modules"), { recursive: true });
+      openToAll(top);
+      const probe = spawnSync(process.execPath, ["-e", `require(${JSON.stringify(path.join(opcua, "require-client.js"))}).requireClient()`],
+                              { uid: kOtherUid, gid: kOtherUid, cwd: "/", encoding: "utf8" });
+      if (probe.status !== 0) {
+        fs.rmSync(top, { recursive: true, force: true });
+        return { reason: `nobody cannot load the client from ${top}: ${(probe.stderr || probe.stdout || "").trim().split("\n")[0]}` };
+      }
+      return { top, script: path.join(here, "unit_clients.js") };
+    } catch (e) {
+      fs.rmSync(top, { recursive: true, force: true });
+      return { reason: "the client could not be copied for nobody: " + e.message };
+    }
+  }
+
+  // The second account's client in a child node of its own uid, from the copy.
+  function asOtherUser(script, url) {
     return new Promise((resolve) => {
-      const child = spawn(process.execPath, [__filename, "--client", url],
-                          { uid: 65534, gid: 65534, stdio: ["ignore", "pipe", "inherit"] });
+      const child = spawn(process.execPath, [script, "--client", url],
+                          { uid: kOtherUid, gid: kOtherUid, cwd: "/", stdio: ["ignore", "pipe", "inherit"] });
       let out = "";
       child.stdout.on("data", (b) => { out += b; });
       child.on("exit", () => { try { resolve(JSON.parse(out.trim().split("\n").pop())); } catch (e) { resolve({ ok: false, error: out }); } });
@@ -99,19 +150,14 @@ if (process.argv[2] === "--client") {
     const unit = await startUnit("unit-clients", pellion, engine, { uaLines: `MaxMonitoredItemsPerSession=${kItemsPerSession}\r\n` });
     const url = `opc.tcp://127.0.0.1:${unit.ports.ua}`;
     const held = [];
+    let copy = null;
     try {
-      let first = null;
-      for (let i = 0; i < 120 && !first; ++i) {
-        try { first = await connect(url); } catch (e) { await sleep(500); }
-      }
-      if (!first) throw new Error("the OPC UA server did not come up");
-      let ids = [];
-      for (let i = 0; i < 60 && ids.length === 0; ++i) {
+      const first = await eventually(() => connect(url).catch(() => null), "the OPC UA server coming up", 500);
+      const ids = await eventually(async () => {
         const objects = await first.session.browse("ns=0;i=85");
-        ids = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
-        if (!ids.length) await sleep(500);
-      }
-      if (!ids.length) throw new Error("no measurement variables under Objects");
+        const found = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
+        return found.length ? found : null;
+      }, "measurement variables under Objects", 500);
       await end(first);
       await sleep(1000);
       const before = rssKb(unit.service.pid);
@@ -122,8 +168,13 @@ if (process.argv[2] === "--client") {
       try { const extra = await connect(url); await end(extra); } catch (e) { refused = true; }
       check(refused, `a ${kPerPeer + 1}th connection of the same account is refused`);
       if (process.getuid && process.getuid() === 0) {
-        const other = await asOtherUser(url);
-        check(other.ok, "a client of another account is served meanwhile" + (other.error ? ": " + other.error : ""));
+        copy = otherUserCopy();
+        if (copy.reason) {
+          console.log(`skipped: a client of another account (${copy.reason})`);
+        } else {
+          const other = await asOtherUser(copy.script, url);
+          check(other.ok, "a client of another account is served meanwhile" + (other.error ? ": " + other.error : ""));
+        }
       } else {
         console.log("skipped: a client of another account (needs root to run one as nobody)");
       }
@@ -153,13 +204,12 @@ if (process.argv[2] === "--client") {
       const withItems = rssKb(unit.service.pid);
 
       // The silent session ends after its time-out; its items' places come back.
-      const silentSince = Date.now();
       let freed = { good: 0 };
-      while (Date.now() - silentSince < timeoutMs + 15000 && freed.good === 0) {
-        await sleep(1000);
+      await eventually(async () => {
         await worker.session.read({ nodeId: ids[0] });
         freed = await holdItems(third.session, ids, 1, c.subscriptionId);
-      }
+        return freed.good > 0;
+      }, "the silent session's items given back", 1000).catch(() => {});
       check(freed.good === 1, `the silent session's items are given back after its session time-out (${timeoutMs} ms)`);
       const opcLog = fs.readFileSync(path.join(unit.root, "Data", "QR7log", "K5816_OPC.log"), "utf8");
       check(/session \d+ timed out/.test(opcLog), "the silent session was closed for its time-out");
@@ -169,12 +219,20 @@ if (process.argv[2] === "--client") {
       const after = rssKb(unit.service.pid);
       const grown = withItems - before;
       console.log(`pellion RSS: ${before} kB before, ${withItems} kB with ${kItemsPerPeer} items, ${after} kB after`);
-      check(grown > 4 * 1024, "the items took memory");
-      // A generous margin: the allocator keeps a little, the unit's own work moves too.
-      check(after - before < Math.max(4 * 1024, grown / 4), "the memory came back once the sessions were gone");
+      if (sanitizer) {
+        // Measured under AddressSanitizer with its quarantine off, the memory
+        // still stays: its allocator keeps freed blocks for reuse and returns
+        // next to none; ThreadSanitizer's shadow and caches move it as well.
+        console.log(`skipped: pellion's memory coming back (its allocator under ${sanitizer} sanitizer keeps freed blocks)`);
+      } else {
+        check(grown > 4 * 1024, "the items took memory");
+        // A generous margin: the allocator keeps a little, the unit's own work moves too.
+        check(after - before < Math.max(4 * 1024, grown / 4), "the memory came back once the sessions were gone");
+      }
     } finally {
       for (const c of held) await end(c);
       await stopUnit(unit);
+      if (copy && copy.top) fs.rmSync(copy.top, { recursive: true, force: true });
     }
     if (failures.length) throw new Error(failures.length + " checks failed");
   }

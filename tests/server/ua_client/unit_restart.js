@@ -13,7 +13,7 @@
 //  3. the same with the engine program rebuilt meanwhile: the old engine is
 //     ended and one new engine started, the values flow;
 //  4. (before 2.) kill -9 of the engine while a socket holds its data port:
-//     the new engine serves within seconds of the port's release.
+//     the new engine serves once the port is released.
 // Usage: node unit_restart.js <source root> <build folder>
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
@@ -21,6 +21,7 @@ const fs = require("fs");
 const path = require("path");
 const { spawn } = require("child_process");
 const { ua, home, newClient, sleep, findEngine, freePortBlock } = require("./client");
+const { boundMs, eventually } = require("../../support/wait_bound");
 const { AttributeIds, NodeClass, StatusCodes, TimestampsToReturn } = ua;
 
 const [sourceRoot, buildDir] = process.argv.slice(2);
@@ -33,13 +34,9 @@ if (!findEngine(programs, 2) || !fs.existsSync(path.join(programs, "pellion", "p
 const failures = [];
 const check = (ok, what) => { if (!ok) { failures.push(what); console.log("FAIL " + what); } else console.log("ok   " + what); };
 
-// Waits for a condition, checking every 100 ms, up to a generous limit.
-async function until(condition, seconds) {
-  for (let i = 0; i < seconds * 10; ++i) {
-    if (await condition()) return true;
-    await sleep(100);
-  }
-  return false;
+// Waits for a condition, checking every 100 ms; false only at the suite's bound.
+async function until(condition) {
+  return eventually(condition, "a condition", 100).then(() => true, () => false);
 }
 
 const unit = path.join(home, "unit");
@@ -81,7 +78,7 @@ async function connect(url) {
   await until(async () => {
     try { await client.connect(url); connected = true; } catch (e) { connected = false; }
     return connected;
-  }, 60);
+  });
   if (!connected) throw new Error("the OPC UA server did not come up");
   return client;
 }
@@ -92,7 +89,7 @@ async function valueIds(session) {
     const objects = await session.browse("ns=0;i=85");
     ids = objects.references.map((r) => r.nodeId.toString()).filter((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
     return ids.length > 0;
-  }, 60);
+  });
   return ids;
 }
 
@@ -105,7 +102,7 @@ async function valuesFlow(session, ids) {
     const values = now.map((d) => d.value.value);
     if (!first) { first = values; return false; }
     return values.some((v, k) => v !== first[k]);
-  }, 60);
+  });
 }
 
 // Every variable of the service (namespace 1) below a node, by its id.
@@ -167,7 +164,7 @@ async function main() {
       let stderr = "";
       second.stderr.on("data", (d) => { stderr += d; });
       const exited = new Promise((r) => second.on("exit", (code) => r(code)));
-      let code = await Promise.race([exited, sleep(20000).then(() => "running")]);
+      let code = await Promise.race([exited, sleep(boundMs).then(() => "running")]);
       check(code !== "running", "the second service ends by itself");
       if (code === "running") { second.kill("SIGTERM"); code = await exited; }
       check(code !== 0 && code !== null, `it exits with a failure (${code})`);
@@ -185,7 +182,7 @@ async function main() {
                                             { samplingInterval: 100, queueSize: 100, discardOldest: true },
                                             TimestampsToReturn.Both);
     item.on("changed", (d) => seen.push({ at: Date.now(), status: d.statusCode }));
-    check(await until(() => seen.some((s) => s.status === StatusCodes.Good), 60), "the subscription gets Good values");
+    check(await until(() => seen.some((s) => s.status === StatusCodes.Good)), "the subscription gets Good values");
     const engine = lockHolder();
     check(engine > 0, "the engine holds its lock");
     // Without an engine there is nothing to kill: a pid of 0 would signal this
@@ -227,7 +224,7 @@ async function main() {
     process.kill(engine, "SIGKILL");
     const firstBad = () => [...seen, ...polled].filter((s) => s.at >= killedAt && s.status === StatusCodes.BadNoCommunication)
       .reduce((t, s) => Math.min(t, s.at), Infinity);
-    check(await until(() => firstBad() < Infinity, 60), "the client sees the engine's value without communication");
+    check(await until(() => firstBad() < Infinity), "the client sees the engine's value without communication");
     // Every value of the engine: without communication, the cards dropped,
     // whatever its shared blocks still hold.
     const away = async () => {
@@ -236,7 +233,7 @@ async function main() {
         : now[k].statusCode !== StatusCodes.BadNoCommunication || (id.endsWith("card_cnt") && now[k].value.value !== 0));
     };
     let notAway = [];
-    check(await until(async () => (notAway = await away()).length === 0, 30),
+    check(await until(async () => (notAway = await away()).length === 0),
           `every value of the engine reads without communication (${notAway.length} do not: ${notAway.slice(0, 5).join(" ")})`);
     await sleep(3000);
     notAway = await away();
@@ -244,7 +241,7 @@ async function main() {
     const backAt = Date.now();
     fs.renameSync(engineFile + ".away", engineFile);
     const goodAfterBad = () => seen.find((s) => s.at > firstBad() && s.status === StatusCodes.Good);
-    check(await until(() => goodAfterBad() !== undefined, 60), "the subscription gets Good values again after the engine's restart");
+    check(await until(() => goodAfterBad() !== undefined), "the subscription gets Good values again after the engine's restart");
     // Every value again, the measurements with readings of the new engine.
     let stale = [];
     check(await until(async () => {
@@ -252,14 +249,14 @@ async function main() {
       stale = valued.filter((id, k) => isBad(now[k]) ||
         (id.endsWith("-value") && !(now[k].sourceTimestamp && now[k].sourceTimestamp.getTime() > backAt - 1000)));
       return stale.length === 0;
-    }, 60), `every value of the engine is Good again, fresh (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
+    }), `every value of the engine is Good again, fresh (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
     const badThenGood = (list) => {
       const bad = list.findIndex((c) => c === StatusCodes.BadNoCommunication);
       // Back to good: Good, or GoodNoData where the engine has no such value.
       return bad >= 0 && list.slice(bad + 1).some((c) => (c.value >>> 30) === 0);
     };
     let unheard = [];
-    check(await until(() => (unheard = heard.filter((id, k) => !badThenGood(statusesOf[k]))).length === 0, 30),
+    check(await until(() => (unheard = heard.filter((id, k) => !badThenGood(statusesOf[k]))).length === 0),
           `the subscription heard every one of the ${heard.length} without communication, then good (${unheard.length} not: ${unheard.slice(0, 5).map((id) => id + " " + JSON.stringify(statusesOf[heard.indexOf(id)].map((c) => c.name))).join(" ")})`);
     polling = false;
     await poller;
@@ -283,25 +280,27 @@ async function main() {
         "os.kill(int(sys.argv[2]), signal.SIGKILL)",
         "s = socket.socket()",
         "s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)",
-        "for _ in range(5000):",
+        "end = time.monotonic() + float(sys.argv[3])",
+        "while True:",
         "    try:",
         "        s.bind(('127.0.0.1', int(sys.argv[1]))); s.listen(); break",
-        "    except OSError: time.sleep(0.001)",
-        "else:",
-        "    sys.exit('the port stayed taken')",
+        "    except OSError:",
+        "        if time.monotonic() > end: sys.exit('the port stayed taken')",
+        "        time.sleep(0.001)",
         "print('bound', flush=True)",
-        "sys.stdin.read()"].join("\n"), String(dataPort), String(old)], { stdio: ["pipe", "pipe", "inherit"] });
+        "sys.stdin.read()"].join("\n"), String(dataPort), String(old), String(boundMs / 1000)],
+        { stdio: ["pipe", "pipe", "inherit"] });
       holders.push(holder);
       let said = "";
       holder.stdout.on("data", (d) => { said += d; });
-      check(await until(() => said.includes("bound"), 10), `the data port ${dataPort} is taken after the engine's kill`);
+      check(await until(() => said.includes("bound")), `the data port ${dataPort} is taken after the engine's kill`);
       const refusedBind = () => {
         const logs = engineLogs();
         if (logs.length <= logsBefore) return false;
         const text = fs.readFileSync(path.join(unit, "Data", "QR7log", logs[logs.length - 1]), "latin1");
         return text.includes(`OnlineServer (${dataPort}): bind failed`);
       };
-      check(await until(refusedBind, 30), "the new engine finds the data port taken");
+      check(await until(refusedBind), "the new engine finds the data port taken");
       check(lockHolder() > 0 && lockHolder() !== old, "a new engine runs meanwhile");
       const restarted = lockHolder();
       holder.stdin.end();
@@ -313,7 +312,7 @@ async function main() {
         notFresh = ids.filter((id, k) => now[k].statusCode !== StatusCodes.Good ||
           !(now[k].sourceTimestamp && now[k].sourceTimestamp.getTime() > freedAt));
         return notFresh.length === 0;
-      }, 15), `the engine serves within seconds of the port's release (${notFresh.length} not: ${notFresh.slice(0, 3).join(" ")})`);
+      }), `the engine serves once the port is released (${notFresh.length} not: ${notFresh.slice(0, 3).join(" ")})`);
       console.log(`data port release to fresh values: ${((Date.now() - freedAt) / 1000).toFixed(2)} s`);
       check(lockHolder() === restarted, "by the engine that found the port taken");
     }

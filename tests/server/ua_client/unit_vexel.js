@@ -12,6 +12,7 @@
 "use strict";
 const fs = require("fs");
 const { ua, sleep, findEngine, startUnit, stopUnit, connectUnit } = require("./client");
+const { boundMs, eventually } = require("../../support/wait_bound");
 
 const [pellion, programs] = process.argv.slice(2);
 const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
@@ -75,11 +76,10 @@ async function checkTwoPoints(unit, started, check) {
   const session = await client.createSession();
   const names = ["VexelItem_100-speed_hz", "VexelItem_101-speed_hz", "VexelItem_20-speed_hz"];
   let v = {};
-  for (let i = 0; i < 120; ++i) {
+  await eventually(async () => {
     v = await readValues(session, names).catch(() => ({}));
-    if (v[names[0]] && v[names[0]].status === 0 && v[names[0]].value > 24) break;
-    await sleep(500);
-  }
+    return v[names[0]] && v[names[0]].status === 0 && v[names[0]].value > 24;
+  }, "two points: point 100 at speed", 500).catch(() => {});
   check(v[names[0]] && v[names[0]].status === 0, `two points: point 100 has no speed: ${JSON.stringify(v)}`);
   const { count, outside } = await stampedOutside(session, started - 2000, Date.now() + 2000);
   check(count > 700, `two points: only ${count} Vexel variables`);
@@ -103,13 +103,13 @@ async function checkNotOneTree(unit, check) {
   const client = await connectUnit(unit);
   const session = await client.createSession();
   let measured = [];
-  for (let i = 0; i < 120 && !measured.length; ++i) {
+  await eventually(async () => {
     const objects = await session.browse("ns=0;i=85");
     const ids = objects.references.map((r) => r.nodeId.toString()).filter((n) => n.startsWith("ns=1;") && n.endsWith("-value"));
     const data = ids.length ? await session.read(ids.map((nodeId) => ({ nodeId }))) : [];
     if (data.length && data.every((d) => d.statusCode.value === 0)) measured = ids;
-    else await sleep(500);
-  }
+    return measured.length > 0;
+  }, `not one tree (${unit.name}): measurements served`, 500).catch(() => {});
   const what = `not one tree (${unit.name})`;
   check(measured.length > 0, `${what}: the unit serves no measurement`);
   const below = await variablesBelow(session, id("Vexel"), []);
@@ -151,7 +151,7 @@ async function main() {
       heard.push(dv.value.value);
       if (dv.value.value === 3 && dv.statusCode.value === 0) resolve(true);
     }));
-    const alarm = await Promise.race([alarmed, sleep(90000).then(() => false)]);
+    const alarm = await Promise.race([alarmed, sleep(boundMs).then(() => false)]);
     await subscription.terminate();
     if (!alarm) throw new Error(`the point's Semaphore never alarmed; heard ${JSON.stringify(heard)}`);
 
@@ -165,10 +165,8 @@ async function main() {
     names.push(`${kPart}-Semaphore`, `${kMachine}-Semaphore`, `${kMachine}-advisor_text`);
     let v = await readValues(session, names);
     // The advisor's text follows the values: wait for it to judge the alarm.
-    for (let i = 0; i < 60 && !(v[`${kMachine}-advisor_text`].value || "").length; ++i) {
-      await sleep(500);
-      v = await readValues(session, names);
-    }
+    await eventually(async () => ((v = await readValues(session, names))[`${kMachine}-advisor_text`].value || "").length,
+                     "the advisor's text", 500).catch(() => {});
     const get = (n) => v[n].value;
     const vel = get(`${kPoint}-vel_mms`);
     let highest = 0;
