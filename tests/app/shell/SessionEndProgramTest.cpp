@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "settings/paths/AppPaths.h"
 #include "settings/store/IniFile.h"
 #include "system/process/Process.h"
 #include "tests/app/shell/McaSteps.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 
 namespace fs = std::filesystem;
 using programtest::StepDriver;
@@ -110,7 +109,7 @@ TEST_P(OpenDialogAtTheEnd, MotorCurrentScreenEndsCleanly) {
             std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
             for (StepDriver::Step s : {
                      d.Key(plat::VK_ESCAPE),
-                     d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, 20000, "no box after the stop"),
+                     d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, "no box after the stop"),
                      d.Do([&d, &boxText] { boxText = d.Modal<CMsgDlg>()->TextStatic().GetWindowText(); }),
                      end})
                 steps.push_back(s);
@@ -152,7 +151,7 @@ TEST(OpenQuestionAtTheEnd, AnalyserKeepsTheReadingsAndEndsOnce) {
     ::setenv("K2200_LOCK_DIR", dir.File("lock").c_str(), 1);
     utils::ChildProcess demo;
     ASSERT_EQ(demo.Spawn({K2200_DEMO_PROJECT, "workdir:" + work}), 0);
-    ASSERT_EQ(demo.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
+    ASSERT_EQ(demo.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
     const fs::path data = fs::path(work) / "data/QR7analyser/Demo/data";
     ASSERT_EQ(programtest::StoredBytes(data), 0u);
 
@@ -160,7 +159,7 @@ TEST(OpenQuestionAtTheEnd, AnalyserKeepsTheReadingsAndEndsOnce) {
     ASSERT_EQ(program.Spawn({K2200_TANDRIL, "-workdir:" + work, "-headless", "-keys:3000:13,7000:27,9000:27",
                              "-screenshot:" + dir.File("question.png")}),
               0);
-    ASSERT_EQ(program.Wait(60'000), utils::ChildProcess::WaitResult::Exited);
+    ASSERT_EQ(program.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
     if (old)
         ::setenv("K2200_LOCK_DIR", savedLock.c_str(), 1);
     else
