@@ -48,6 +48,8 @@ std::vector<std::string> listen(unsigned module, Seen& seen) {
     programtest::DefaultWorkFolder(work);
     const NoSoundCard noCard;
     const std::string expected = "Audio Error:\nCannot connect audio device";
+    // The boxes wait for the steps' answers: a box that answered itself at
+    // once could be gone before a step looked.
     return programtest::RunProgram(work, [&](StepDriver& d) {
         auto measuring = [&d] { return d.dialog.ModuleScreen() && d.dialog.ModuleScreen()->IsMeasuring(); };
         auto errorBox = [&d, expected]() -> CMsgDlg* {
@@ -98,7 +100,7 @@ std::vector<std::string> listen(unsigned module, Seen& seen) {
                        }
                    }),
         };
-    });
+    }, false);
 }
 
 TEST(ListeningProgram, AudioErrorRightAfterStartAndOnlyOnce) {
