@@ -87,7 +87,12 @@ TEST_P(UnwritableWorkFolder, SaidAtStartAndAtTheEnd) {
     const std::string work = dir.File(c.work);
     LockedRun lock(dir.File("lock"));
     std::vector<std::string> argv{K2200_TANDRIL, "-workdir:" + work, "-headless", "-screenshot:" + dir.File("s.png")};
-    if (c.fileSizeLimit) argv.insert(argv.begin(), {"prlimit", "--fsize=0"});
+    // The limit from the start, and SIGXFSZ ignored from the start too:
+    // ThreadSanitizer's runtime writes a file of its own before main, before
+    // the program could ignore the signal. (The program's own ignoring shows
+    // where the limit is put on the running program, SessionEndOnAFullDisc.)
+    if (c.fileSizeLimit)
+        argv.insert(argv.begin(), {"prlimit", "--fsize=0", "/bin/sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\""});
     utils::ChildProcess child;
     ASSERT_EQ(child.SpawnKeepingErrors(argv), 0);
     std::string errors;
