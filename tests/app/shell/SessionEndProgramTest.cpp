@@ -41,13 +41,19 @@ int count_lines(const std::vector<std::string>& lines, const std::string& part) 
                              [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
 
+// The last lines of the log, for a failure's message.
+std::string log_tail(const std::vector<std::string>& lines, size_t n) {
+    std::string tail;
+    for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+    return tail;
+}
+
 // The clean end as the log tells it: one clean-up, done, and the program's
 // end point as the last line.
 void expect_clean_end(const std::string& work, const std::string& what) {
     const std::vector<std::string> lines = log_lines(work);
     ASSERT_FALSE(lines.empty()) << what;
-    std::string tail;
-    for (size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+    const std::string tail = log_tail(lines, 12);
     EXPECT_EQ(count_lines(lines, ";Cleanup\r"), 1) << what << "\n" << tail;
     EXPECT_EQ(count_lines(lines, ";Cleanup done"), 1) << what << "\n" << tail;
     EXPECT_NE(lines.back().find("App Endpoint"), std::string::npos) << what << "\n" << tail;
@@ -108,7 +114,12 @@ TEST_P(OpenDialogAtTheEnd, MotorCurrentScreenEndsCleanly) {
             }
             std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
             for (StepDriver::Step s : {
-                     d.Key(plat::VK_ESCAPE),
+                     // STOP, unless the run has ended by itself meanwhile: then
+                     // its box may be up already and would take the key.
+                     d.Do([&d] {
+                         if (programtest::mca_screen(d) && programtest::mca_screen(d)->IsMeasuring())
+                             d.Key(plat::VK_ESCAPE)();
+                     }),
                      d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, "no box after the stop"),
                      d.Do([&d, &boxText] { boxText = d.Modal<CMsgDlg>()->TextStatic().GetWindowText(); }),
                      end})
@@ -116,7 +127,7 @@ TEST_P(OpenDialogAtTheEnd, MotorCurrentScreenEndsCleanly) {
             return steps;
         },
         false);
-    ASSERT_TRUE(failures.empty()) << failures.front();
+    ASSERT_TRUE(failures.empty()) << failures.front() << "\n" << log_tail(log_lines(work), 40);
     if (c.open == InProcessCase::BoxAfterStop) {
         EXPECT_NE(boxText.find("High speed"), std::string::npos) << boxText;
     }
