@@ -64,9 +64,8 @@ struct Result {
 };
 
 constexpr std::uintptr_t kTick = 1;
-// Between two presses of the leaving key, of the program's clock (a second
-// press for a dialog that is still closing goes to the home screen, which
-// ignores it).
+// The leaving key again after this much of the program's clock while the
+// home screen is not back.
 constexpr std::uint64_t kPressMs = 300;
 
 // Walks the choices on the running program from a short timer (timers run in
@@ -260,7 +259,9 @@ protected:
             const char* argv[] = {"tandril", "-headless", workSwitch.c_str()};
             app.InitInstance(3, argv);
         }
-        return walker ? walker->results : std::vector<Result>();
+        if (!walker) return {};
+        EXPECT_TRUE(walker->stalled.empty()) << walker->stalled;
+        return walker->results;
     }
 
     testsupport::TempDir dir;
