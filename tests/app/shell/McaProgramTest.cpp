@@ -153,7 +153,14 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
             d.Do([&d, screen] {
                 if (screen() && screen()->IsMeasuring()) d.Key(plat::VK_ESCAPE)();
             }),
-            d.Until([screen] { return !screen() || !screen()->IsMeasuring(); }, "the run did not stop"),
+            // Until the screen has taken the stop (its box after the run
+            // answered), so that the next key is the screen's.
+            d.Until(
+                [&work, screen] {
+                    return !screen() || (!screen()->IsMeasuring() &&
+                                         programtest::LogText(work).find("Meas stopped") != std::string::npos);
+                },
+                "the run did not stop"),
             d.Do([&d] {
                 if (d.dialog.ModuleScreen()) d.Key(plat::VK_ESCAPE)();
             }),
