@@ -482,7 +482,7 @@ namespace {
 
 void write_results_header(UaWriter& w, uint32_t count) { w.i32(static_cast<int32_t>(count)); }
 
-// The two-byte continuation point id.
+// The four-byte continuation point id.
 std::string continuation_bytes(uint32_t id) {
     std::string out;
     plat::append_le<uint32_t>(out, id);
@@ -662,6 +662,242 @@ StatusCode ServerState::writeOwnerValue(Node& n, const DataValue& value) {
     return Status::Good;
 }
 
+// ---- dispatch
+
+namespace {
+
+// How a request reaches its service.
+struct ServiceRoute {
+    using Serve = void (ServerState::*)(ServiceCall&);
+    using InSession = ServerState::SessionService ServerState::*;
+    ServiceRoute(ServiceNeeds n, Serve s) : needs(n), serve(s) {}
+    ServiceRoute(ServiceNeeds n, InSession s) : needs(n), inSession(s) {}
+
+    ServiceNeeds needs;
+    // A service that answers the request itself (now, later or never)...
+    Serve serve = nullptr;
+    // ...or one that writes the response of its session's request; a bad
+    // result is answered with a fault instead.
+    InSession inSession = nullptr;
+};
+
+// Every service served, by its request's type id; null for any other type.
+const ServiceRoute* route_for(uint32_t type) {
+    using N = ServiceNeeds;
+    using S = ServerState;
+    static const std::map<uint32_t, ServiceRoute> routes = {
+        // Discovery.
+        {Msg::GetEndpoints, {N::Channel, &S::serviceDiscovery}},
+        {Msg::FindServers, {N::Channel, &S::serviceDiscovery}},
+        // Secure channel and session.
+        {Msg::CloseSecureChannel, {N::Channel, &S::serviceCloseSecureChannel}},
+        {Msg::CreateSession, {N::Channel, &S::serviceCreateSession}},
+        {Msg::ActivateSession, {N::Session, &S::serviceActivateSession}},
+        {Msg::CloseSession, {N::SessionOnChannel, &S::serviceCloseSession}},
+        // View.
+        {Msg::Browse, {N::ActivatedSession, &S::serviceBrowse}},
+        {Msg::BrowseNext, {N::ActivatedSession, &S::serviceBrowseNext}},
+        {Msg::TranslateBrowsePaths, {N::ActivatedSession, &S::serviceTranslateBrowsePaths}},
+        // Attributes.
+        {Msg::Read, {N::ActivatedSession, &S::serviceRead}},
+        {Msg::Write, {N::ActivatedSession, &S::serviceWrite}},
+        // Subscriptions (UaSubscriptions.cpp).
+        {Msg::CreateSubscription, {N::ActivatedSession, &S::serviceCreateSubscription}},
+        {Msg::ModifySubscription, {N::ActivatedSession, &S::serviceModifySubscription}},
+        {Msg::SetPublishingMode, {N::ActivatedSession, &S::serviceSetPublishingMode}},
+        {Msg::Publish, {N::ActivatedSession, &S::servicePublishRequest}},
+        {Msg::Republish, {N::ActivatedSession, &S::serviceRepublish}},
+        {Msg::TransferSubscriptions, {N::ActivatedSession, &S::serviceTransferSubscriptions}},
+        {Msg::DeleteSubscriptions, {N::ActivatedSession, &S::serviceDeleteSubscriptions}},
+        // Monitored items (UaSubscriptions.cpp).
+        {Msg::CreateMonitoredItems, {N::ActivatedSession, &S::serviceCreateMonitoredItems}},
+        {Msg::ModifyMonitoredItems, {N::ActivatedSession, &S::serviceModifyMonitoredItems}},
+        {Msg::SetMonitoringMode, {N::ActivatedSession, &S::serviceSetMonitoringMode}},
+        {Msg::DeleteMonitoredItems, {N::ActivatedSession, &S::serviceDeleteMonitoredItems}},
+    };
+    const auto it = routes.find(type);
+    return it == routes.end() ? nullptr : &it->second;
+}
+
+} // namespace
+
+void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view message) {
+    UaReader r(message, config.limits.maxNestingDepth);
+    const NodeId type = r.nodeId();
+    const RequestHeader header = read_request_header(r);
+    if (type.ns != 0 || type.kind != NodeId::Kind::Numeric)
+        return sendFault(c, requestId, header.requestHandle, Status::BadServiceUnsupported);
+    UaWriter w;
+    w.nodeId(ns0(type.numeric + Msg::kResponseOffset));
+    ServiceCall q{c, requestId, type.numeric, header, r, w};
+    const ServiceRoute* route = route_for(q.service);
+    // A type not served is refused only once it passed what most services need.
+    const StatusCode admitted = admit(q, route ? route->needs : ServiceNeeds::ActivatedSession);
+    if (admitted != Status::Good) return answer(q, admitted);
+    if (!route) return answer(q, Status::BadServiceUnsupported);
+    if (route->serve) return (this->*route->serve)(q);
+    answer(q, (this->*route->inSession)(*q.session, r, w, header.requestHandle));
+}
+
+StatusCode ServerState::admit(ServiceCall& q, ServiceNeeds needs) {
+    if (needs == ServiceNeeds::Channel) return Status::Good;
+    q.session = sessionFor(q.header);
+    if (!q.session) return Status::BadSessionIdInvalid;
+    if (needs == ServiceNeeds::Session) return Status::Good;
+    if (q.session->connection != q.c.id) return Status::BadSecureChannelIdInvalid;
+    q.session->lastSeenMs = now();
+    if (needs == ServiceNeeds::ActivatedSession && !q.session->activated) return Status::BadSessionNotActivated;
+    return Status::Good;
+}
+
+void ServerState::answer(ServiceCall& q, StatusCode result) {
+    if (is_bad(result)) return sendFault(q.c, q.requestId, q.header.requestHandle, result);
+    send(q.c, q.requestId, q.w.take(), q.header.requestHandle);
+}
+
+// ---- discovery
+
+void ServerState::serviceDiscovery(ServiceCall& q) {
+    const std::string url = endpointUrlFor(q.c, q.r.string());
+    (void)q.r.stringArray(); // locales
+    (void)q.r.stringArray(); // profile or server URIs
+    write_response_header(q.w, wallNow(), q.header.requestHandle, Status::Good);
+    if (q.service == Msg::GetEndpoints) {
+        writeEndpoints(q.w, url);
+    } else {
+        q.w.i32(1);
+        writeApplication(q.w, url);
+    }
+    answer(q, Status::Good);
+}
+
+// ---- secure channel and session
+
+void ServerState::serviceCloseSecureChannel(ServiceCall& q) { close(q.c); }
+
+void ServerState::serviceCreateSession(ServiceCall& q) {
+    UaReader& r = q.r;
+    // Client description: application description.
+    (void)r.string();
+    (void)r.string();
+    (void)r.localizedText();
+    (void)r.u32();
+    (void)r.string();
+    (void)r.string();
+    (void)r.stringArray();
+    (void)r.string(); // server URI
+    const std::string url = endpointUrlFor(q.c, r.string());
+    std::string name = r.string();
+    (void)r.byteString(); // client nonce
+    (void)r.byteString(); // client certificate
+    const double timeout = r.f64();
+    (void)r.u32();
+    const Connection& c = q.c;
+    const auto& lim = config.limits;
+    // A session that holds a place without working gives way to a new
+    // one: first of the new one's own peer, then of any.
+    const auto verdict = sessionShares.check(c.share);
+    if (verdict == ShareTable::Verdict::ShareFull && !makeSessionRoom(c.share)) {
+        logRefusal("connection " + std::to_string(c.id) + (c.peer.empty() ? "" : " from " + c.peer) +
+                   ": too many sessions of this peer");
+        return answer(q, Status::BadTooManySessions);
+    }
+    if ((sessions.size() >= lim.maxSessions || sessionShares.check(c.share) != ShareTable::Verdict::Granted) &&
+        !makeSessionRoom({}))
+        return answer(q, Status::BadTooManySessions);
+    Session s;
+    s.number = nextSession++;
+    s.share = c.share;
+    s.sessionId = NodeId(1, s.number);
+    s.authenticationToken = NodeId::bytes(0, config.randomBytes(32));
+    s.name = name.substr(0, 256);
+    s.connection = c.id;
+    s.timeoutMs = std::isfinite(timeout) ? std::clamp(timeout, lim.minSessionTimeoutMs, lim.maxSessionTimeoutMs)
+                                         : lim.maxSessionTimeoutMs;
+    s.lastSeenMs = now();
+    UaWriter& w = q.w;
+    write_response_header(w, wallNow(), q.header.requestHandle, Status::Good);
+    w.nodeId(s.sessionId);
+    w.nodeId(s.authenticationToken);
+    w.f64(s.timeoutMs);
+    w.byteString(config.randomBytes(32));
+    w.i32(-1); // no certificate
+    writeEndpoints(w, url);
+    w.i32(0);       // software certificates
+    w.nullString(); // signature algorithm
+    w.i32(-1);      // signature
+    w.u32(lim.maxMessageSize);
+    log(LogLevel::Info, "session " + std::to_string(s.number) + " created");
+    sessionShares.take(s.share);
+    sessions.emplace(s.number, std::move(s));
+    answer(q, Status::Good);
+}
+
+void ServerState::serviceActivateSession(ServiceCall& q) {
+    UaReader& r = q.r;
+    (void)r.string();
+    (void)r.byteString();
+    const uint32_t certs = r.arrayLength(8);
+    for (uint32_t i = 0; i < certs; ++i) {
+        (void)r.byteString();
+        (void)r.byteString();
+    }
+    (void)r.stringArray();
+    const ExtensionObject token = r.extensionObject();
+    (void)r.string();
+    (void)r.byteString();
+    Session& s = *q.session;
+    SessionIdentity identity;
+    if (const StatusCode checked = checkIdentity(s, token, identity); is_bad(checked)) return answer(q, checked);
+    s.activated = true;
+    s.identity = identity;
+    if (s.connection != q.c.id && s.connection != 0) sessionLeft(s.connection);
+    s.connection = q.c.id;
+    s.lastSeenMs = now();
+    write_response_header(q.w, wallNow(), q.header.requestHandle, Status::Good);
+    q.w.byteString(config.randomBytes(32));
+    q.w.i32(0);
+    q.w.i32(0);
+    answer(q, Status::Good);
+}
+
+StatusCode ServerState::checkIdentity(const Session& s, const ExtensionObject& token, SessionIdentity& identity) {
+    const auto& access = *config.accessControl;
+    if (token.typeId.is_null() || token.typeId == ns0(Msg::AnonymousIdentityToken)) {
+        if (!token.typeId.is_null()) {
+            UaReader t(token.body);
+            const std::string policy = t.string();
+            if (policy != kAnonymousPolicy && !policy.empty()) return Status::BadIdentityTokenInvalid;
+        }
+        if (!access.allowAnonymous()) return Status::BadIdentityTokenRejected;
+        return Status::Good;
+    }
+    if (token.typeId != ns0(Msg::UserNameIdentityToken) || token.encoding != 1) return Status::BadIdentityTokenInvalid;
+    UaReader t(token.body);
+    const std::string policy = t.string();
+    const std::string user = t.string();
+    const std::string password = t.byteString();
+    const std::string algorithm = t.string();
+    if (policy != kUserNamePolicy || !algorithm.empty()) return Status::BadIdentityTokenInvalid;
+    std::string id;
+    if (!access.checkUser(user, password, id)) {
+        log(LogLevel::Warning, "user name login refused for '" + user + "'");
+        return Status::BadUserAccessDenied;
+    }
+    identity = id;
+    log(LogLevel::Info, "session " + std::to_string(s.number) + " user '" + user + "'");
+    return Status::Good;
+}
+
+StatusCode ServerState::serviceCloseSession(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
+    const bool deleteSubscriptions = r.boolean();
+    closeSession(s, deleteSubscriptions);
+    write_response_header(w, wallNow(), handle, Status::Good);
+    return Status::Good;
+}
+
+// ---- view
+
 namespace {
 
 struct BrowseDescription {
@@ -672,431 +908,284 @@ struct BrowseDescription {
     uint32_t nodeClassMask = 0, resultMask = 0;
 };
 
+BrowseDescription read_browse_description(UaReader& r) {
+    BrowseDescription d;
+    d.node = r.nodeId();
+    d.direction = r.u32();
+    d.referenceType = r.nodeId();
+    d.includeSubtypes = r.boolean();
+    d.nodeClassMask = r.u32();
+    d.resultMask = r.u32();
+    return d;
+}
+
+// The node's references that the description asks for, each encoded as a
+// reference description.
+std::vector<std::string> browse_references(const AddressSpace& space, const Node& node, const BrowseDescription& d) {
+    std::vector<std::string> refs;
+    for (const Reference& ref : node.references) {
+        if (d.direction == 0 && !ref.forward) continue;
+        if (d.direction == 1 && ref.forward) continue;
+        if (!d.referenceType.is_null()) {
+            const bool match = d.includeSubtypes ? space.isSubtypeOf(ref.type, d.referenceType)
+                                                 : ref.type == d.referenceType;
+            if (!match) continue;
+        }
+        const Node* target = space.find(ref.target);
+        if (!target) continue;
+        if (d.nodeClassMask && !(d.nodeClassMask & static_cast<uint32_t>(target->nodeClass))) continue;
+        UaWriter rd;
+        rd.nodeId((d.resultMask & 1) ? ref.type : NodeId{});
+        rd.boolean(ref.forward);
+        rd.expandedNodeId({target->id, {}, 0});
+        rd.qualifiedName((d.resultMask & 8) ? target->browseName : QualifiedName{});
+        rd.localizedText((d.resultMask & 16) ? target->displayName : LocalizedText{});
+        rd.u32((d.resultMask & 4) ? static_cast<uint32_t>(target->nodeClass) : 0);
+        const bool typed = target->nodeClass == NodeClass::Object || target->nodeClass == NodeClass::Variable;
+        rd.expandedNodeId({(d.resultMask & 32) && typed ? space.typeDefinition(*target) : NodeId{}, {}, 0});
+        refs.push_back(rd.take());
+    }
+    return refs;
+}
+
+struct BrowsePathElement {
+    NodeId referenceType;
+    bool inverse = false, includeSubtypes = true;
+    QualifiedName target;
+};
+
+struct BrowsePath {
+    NodeId start;
+    std::vector<BrowsePathElement> elements;
+};
+
+BrowsePath read_browse_path(UaReader& r) {
+    BrowsePath p;
+    p.start = r.nodeId();
+    p.elements = r.array<BrowsePathElement>(
+        [](UaReader& x) {
+            BrowsePathElement e;
+            e.referenceType = x.nodeId();
+            e.inverse = x.boolean();
+            e.includeSubtypes = x.boolean();
+            e.target = x.qualifiedName();
+            return e;
+        },
+        2 + 1 + 1 + 6);
+    return p;
+}
+
+// Follows the path from its start; `current` holds the nodes it ends at.
+StatusCode follow_path(const AddressSpace& space, const BrowsePath& p, std::vector<NodeId>& current) {
+    current = {p.start};
+    if (!space.find(p.start)) return Status::BadNodeIdUnknown;
+    if (p.elements.empty()) return Status::BadNothingToDo;
+    for (const BrowsePathElement& e : p.elements) {
+        if (e.target.name.empty()) return Status::BadBrowseNameInvalid;
+        std::vector<NodeId> next;
+        for (const NodeId& id : current) {
+            const Node* node = space.find(id);
+            if (!node) continue;
+            for (const Reference& ref : node->references) {
+                if (ref.forward == e.inverse) continue;
+                if (!e.referenceType.is_null()) {
+                    const bool match = e.includeSubtypes ? space.isSubtypeOf(ref.type, e.referenceType)
+                                                         : ref.type == e.referenceType;
+                    if (!match) continue;
+                }
+                const Node* target = space.find(ref.target);
+                if (target && target->browseName == e.target &&
+                    std::find(next.begin(), next.end(), target->id) == next.end())
+                    next.push_back(target->id);
+            }
+        }
+        current = std::move(next);
+        if (current.empty()) return Status::BadNoMatch;
+    }
+    return Status::Good;
+}
+
 } // namespace
 
-void ServerState::dispatch(Connection& c, uint32_t requestId, std::string_view message) {
-    UaReader r(message, config.limits.maxNestingDepth);
-    const NodeId type = r.nodeId();
-    const RequestHeader header = read_request_header(r);
-    if (type.ns != 0 || type.kind != NodeId::Kind::Numeric)
-        return sendFault(c, requestId, header.requestHandle, Status::BadServiceUnsupported);
-    const uint32_t service = type.numeric;
-    UaWriter w;
-    w.nodeId(ns0(service + Msg::kResponseOffset));
-    auto reply = [&] { send(c, requestId, w.take(), header.requestHandle); };
-    auto fault = [&](StatusCode code) { sendFault(c, requestId, header.requestHandle, code); };
+StatusCode ServerState::serviceBrowse(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
+    const NodeId view = r.nodeId();
+    (void)r.dateTime();
+    (void)r.u32();
+    const uint32_t requestedMax = r.u32();
+    const auto items = r.array<BrowseDescription>(read_browse_description, 2 + 4 + 2 + 1 + 4 + 4);
+    if (!view.is_null()) return Status::BadViewIdUnknown;
+    if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return n;
     const auto& lim = config.limits;
-    // An answer stops growing once it is larger than any message sent: one
-    // request cannot make the server build more than that.
-    auto tooLarge = [&] { return lim.maxMessageSize && w.bytes().size() > lim.maxMessageSize; };
-
-    // Services without a session.
-    if (service == Msg::GetEndpoints || service == Msg::FindServers) {
-        const std::string url = endpointUrlFor(c, r.string());
-        (void)r.stringArray(); // locales
-        (void)r.stringArray(); // profile or server URIs
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        if (service == Msg::GetEndpoints) {
-            writeEndpoints(w, url);
+    const uint32_t maxRefs =
+        requestedMax == 0 ? lim.maxReferencesPerNode : std::min(requestedMax, lim.maxReferencesPerNode);
+    write_response_header(w, wallNow(), handle, Status::Good);
+    write_results_header(w, static_cast<uint32_t>(items.size()));
+    for (const BrowseDescription& d : items) {
+        const Node* node = space.find(d.node);
+        StatusCode status = Status::Good;
+        const Node* refType = space.find(d.referenceType);
+        if (!node) {
+            status = Status::BadNodeIdUnknown;
+        } else if (d.direction > 2) {
+            status = Status::BadBrowseDirectionInvalid;
+        } else if (!d.referenceType.is_null() && (!refType || refType->nodeClass != NodeClass::ReferenceType)) {
+            status = Status::BadReferenceTypeIdInvalid;
+        }
+        std::vector<std::string> refs;
+        if (status == Status::Good) refs = browse_references(space, *node, d);
+        std::string continuation;
+        if (refs.size() > maxRefs) {
+            if (s.continuations.size() >= lim.maxContinuationPoints) {
+                status = Status::BadNoContinuationPoints;
+                refs.clear();
+            } else {
+                const uint32_t cp = s.nextContinuation++;
+                continuation = continuation_bytes(cp);
+                s.continuations[cp] = {std::vector<std::string>(refs.begin() + maxRefs, refs.end()), maxRefs};
+                refs.resize(maxRefs);
+            }
+        }
+        w.u32(status);
+        if (continuation.empty()) {
+            w.i32(-1);
         } else {
-            w.i32(1);
-            writeApplication(w, url);
+            w.byteString(continuation);
         }
-        return reply();
+        w.i32(static_cast<int32_t>(refs.size()));
+        for (const std::string& ref : refs) w.bytes() += ref;
+        if (tooLarge(w)) return Status::BadResponseTooLarge;
     }
-    if (service == Msg::CloseSecureChannel) return close(c);
-    if (service == Msg::CreateSession) {
-        // Client description: application description.
-        (void)r.string();
-        (void)r.string();
-        (void)r.localizedText();
-        (void)r.u32();
-        (void)r.string();
-        (void)r.string();
-        (void)r.stringArray();
-        (void)r.string(); // server URI
-        const std::string url = endpointUrlFor(c, r.string());
-        std::string name = r.string();
-        (void)r.byteString(); // client nonce
-        (void)r.byteString(); // client certificate
-        const double timeout = r.f64();
-        (void)r.u32();
-        // A session that holds a place without working gives way to a new
-        // one: first of the new one's own peer, then of any.
-        const auto verdict = sessionShares.check(c.share);
-        if (verdict == ShareTable::Verdict::ShareFull && !makeSessionRoom(c.share)) {
-            logRefusal("connection " + std::to_string(c.id) + (c.peer.empty() ? "" : " from " + c.peer) +
-                       ": too many sessions of this peer");
-            return fault(Status::BadTooManySessions);
-        }
-        if ((sessions.size() >= lim.maxSessions || sessionShares.check(c.share) != ShareTable::Verdict::Granted) &&
-            !makeSessionRoom({}))
-            return fault(Status::BadTooManySessions);
-        Session s;
-        s.number = nextSession++;
-        s.share = c.share;
-        s.sessionId = NodeId(1, s.number);
-        s.authenticationToken = NodeId::bytes(0, config.randomBytes(32));
-        s.name = name.substr(0, 256);
-        s.connection = c.id;
-        s.timeoutMs = std::isfinite(timeout) ? std::clamp(timeout, lim.minSessionTimeoutMs, lim.maxSessionTimeoutMs)
-                                             : lim.maxSessionTimeoutMs;
-        s.lastSeenMs = now();
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        w.nodeId(s.sessionId);
-        w.nodeId(s.authenticationToken);
-        w.f64(s.timeoutMs);
-        w.byteString(config.randomBytes(32));
-        w.i32(-1); // no certificate
-        writeEndpoints(w, url);
-        w.i32(0);        // software certificates
-        w.nullString();  // signature algorithm
-        w.i32(-1);       // signature
-        w.u32(lim.maxMessageSize);
-        log(LogLevel::Info, "session " + std::to_string(s.number) + " created");
-        sessionShares.take(s.share);
-        sessions.emplace(s.number, std::move(s));
-        return reply();
-    }
+    w.i32(-1);
+    return Status::Good;
+}
 
-    Session* session = sessionFor(header);
-    if (!session) return fault(Status::BadSessionIdInvalid);
-    if (service == Msg::ActivateSession) {
-        (void)r.string();
-        (void)r.byteString();
-        const uint32_t certs = r.arrayLength(8);
-        for (uint32_t i = 0; i < certs; ++i) {
-            (void)r.byteString();
-            (void)r.byteString();
+StatusCode ServerState::serviceBrowseNext(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {
+    const bool release = r.boolean();
+    const auto points = r.array<std::string>([](UaReader& x) { return x.byteString(); }, 4);
+    if (const StatusCode n = checkOperations(points.size()); n != Status::Good) return n;
+    write_response_header(w, wallNow(), handle, Status::Good);
+    write_results_header(w, static_cast<uint32_t>(points.size()));
+    for (const std::string& point : points) {
+        auto it = point.size() == 4 ? s.continuations.find(plat::load_le<uint32_t>(point.data()))
+                                    : s.continuations.end();
+        if (it == s.continuations.end()) {
+            w.u32(Status::BadContinuationPointInvalid);
+            w.i32(-1);
+            w.i32(-1);
+            continue;
         }
-        (void)r.stringArray();
-        const ExtensionObject token = r.extensionObject();
-        (void)r.string();
-        (void)r.byteString();
-        SessionIdentity identity;
-        const auto& access = *config.accessControl;
-        if (token.typeId.is_null() || token.typeId == ns0(Msg::AnonymousIdentityToken)) {
-            if (!token.typeId.is_null()) {
-                UaReader t(token.body);
-                const std::string policy = t.string();
-                if (policy != kAnonymousPolicy && !policy.empty()) return fault(Status::BadIdentityTokenInvalid);
-            }
-            if (!access.allowAnonymous()) return fault(Status::BadIdentityTokenRejected);
-        } else if (token.typeId == ns0(Msg::UserNameIdentityToken) && token.encoding == 1) {
-            UaReader t(token.body);
-            const std::string policy = t.string();
-            const std::string user = t.string();
-            const std::string password = t.byteString();
-            const std::string algorithm = t.string();
-            if (policy != kUserNamePolicy || !algorithm.empty()) return fault(Status::BadIdentityTokenInvalid);
-            std::string id;
-            if (!access.checkUser(user, password, id)) {
-                log(LogLevel::Warning, "user name login refused for '" + user + "'");
-                return fault(Status::BadUserAccessDenied);
-            }
-            identity = id;
-            log(LogLevel::Info, "session " + std::to_string(session->number) + " user '" + user + "'");
+        w.u32(Status::Good);
+        if (release) {
+            s.continuations.erase(it);
+            w.i32(-1);
+            w.i32(0);
+            continue;
+        }
+        auto& refs = it->second.references;
+        const size_t n = std::min<size_t>(refs.size(), it->second.maxReferences);
+        const bool more = refs.size() > n;
+        if (more) {
+            w.byteString(point);
         } else {
-            return fault(Status::BadIdentityTokenInvalid);
+            w.i32(-1);
         }
-        session->activated = true;
-        session->identity = identity;
-        if (session->connection != c.id && session->connection != 0) sessionLeft(session->connection);
-        session->connection = c.id;
-        session->lastSeenMs = now();
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        w.byteString(config.randomBytes(32));
-        w.i32(0);
-        w.i32(0);
-        return reply();
+        w.i32(static_cast<int32_t>(n));
+        for (size_t i = 0; i < n; ++i) w.bytes() += refs[i];
+        if (tooLarge(w)) return Status::BadResponseTooLarge;
+        if (more) {
+            refs.erase(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(n));
+        } else {
+            s.continuations.erase(it);
+        }
     }
-    if (session->connection != c.id) return fault(Status::BadSecureChannelIdInvalid);
-    session->lastSeenMs = now();
-    if (service == Msg::CloseSession) {
-        const bool deleteSubscriptions = r.boolean();
-        closeSession(*session, deleteSubscriptions);
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        return reply();
-    }
-    if (!session->activated) return fault(Status::BadSessionNotActivated);
-    Session& s = *session;
+    w.i32(-1);
+    return Status::Good;
+}
 
-    switch (service) {
-    case Msg::Browse: {
-        const NodeId view = r.nodeId();
-        (void)r.dateTime();
-        (void)r.u32();
-        const uint32_t requestedMax = r.u32();
-        const auto items = r.array<BrowseDescription>(
-            [](UaReader& x) {
-                BrowseDescription d;
-                d.node = x.nodeId();
-                d.direction = x.u32();
-                d.referenceType = x.nodeId();
-                d.includeSubtypes = x.boolean();
-                d.nodeClassMask = x.u32();
-                d.resultMask = x.u32();
-                return d;
-            },
-            2 + 4 + 2 + 1 + 4 + 4);
-        if (!view.is_null()) return fault(Status::BadViewIdUnknown);
-        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
-        const uint32_t maxRefs =
-            requestedMax == 0 ? lim.maxReferencesPerNode : std::min(requestedMax, lim.maxReferencesPerNode);
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        write_results_header(w, static_cast<uint32_t>(items.size()));
-        for (const BrowseDescription& d : items) {
-            const Node* node = space.find(d.node);
-            StatusCode status = Status::Good;
-            const Node* refType = space.find(d.referenceType);
-            if (!node) {
-                status = Status::BadNodeIdUnknown;
-            } else if (d.direction > 2) {
-                status = Status::BadBrowseDirectionInvalid;
-            } else if (!d.referenceType.is_null() && (!refType || refType->nodeClass != NodeClass::ReferenceType)) {
-                status = Status::BadReferenceTypeIdInvalid;
-            }
-            std::vector<std::string> refs;
-            if (status == Status::Good) {
-                for (const Reference& ref : node->references) {
-                    if (d.direction == 0 && !ref.forward) continue;
-                    if (d.direction == 1 && ref.forward) continue;
-                    if (!d.referenceType.is_null()) {
-                        const bool match = d.includeSubtypes ? space.isSubtypeOf(ref.type, d.referenceType)
-                                                             : ref.type == d.referenceType;
-                        if (!match) continue;
-                    }
-                    const Node* target = space.find(ref.target);
-                    if (!target) continue;
-                    if (d.nodeClassMask && !(d.nodeClassMask & static_cast<uint32_t>(target->nodeClass))) continue;
-                    UaWriter rd;
-                    rd.nodeId((d.resultMask & 1) ? ref.type : NodeId{});
-                    rd.boolean(ref.forward);
-                    rd.expandedNodeId({target->id, {}, 0});
-                    rd.qualifiedName((d.resultMask & 8) ? target->browseName : QualifiedName{});
-                    rd.localizedText((d.resultMask & 16) ? target->displayName : LocalizedText{});
-                    rd.u32((d.resultMask & 4) ? static_cast<uint32_t>(target->nodeClass) : 0);
-                    const bool typed = target->nodeClass == NodeClass::Object || target->nodeClass == NodeClass::Variable;
-                    rd.expandedNodeId({(d.resultMask & 32) && typed ? space.typeDefinition(*target) : NodeId{}, {}, 0});
-                    refs.push_back(rd.take());
-                }
-            }
-            std::string continuation;
-            if (refs.size() > maxRefs) {
-                if (s.continuations.size() >= lim.maxContinuationPoints) {
-                    status = Status::BadNoContinuationPoints;
-                    refs.clear();
-                } else {
-                    const uint32_t cp = s.nextContinuation++;
-                    continuation = continuation_bytes(cp);
-                    s.continuations[cp] = {std::vector<std::string>(refs.begin() + maxRefs, refs.end()), maxRefs};
-                    refs.resize(maxRefs);
-                }
-            }
-            w.u32(status);
-            if (continuation.empty()) {
-                w.i32(-1);
-            } else {
-                w.byteString(continuation);
-            }
-            w.i32(static_cast<int32_t>(refs.size()));
-            for (const std::string& ref : refs) w.bytes() += ref;
-            if (tooLarge()) return fault(Status::BadResponseTooLarge);
+StatusCode ServerState::serviceTranslateBrowsePaths(Session&, UaReader& r, UaWriter& w, uint32_t handle) {
+    const auto paths = r.array<BrowsePath>(read_browse_path, 2 + 4);
+    if (const StatusCode n = checkOperations(paths.size()); n != Status::Good) return n;
+    write_response_header(w, wallNow(), handle, Status::Good);
+    write_results_header(w, static_cast<uint32_t>(paths.size()));
+    for (const BrowsePath& p : paths) {
+        std::vector<NodeId> targets;
+        const StatusCode status = follow_path(space, p, targets);
+        w.u32(status);
+        if (status != Status::Good) {
+            w.i32(0);
+            continue;
         }
-        w.i32(-1);
-        return reply();
-    }
-    case Msg::BrowseNext: {
-        const bool release = r.boolean();
-        const auto points = r.array<std::string>([](UaReader& x) { return x.byteString(); }, 4);
-        if (const StatusCode n = checkOperations(points.size()); n != Status::Good) return fault(n);
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        write_results_header(w, static_cast<uint32_t>(points.size()));
-        for (const std::string& point : points) {
-            auto it = point.size() == 4 ? s.continuations.find(plat::load_le<uint32_t>(point.data()))
-                                        : s.continuations.end();
-            if (it == s.continuations.end()) {
-                w.u32(Status::BadContinuationPointInvalid);
-                w.i32(-1);
-                w.i32(-1);
-                continue;
-            }
-            w.u32(Status::Good);
-            if (release) {
-                s.continuations.erase(it);
-                w.i32(-1);
-                w.i32(0);
-                continue;
-            }
-            auto& refs = it->second.references;
-            const size_t n = std::min<size_t>(refs.size(), it->second.maxReferences);
-            const bool more = refs.size() > n;
-            if (more) {
-                w.byteString(point);
-            } else {
-                w.i32(-1);
-            }
-            w.i32(static_cast<int32_t>(n));
-            for (size_t i = 0; i < n; ++i) w.bytes() += refs[i];
-            if (tooLarge()) return fault(Status::BadResponseTooLarge);
-            if (more) {
-                refs.erase(refs.begin(), refs.begin() + static_cast<std::ptrdiff_t>(n));
-            } else {
-                s.continuations.erase(it);
-            }
+        w.i32(static_cast<int32_t>(targets.size()));
+        for (const NodeId& id : targets) {
+            w.expandedNodeId({id, {}, 0});
+            w.u32(0xFFFFFFFFu);
         }
-        w.i32(-1);
-        return reply();
+        if (tooLarge(w)) return Status::BadResponseTooLarge;
     }
-    case Msg::TranslateBrowsePaths: {
-        struct Element {
-            NodeId referenceType;
-            bool inverse = false, includeSubtypes = true;
-            QualifiedName target;
-        };
-        struct Path {
-            NodeId start;
-            std::vector<Element> elements;
-        };
-        const auto paths = r.array<Path>(
-            [](UaReader& x) {
-                Path p;
-                p.start = x.nodeId();
-                p.elements = x.array<Element>(
-                    [](UaReader& y) {
-                        Element e;
-                        e.referenceType = y.nodeId();
-                        e.inverse = y.boolean();
-                        e.includeSubtypes = y.boolean();
-                        e.target = y.qualifiedName();
-                        return e;
-                    },
-                    2 + 1 + 1 + 6);
-                return p;
-            },
-            2 + 4);
-        if (const StatusCode n = checkOperations(paths.size()); n != Status::Good) return fault(n);
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        write_results_header(w, static_cast<uint32_t>(paths.size()));
-        for (const Path& p : paths) {
-            std::vector<NodeId> current{p.start};
-            StatusCode status = Status::Good;
-            if (!space.find(p.start)) status = Status::BadNodeIdUnknown;
-            else if (p.elements.empty()) status = Status::BadNothingToDo;
-            for (const Element& e : p.elements) {
-                if (status != Status::Good) break;
-                if (e.target.name.empty()) {
-                    status = Status::BadBrowseNameInvalid;
-                    break;
-                }
-                std::vector<NodeId> next;
-                for (const NodeId& id : current) {
-                    const Node* node = space.find(id);
-                    if (!node) continue;
-                    for (const Reference& ref : node->references) {
-                        if (ref.forward == e.inverse) continue;
-                        if (!e.referenceType.is_null()) {
-                            const bool match = e.includeSubtypes ? space.isSubtypeOf(ref.type, e.referenceType)
-                                                                 : ref.type == e.referenceType;
-                            if (!match) continue;
-                        }
-                        const Node* target = space.find(ref.target);
-                        if (target && target->browseName == e.target &&
-                            std::find(next.begin(), next.end(), target->id) == next.end())
-                            next.push_back(target->id);
-                    }
-                }
-                if (next.empty()) status = Status::BadNoMatch;
-                current = std::move(next);
-            }
-            w.u32(status);
-            if (status != Status::Good) {
-                w.i32(0);
-                continue;
-            }
-            w.i32(static_cast<int32_t>(current.size()));
-            for (const NodeId& id : current) {
-                w.expandedNodeId({id, {}, 0});
-                w.u32(0xFFFFFFFFu);
-            }
-            if (tooLarge()) return fault(Status::BadResponseTooLarge);
-        }
-        w.i32(-1);
-        return reply();
-    }
-    case Msg::Read: {
-        const double maxAge = r.f64();
-        const uint32_t timestamps = r.u32();
-        struct ReadValueId : AttributeOperand {
-            QualifiedName encoding;
-        };
-        const auto items = r.array<ReadValueId>(
-            [](UaReader& x) {
-                ReadValueId v;
-                static_cast<AttributeOperand&>(v) = read_operand(x);
-                v.encoding = x.qualifiedName();
-                return v;
-            },
-            kMinOperandSize + 6);
-        if (!(maxAge >= 0)) return fault(Status::BadMaxAgeInvalid);
-        if (timestamps > 3) return fault(Status::BadTimestampsToReturnInvalid);
-        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
-        write_response_header(w, wallNow(), header.requestHandle, Status::Good);
-        write_results_header(w, static_cast<uint32_t>(items.size()));
-        for (const ReadValueId& v : items) {
-            if (!v.indexRange.empty()) {
-                w.dataValue(bad_value(Status::BadIndexRangeInvalid));
-            } else if (!v.encoding.name.empty() && v.encoding.name != "Default Binary") {
-                w.dataValue(bad_value(Status::BadDataEncodingUnsupported));
-            } else {
-                w.dataValue(readAttribute(v.node, v.attribute, timestamps));
-            }
-            if (tooLarge()) return fault(Status::BadResponseTooLarge);
-        }
-        w.i32(-1);
-        return reply();
-    }
-    case Msg::Write: {
-        struct WriteValue : AttributeOperand {
-            DataValue value;
-        };
-        const auto items = r.array<WriteValue>(
-            [](UaReader& x) {
-                WriteValue v;
-                static_cast<AttributeOperand&>(v) = read_operand(x);
-                v.value = x.dataValue();
-                return v;
-            },
-            kMinOperandSize + 1);
-        if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return fault(n);
-        std::vector<StatusCode> results;
-        for (const WriteValue& v : items)
-            results.push_back(v.indexRange.empty() ? writeAttribute(v.node, v.attribute, v.value)
-                                                   : Status::BadWriteNotSupported);
-        writeStatusResults(w, header.requestHandle, results);
-        return reply();
-    }
-    case Msg::Publish: return servicePublish(c, s, requestId, header, r);
-    default: break;
-    }
-    using Handler = StatusCode (ServerState::*)(Session&, UaReader&, UaWriter&, uint32_t);
-    static const std::map<uint32_t, Handler> handlers = {
-        {Msg::CreateSubscription, &ServerState::serviceCreateSubscription},
-        {Msg::ModifySubscription, &ServerState::serviceModifySubscription},
-        {Msg::SetPublishingMode, &ServerState::serviceSetPublishingMode},
-        {Msg::DeleteSubscriptions, &ServerState::serviceDeleteSubscriptions},
-        {Msg::TransferSubscriptions, &ServerState::serviceTransferSubscriptions},
-        {Msg::CreateMonitoredItems, &ServerState::serviceCreateMonitoredItems},
-        {Msg::ModifyMonitoredItems, &ServerState::serviceModifyMonitoredItems},
-        {Msg::SetMonitoringMode, &ServerState::serviceSetMonitoringMode},
-        {Msg::DeleteMonitoredItems, &ServerState::serviceDeleteMonitoredItems},
-        {Msg::Republish, &ServerState::serviceRepublish},
+    w.i32(-1);
+    return Status::Good;
+}
+
+// ---- attributes
+
+StatusCode ServerState::serviceRead(Session&, UaReader& r, UaWriter& w, uint32_t handle) {
+    const double maxAge = r.f64();
+    const uint32_t timestamps = r.u32();
+    struct ReadValueId : AttributeOperand {
+        QualifiedName encoding;
     };
-    auto handler = handlers.find(service);
-    if (handler == handlers.end()) return fault(Status::BadServiceUnsupported);
-    const StatusCode result = (this->*handler->second)(s, r, w, header.requestHandle);
-    if (is_bad(result)) return fault(result);
-    reply();
+    const auto items = r.array<ReadValueId>(
+        [](UaReader& x) {
+            ReadValueId v;
+            static_cast<AttributeOperand&>(v) = read_operand(x);
+            v.encoding = x.qualifiedName();
+            return v;
+        },
+        kMinOperandSize + 6);
+    if (!(maxAge >= 0)) return Status::BadMaxAgeInvalid;
+    if (timestamps > 3) return Status::BadTimestampsToReturnInvalid;
+    if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return n;
+    write_response_header(w, wallNow(), handle, Status::Good);
+    write_results_header(w, static_cast<uint32_t>(items.size()));
+    for (const ReadValueId& v : items) {
+        if (!v.indexRange.empty()) {
+            w.dataValue(bad_value(Status::BadIndexRangeInvalid));
+        } else if (!v.encoding.name.empty() && v.encoding.name != "Default Binary") {
+            w.dataValue(bad_value(Status::BadDataEncodingUnsupported));
+        } else {
+            w.dataValue(readAttribute(v.node, v.attribute, timestamps));
+        }
+        if (tooLarge(w)) return Status::BadResponseTooLarge;
+    }
+    w.i32(-1);
+    return Status::Good;
+}
+
+StatusCode ServerState::serviceWrite(Session&, UaReader& r, UaWriter& w, uint32_t handle) {
+    struct WriteValue : AttributeOperand {
+        DataValue value;
+    };
+    const auto items = r.array<WriteValue>(
+        [](UaReader& x) {
+            WriteValue v;
+            static_cast<AttributeOperand&>(v) = read_operand(x);
+            v.value = x.dataValue();
+            return v;
+        },
+        kMinOperandSize + 1);
+    if (const StatusCode n = checkOperations(items.size()); n != Status::Good) return n;
+    std::vector<StatusCode> results;
+    for (const WriteValue& v : items)
+        results.push_back(v.indexRange.empty() ? writeAttribute(v.node, v.attribute, v.value)
+                                               : Status::BadWriteNotSupported);
+    writeStatusResults(w, handle, results);
+    return Status::Good;
+}
+
+// ---- subscriptions
+
+void ServerState::servicePublishRequest(ServiceCall& q) {
+    servicePublish(q.c, *q.session, q.requestId, q.header, q.r);
 }
 
 // ---- Server

@@ -128,6 +128,27 @@ struct Subscription {
     SessionIdentity ownerIdentity; // of the session that has it (transfer decisions)
 };
 
+// What a request needs before its service runs; each step needs the ones
+// before it.
+enum class ServiceNeeds {
+    Channel,          // nothing more than the secure channel it came on
+    Session,          // a session for its authentication token
+    SessionOnChannel, // that session on this channel (the session counts as seen)
+    ActivatedSession, // and activated
+};
+
+// A request on its way to its service: what it came with, and its response
+// (the response's type id already written).
+struct ServiceCall {
+    Connection& c;
+    uint32_t requestId = 0;
+    uint32_t service = 0; // the request's type id
+    const RequestHeader& header;
+    UaReader& r;
+    UaWriter& w;
+    Session* session = nullptr; // once admitted to a service that needs one
+};
+
 struct ServerState {
     explicit ServerState(ServerConfig c);
 
@@ -180,9 +201,37 @@ struct ServerState {
     // response the client cannot take becomes a fault.
     void send(Connection& c, uint32_t requestId, std::string message, uint32_t requestHandle, bool open = false);
     void sendFault(Connection& c, uint32_t requestId, uint32_t requestHandle, StatusCode code);
+    // Reads a request's type and header and hands it to its service (the
+    // table of services by request type is route_for in UaServer.cpp).
     void dispatch(Connection& c, uint32_t requestId, std::string_view message);
+    // What refuses the request before its service; Good when nothing does.
+    StatusCode admit(ServiceCall& q, ServiceNeeds needs);
+    // Sends the response written, or a fault when the result is bad.
+    void answer(ServiceCall& q, StatusCode result);
 
-    // Services (UaServer.cpp).
+    // A service of a session's request: reads the request from r and writes
+    // the response into w (its type id already there); a bad result is
+    // answered with a fault instead.
+    using SessionService = StatusCode(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+
+    // Services (UaServer.cpp), by family.
+    // Discovery: GetEndpoints, FindServers.
+    void serviceDiscovery(ServiceCall& q);
+    // Secure channel and session.
+    void serviceCloseSecureChannel(ServiceCall& q);
+    void serviceCreateSession(ServiceCall& q);
+    void serviceActivateSession(ServiceCall& q);
+    // The identity an activation's token gives, or why it gives none.
+    StatusCode checkIdentity(const Session& s, const ExtensionObject& token, SessionIdentity& identity);
+    SessionService serviceCloseSession;
+    // View.
+    SessionService serviceBrowse, serviceBrowseNext, serviceTranslateBrowsePaths;
+    // Attributes.
+    SessionService serviceRead, serviceWrite;
+    // Publish, handed on to servicePublish.
+    void servicePublishRequest(ServiceCall& q);
+
+    // What the services share.
     std::string endpointUrlFor(const Connection& c, const std::string& requested) const;
     void writeEndpoints(UaWriter& w, const std::string& url) const;
     void writeApplication(UaWriter& w, const std::string& url) const;
@@ -197,6 +246,11 @@ struct ServerState {
     StatusCode writeOwnerValue(Node& n, const DataValue& value);
     bool valueMatches(const Node& variable, const Variant& v) const;
 
+    // An answer stops growing once it is larger than any message sent: one
+    // request cannot make the server build more than that.
+    bool tooLarge(UaWriter& w) const {
+        return config.limits.maxMessageSize && w.bytes().size() > config.limits.maxMessageSize;
+    }
     // The count of operations in a request: none is BadNothingToDo, more than
     // the limit BadTooManyOperations.
     StatusCode checkOperations(size_t count) const {
@@ -219,17 +273,12 @@ struct ServerState {
     // Revises and applies what a client asked for, and writes the revised values.
     void applyParameters(Subscription& sub, SubscriptionParameters p, UaWriter& w);
     double reviseSampling(double requested, const Node* node) const;
-    StatusCode serviceCreateSubscription(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceModifySubscription(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceSetPublishingMode(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceDeleteSubscriptions(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceTransferSubscriptions(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceCreateMonitoredItems(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceModifyMonitoredItems(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceSetMonitoringMode(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
-    StatusCode serviceDeleteMonitoredItems(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+    SessionService serviceCreateSubscription, serviceModifySubscription, serviceSetPublishingMode,
+        serviceDeleteSubscriptions, serviceTransferSubscriptions;
+    SessionService serviceCreateMonitoredItems, serviceModifyMonitoredItems, serviceSetMonitoringMode,
+        serviceDeleteMonitoredItems;
     void servicePublish(Connection& c, Session& s, uint32_t requestId, const RequestHeader& h, UaReader& r);
-    StatusCode serviceRepublish(Session& s, UaReader& r, UaWriter& w, uint32_t handle);
+    SessionService serviceRepublish;
     void deleteSubscription(uint32_t id);
     // The subscription's places move to another share.
     void moveShare(Subscription& sub, const std::string& share);

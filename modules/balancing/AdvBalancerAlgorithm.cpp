@@ -1,6 +1,6 @@
 #include "modules/balancing/AdvBalancerAlgorithm.h"
 
-#include <Eigen/Dense>
+#include <Eigen/Core>
 #include <Eigen/SVD>
 #include <algorithm>
 #include <cmath>
@@ -49,7 +49,10 @@ bool solve_least_squares(const ComplexSystem& s, std::vector<Complex>& x) {
     if (s.rows == 0 || s.cols == 0 || !all_finite(s.a) || !all_finite(s.b)) return false;
     const Eigen::Map<const Eigen::MatrixXcd> a(s.a.data(), s.rows, s.cols);
     const Eigen::Map<const Eigen::VectorXcd> b(s.b.data(), s.rows);
-    const Eigen::BDCSVD<Eigen::MatrixXcd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
+    // Jacobi's SVD: what the divide-and-conquer one runs itself below 16
+    // planes (the same solution bit for bit; above, to rounding), at a third
+    // of the compile time.
+    const Eigen::JacobiSVD<Eigen::MatrixXcd> svd(a, Eigen::ComputeThinU | Eigen::ComputeThinV);
     const Eigen::VectorXcd solution = svd.solve(b);
     std::copy(solution.data(), solution.data() + s.cols, x.begin());
     return true;

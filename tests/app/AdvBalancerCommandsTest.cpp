@@ -7,14 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <deque>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/advbalancer/AdvBalancerWnd.h"
@@ -53,6 +51,7 @@
 #include "tests/app/AdvBalancerHost.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/ScreenRig.h"
+#include "tests/support/Eventually.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/widgets/MyStaticDisplay.h"
@@ -162,7 +161,7 @@ struct AdvRig {
     AdvBalancerWnd& W() { return *screen->Wnd(); }
     // Until the calculation's message was handled.
     void WaitIdle() {
-        ASSERT_TRUE(rig.WaitUntil([&] { return !screen->Wnd()->IsCalculating(); }, 30000));
+        ASSERT_TRUE(rig.WaitUntil([&] { return !screen->Wnd()->IsCalculating(); }));
     }
     std::vector<std::string> BoxCaptions() const {
         std::vector<std::string> out;
@@ -267,14 +266,12 @@ TEST(AdvBalancerCommands, InstrumentKeysOnTheLargeDisplay) {
     rig.Pump();
     ASSERT_NE(screen->Wnd(), nullptr);
     AdvBalancerWnd& w = *screen->Wnd();
-    // Until the worker's finished message was handled.
+    // Until the worker's finished message was handled (the clock stands).
     auto idle = [&] {
-        for (int i = 0; i < 30000 && w.IsCalculating(); ++i) {
+        return testsupport::Eventually([&] {
             rig.Pump();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        rig.Pump();
-        return !w.IsCalculating();
+            return !w.IsCalculating();
+        });
     };
     ASSERT_TRUE(idle());
     KeyPanel& keys = KeyPanel::Global();
@@ -761,8 +758,7 @@ std::vector<std::string> measure_run_zero(AdvRig& a, const std::function<void()>
             }
             return !a.screen->IsMeasuring() ||
                    (k2200::is_valid_value(a.screen->Project().GetReading(0, 0).amplitude) && !averages.empty());
-        },
-        60000))
+        }))
         << AppRig::AllPanes() << " " << a.screen->Project().GetReading(0, 0).amplitude << " " << averages.size()
         << " " << testing::PrintToString(a.rig.log.Lines());
     if (a.screen->IsMeasuring()) a.rig.Key(plat::VK_ESCAPE);

@@ -419,16 +419,15 @@ TEST(AdvBalancerScreen, GeneratorRunFillsRunZeroOfTheOpenJobAndTheFile) {
     ScreenModulAdvBalancer* screen = t.Open("Rotor");
     AdvBalancerWnd* w = Rig::Wnd(screen);
     ASSERT_NE(w, nullptr);
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }, 30000));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }));
     t.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
     ASSERT_TRUE(t.rig.WaitUntil(
-        [&] { return !screen->IsMeasuring() || k2200::is_valid_value(screen->Data().GetReading(0, 0).amplitude); },
-        60000))
+        [&] { return !screen->IsMeasuring() || k2200::is_valid_value(screen->Data().GetReading(0, 0).amplitude); }))
         << AppRig::AllPanes() << " " << testing::PrintToString(t.rig.log.Lines());
     if (screen->IsMeasuring()) t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }, 30000));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }));
     const k2200::AdvBalancerReading held = screen->Data().GetReading(0, 0);
     ASSERT_TRUE(k2200::is_valid_value(held.amplitude)) << testing::PrintToString(t.rig.log.Lines());
     EXPECT_GT(held.amplitude, 0.0);

@@ -384,6 +384,13 @@ int StoredCount(k2200::DataBuffer* b) {
     return b->recordCount;
 }
 
+// The readings a buffer stored, 0 while it holds none; both read under the
+// buffer's lock, as the engine's thread stores under it.
+int StoredSinceData(k2200::DataBuffer* b) {
+    std::lock_guard<std::recursive_mutex> guard(b->Mutex());
+    return b->hasData ? b->recordCount : 0;
+}
+
 // One run, stopped by the user once every buffer stored that many readings more.
 void RunFor(AppRig& rig, ScreenModulAnalyser& screen, int readings) {
     const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
@@ -722,13 +729,13 @@ void RunByKey0(AppRig& rig, ScreenModulAnalyser& screen, int readings) {
     const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
     ASSERT_FALSE(buffers.empty());
     std::vector<int> before;
-    for (k2200::DataBuffer* b : buffers) before.push_back(b->hasData ? StoredCount(b) : 0);
+    for (k2200::DataBuffer* b : buffers) before.push_back(StoredSinceData(b));
     rig.Key(plat::VK_F2);
     ASSERT_TRUE(screen.IsMeasuring()) << rig.AllPanes();
     EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Stop);
     const bool filled = rig.WaitUntil([&] {
         for (size_t i = 0; i < buffers.size(); ++i)
-            if (!buffers[i]->hasData || StoredCount(buffers[i]) < before[i] + readings) return false;
+            if (StoredSinceData(buffers[i]) < before[i] + readings) return false;
         return true;
     });
     rig.Key(plat::VK_F2);

@@ -37,6 +37,7 @@
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AnalyserScreenRig.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/widgets/MyStatusBar.h"
 #include "ui/keys/KeyPanel.h"
@@ -709,9 +710,11 @@ TEST(AnalyserItemList, RouteEnterOnAMeasurementMeasuresItAlone) {
         EXPECT_EQ(set->GetBuffers()[0]->Item().GetName(), "a");
         EXPECT_EQ(screen->GraphWindow() != nullptr, c.graphs);
         EXPECT_TRUE(screen->IsMeasuring());
-        // The run ends by itself or by STOP; the reading is there.
-        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 20000) ||
-                    (t.rig.Key(plat::VK_ESCAPE), t.rig.WaitUntil([&] { return !screen->IsMeasuring(); })));
+        // The reading comes; the run is stopped unless it ended by itself.
+        const k2200::DataBuffer* reading = set->GetBuffers()[0].get();
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return apptest::HasData(reading); }));
+        if (screen->IsMeasuring()) t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     }
 }
 

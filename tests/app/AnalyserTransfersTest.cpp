@@ -7,12 +7,10 @@
 // entries' states for locked and checked rows.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <thread>
 
 #include "app/analyser/AnalyserJobs.h"
 #include "app/analyser/Analyzer.h"
@@ -34,6 +32,7 @@
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/MenuChoice.h"
+#include "tests/support/Eventually.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -98,7 +97,7 @@ struct TransferRig {
                 job.SetAnswer(a.bit);
             });
             ASSERT_TRUE(job.Start());
-            for (int i = 0; i < 2000 && job.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            EXPECT_TRUE(testsupport::Eventually([&job] { return !job.IsRunning(); }));
             job.SetNotify({});
         };
         return screen;
@@ -163,7 +162,7 @@ TEST(AnalyserTransfers, CopyRunsInTheProgressDialogWithItsQuestions) {
     // Rewrite replaces what was there with the copy.
     t.rig.Boxes().planned = {msgbits::kRewrite};
     ASSERT_TRUE(t.Choose(screen, 15));
-    ASSERT_TRUE(t.rig.PumpUntil([&] { return !t.rig.Boxes().seen.empty() && screen->List1() != nullptr; }, 500));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !t.rig.Boxes().seen.empty() && screen->List1() != nullptr; }));
     ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
     EXPECT_EQ(t.rig.Boxes().seen[0].caption, k2200::FormatText(texts::Common, texts::Common.Exists, "Pump"));
     EXPECT_FALSE(fs::exists(fs::path(AppPaths::RunupDir()) / "Pump" / "mine"));

@@ -4,8 +4,8 @@
 // stand-in program file, the program's screen makers, injected keys and pumping until a condition holds.
 // Screen tests build on it: a signal source chosen by the settings (a
 // generator file with one known tone, or the demo source), a module opened
-// with a start parameter, waits bounded by wall time while the real engine's
-// threads run, the soft-button captions and status panes as shown, message
+// with a start parameter, waits while the real engine's threads run (to the
+// suite's one bound), the soft-button captions and status panes as shown, message
 // boxes recorded and answered by button bit, and PNG snapshots.
 #include <chrono>
 #include <cstdlib>
@@ -32,6 +32,7 @@
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
+#include "tests/support/WaitBound.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/ListBox.h"
@@ -268,7 +269,10 @@ public:
 
     void Pump() { desktop->PumpMessages(); }
     // Pumps (moving the virtual clock on by steps) until the condition holds;
-    // false after the limit.
+    // false after the limit. Only for what the message loop and the virtual
+    // clock bring about alone: a count of rounds is then no matter of load.
+    // Anything a real thread brings (the engine's measurement, a worker, a
+    // file) is waited for with WaitUntil.
     bool PumpUntil(const std::function<bool()>& done, int steps = 100) {
         for (int i = 0; i < steps; ++i) {
             Pump();
@@ -278,18 +282,17 @@ public:
         return done();
     }
     // Pumps while real time passes for the engine's threads (the virtual clock
-    // moves on by stepMs each round) until the condition holds; false when
-    // wallMs of real time went by first.
-    bool WaitUntil(const std::function<bool()>& done, int wallMs = 30000, std::uint64_t stepMs = 5) {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(wallMs);
-        while (std::chrono::steady_clock::now() < end) {
+    // moves on by 5 ms each round) until the condition holds; false only at
+    // the suite's bound.
+    bool WaitUntil(const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + testsupport::WaitBound();
+        for (;;) {
             Pump();
             if (done()) return true;
-            backend->AdvanceClock(stepMs);
+            if (std::chrono::steady_clock::now() > end) return false;
+            backend->AdvanceClock(5);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        Pump();
-        return done();
     }
     void Key(int vk) {
         desktop->InjectKey(vk, true);

@@ -262,7 +262,7 @@ TEST(BalancerScreen, GeneratorRunStoresAmplitudePhaseAndSpeedOnce) {
         double a = 0, ph = 0, sp = 0;
         uint32_t status = 0, done = 0, asked = 0;
         return screen->Job().GetLiveReading(0, a, ph, sp, status, done, asked) && k2200::balancer::present(a);
-    }, 60000));
+    }));
     b.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(b.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     // The device's message after the timer's end acts no more.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -48,6 +49,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 
 namespace {
 
@@ -88,16 +90,33 @@ struct BumpRig {
         edit = std::move(change);
         return Open();
     }
+    // The readings the engine stored into the level cells: the fewest of any
+    // cell, each read under its buffer's lock.
+    static int LevelReadings(BumpTestSubscreen* sub) {
+        int fewest = std::numeric_limits<int>::max();
+        for (k2200::DataBuffer* b : sub->LevelBuffers()) {
+            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+            fewest = std::min(fewest, int(b->recordCount));
+        }
+        return fewest;
+    }
+    // Waits until the level run shows a largest value and every level cell
+    // took that many readings more than `before` (eight to a second of the
+    // hits' signal).
+    bool WaitLevelReadings(BumpTestSubscreen* sub, int before, int readings) {
+        return rig.WaitUntil([&] {
+            return sub->Peak().largest > 0 && sub->Statistics().largest > 0 &&
+                   LevelReadings(sub) >= before + readings;
+        });
+    }
     // The level run: START, readings until the largest value settles, STOP.
     bool RunLevelStep(ScreenModulBumpTest* screen) {
+        BumpTestSubscreen* sub = screen->Subscreen();
+        const int before = LevelReadings(sub);
         rig.Key(plat::VK_RETURN);
         if (!screen->IsMeasuring()) return false;
-        BumpTestSubscreen* sub = screen->Subscreen();
         // Two hits at least: a second and more of readings.
-        if (!rig.WaitUntil([&] { return sub->Peak().largest > 0 && sub->Statistics().largest > 0; }, 60000))
-            return false;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1200);
-        rig.WaitUntil([&] { return std::chrono::steady_clock::now() > until; }, 5000);
+        if (!WaitLevelReadings(sub, before, 10)) return false;
         rig.Key(plat::VK_ESCAPE);
         return true;
     }
@@ -287,17 +306,17 @@ TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
     BumpTestSubscreen* sub = screen->Subscreen();
     ASSERT_NE(sub, nullptr);
 
+    const int before = BumpRig::LevelReadings(sub);
     t.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring());
     EXPECT_EQ(sub->Message(), texts::BumpTest.MakeHits);
     EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Stop);
     for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return sub->Statistics().largest > 0; }, 60000));
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-    t.rig.WaitUntil([&] { return std::chrono::steady_clock::now() > until; }, 5000);
+    // Three hits at least: a second and a half of readings.
+    ASSERT_TRUE(t.WaitLevelReadings(sub, before, 12));
     const std::string levelPng = t.rig.Snapshot("bumptest_level.png");
     t.rig.Key(plat::VK_ESCAPE);
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }, 30000));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }));
     // The level run gave the largest peak of AC 1, the trigger sits at 25 % of it.
     const double largest = sub->Peak().largest;
     // The generator's samples are millivolts: a 2 mV peak, sampled near its crest.
@@ -321,8 +340,7 @@ TEST(BumpTestScreen, LevelStepThenBumpStepCountingTheHitsLeft) {
         [&] {
             if (messages.empty() || messages.back() != sub->Message()) messages.push_back(sub->Message());
             return !screen->IsMeasuring();
-        },
-        60000));
+        }));
     const std::vector<std::string> expected = {"Make 3 hits", "Make 2 hits", "Make 1 hits"};
     for (const std::string& e : expected)
         EXPECT_NE(std::find(messages.begin(), messages.end(), e), messages.end()) << e;
@@ -427,11 +445,7 @@ TEST(BumpTestScreen, LevelRunWithoutAValidPeakStaysInTheLevelStep) {
     BumpTestSubscreen* sub = screen->Subscreen();
     t.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring());
-    ASSERT_TRUE(t.rig.WaitUntil([&] {
-        k2200::DataBuffer* b = sub->LevelBuffers().at(0);
-        std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-        return b->hasData;
-    }, 60000));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return apptest::HasData(sub->LevelBuffers().at(0)); }));
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     EXPECT_TRUE(sub->IsLevelStep());
@@ -451,7 +465,7 @@ TEST(BumpTestScreen, TheLargerChannelGivesTheTriggerChannel) {
     BumpTestSubscreen* sub = screen->Subscreen();
     ASSERT_EQ(sub->LevelBuffers().size(), 2u);
     ASSERT_TRUE(t.RunLevelStep(screen));
-    ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }, 30000));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }));
     EXPECT_EQ(sub->Peak().channel, 1);
     EXPECT_NEAR(sub->Peak().largest, 0.002, 0.0002);
     EXPECT_EQ(screen->GraphWindow()->ShownGraphs().size(), 2u);

@@ -183,14 +183,14 @@ TEST(KorimScreen, SpeedChoiceBoxStandsAloneOverTheWindow) {
     SpeedChoiceProbe probe(k.rig);
     probe.Start();
     k.rig.Key(plat::VK_RETURN);
-    ASSERT_TRUE(k.rig.WaitUntil([&] { return probe.seen > 0; }, 30000));
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return probe.seen > 0; }));
     ASSERT_GT(probe.box.top, 10);
     EXPECT_EQ(probe.whiteAbove, 0) << "a bar above the box at " << probe.box.left << "," << probe.box.top;
     // The first choice, the strongest line, is the running speed the run takes.
-    EXPECT_TRUE(k.rig.WaitUntil([&] { return screen->Data().speed > 0; }, 30000));
+    EXPECT_TRUE(k.rig.WaitUntil([&] { return screen->Data().speed > 0; }));
     EXPECT_NEAR(screen->Data().speed, kRunningHz, 1.0);
     k.rig.Key(plat::VK_ESCAPE);
-    k.rig.WaitUntil([&] { return !screen->IsMeasuring(); });
+    EXPECT_TRUE(k.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     probe.Destroy();
 }
 
@@ -203,7 +203,7 @@ TEST(KorimScreen, ToneWithHarmonicsAtTheEnteredSpeedGivesAResult) {
     EXPECT_DOUBLE_EQ(screen->Data().speed, kRunningHz);
     EXPECT_EQ(AppRig::Caption(2), texts::Buttons.Stop);
     for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
-    ASSERT_TRUE(k.rig.WaitUntil([&] { return screen->Data().HasReading(); }, 60000));
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return screen->Data().HasReading(); }));
     k.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(k.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     // The device's message after the timer's end acts no more.
@@ -319,7 +319,7 @@ TEST(KorimScreen, NarrowWindowKeepsTheSpectrumTextsInTheirPlaces) {
     ScreenModulKorim* screen = k.Open();
     ASSERT_NE(screen, nullptr);
     k.rig.Key(plat::VK_RETURN);
-    ASSERT_TRUE(k.rig.WaitUntil([&] { return screen->Data().HasReading(); }, 60000));
+    ASSERT_TRUE(k.rig.WaitUntil([&] { return screen->Data().HasReading(); }));
     k.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(k.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     WndKorim* wnd = screen->Window();

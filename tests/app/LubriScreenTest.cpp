@@ -144,7 +144,7 @@ TEST(LubriScreen, FallingLevelGreasesTheBearing) {
     for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
     WndLubri* wnd = screen->Window();
     LubriMeas* meas = screen->Meas();
-    ASSERT_TRUE(l.rig.WaitUntil([&] { return meas->hasValue && wnd->State() == WndLubri::kFull; }, 20000))
+    ASSERT_TRUE(l.rig.WaitUntil([&] { return meas->hasValue && wnd->State() == WndLubri::kFull; }))
         << meas->current << " of " << meas->reference << "\n" << LogText(l.rig);
     // The first reading is the reference: 100 %.
     EXPECT_DOUBLE_EQ(meas->reference, meas->current);
@@ -171,9 +171,9 @@ TEST(LubriScreen, FallingLevelGreasesTheBearing) {
         EXPECT_LT(plat::GetGValue(c), 80) << std::hex << c;
     }
     // Half the level: yellow; a fifth: greased, no blinking.
-    ASSERT_TRUE(l.rig.WaitUntil([&] { return wnd->State() == WndLubri::kHalf; }, 60000)) << meas->current;
+    ASSERT_TRUE(l.rig.WaitUntil([&] { return wnd->State() == WndLubri::kHalf; })) << meas->current;
     EXPECT_DOUBLE_EQ(meas->reference, reference);
-    ASSERT_TRUE(l.rig.WaitUntil([&] { return wnd->State() == WndLubri::kGreased; }, 60000)) << meas->current;
+    ASSERT_TRUE(l.rig.WaitUntil([&] { return wnd->State() == WndLubri::kGreased; })) << meas->current;
     EXPECT_EQ(wnd->Blink(), 0);
     EXPECT_EQ(wnd->StateDisplay().text, texts::Lubri.Greased);
     l.rig.Key(plat::VK_ESCAPE);
@@ -227,7 +227,7 @@ TEST(LubriScreen, SmallLevelInEngineeringNotationBesideAnRmsSpectrum) {
     WndLubri* wnd = screen->Window();
     LubriMeas* meas = screen->Meas();
     // Far below 0.24 g: greased at once.
-    ASSERT_TRUE(rig.WaitUntil([&] { return meas->hasValue && wnd->State() == WndLubri::kGreased; }, 20000))
+    ASSERT_TRUE(rig.WaitUntil([&] { return meas->hasValue && wnd->State() == WndLubri::kGreased; }))
         << meas->current << "\n" << LogText(rig);
     // RMS of 0.0004 sin(2 pi 5000 t) over whole periods (numpy: 2.8284e-04).
     const double rms = 2.8284271e-4;

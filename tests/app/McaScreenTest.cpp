@@ -22,6 +22,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 #include "ui/text/UnitTexts.h"
 #include "ui/widgets/GuiResources.h"
 
@@ -73,12 +74,7 @@ struct McaRig {
         if (!screen.IsMeasuring()) return ::testing::AssertionFailure() << "not measuring: " << AppRig::AllPanes();
         k2200::DataBufferMca* buffer = screen.Buffer();
         if (!buffer) return ::testing::AssertionFailure() << "no buffer";
-        const bool read = rig.WaitUntil(
-            [&] {
-                std::lock_guard<std::recursive_mutex> hold(buffer->Mutex());
-                return buffer->hasData;
-            },
-            60000);
+        const bool read = rig.WaitUntil([&] { return apptest::HasData(buffer); });
         if (read) return ::testing::AssertionSuccess();
         std::string all;
         for (const std::string& l : rig.log.Lines()) all += l + "\n";

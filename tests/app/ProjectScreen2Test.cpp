@@ -35,6 +35,7 @@
 #include "system/utils/MainWindowPost.h"
 #include "system/utils/UtilsError.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 #include "tests/app/MenuChoice.h"
 #include "tests/app/ScreenRig.h"
 #include "ui/keys/KeyPanel.h"
@@ -871,10 +872,7 @@ TEST(ProjectScreen2, ARunOnTheGeneratorMeasuresAndEndsOnce) {
     EXPECT_FALSE(AppRig::Enabled(12));
     EXPECT_FALSE(AppRig::Enabled(5));
     k2200::DataBuffer* overall = screen->Wnd()->Overall();
-    ASSERT_TRUE(t.rig.WaitUntil([&] {
-        std::lock_guard<std::recursive_mutex> hold(overall->Mutex());
-        return overall->hasData && screen->log.ticks > 0;
-    }));
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return apptest::HasData(overall) && screen->log.ticks > 0; }));
     t.rig.Key(plat::VK_ESCAPE);
     ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->log.stopped > 0; }));
     EXPECT_EQ(screen->Engine(), nullptr);

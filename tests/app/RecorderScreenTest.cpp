@@ -123,7 +123,7 @@ struct RecorderRig {
         if (!screen) return nullptr;
         rig.Key(plat::VK_RETURN);
         EXPECT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
-        EXPECT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 60000));
+        EXPECT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
         return screen;
     }
 
@@ -329,10 +329,10 @@ TEST(RecorderScreen, RecordingAToneFillsTheRecordAndBuildsItsView) {
     EXPECT_FALSE(AppRig::Enabled(12));
     for (int b : {5, 6, 7, 8, 9}) EXPECT_FALSE(AppRig::Enabled(b)) << b;
     // The progress with the total length in the second pane.
-    ASSERT_TRUE(r.rig.WaitUntil([] { return AppRig::Pane(1).rfind("00:00:01 (00:00:03)", 0) == 0; }, 60000))
+    ASSERT_TRUE(r.rig.WaitUntil([] { return AppRig::Pane(1).rfind("00:00:01 (00:00:03)", 0) == 0; }))
         << AppRig::AllPanes();
     r.rig.Snapshot("recorder_live.png");
-    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 60000));
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     // The device's message after the timer's end acts no more.
     screen->OnMeasStopped();
     r.rig.dialog->PostMessage(utils::kMsgMeasStopped, 0, 0);
@@ -378,7 +378,7 @@ TEST(RecorderScreen, RecordingAToneFillsTheRecordAndBuildsItsView) {
     EXPECT_FALSE(r.lastProperties.acOn[1]);
     // The picture once the view's preview is computed.
     ASSERT_NE(screen->Playback(), nullptr);
-    EXPECT_TRUE(r.rig.WaitUntil([&] { return !screen->Playback()->Preview().IsBusy(); }, 30000));
+    EXPECT_TRUE(r.rig.WaitUntil([&] { return !screen->Playback()->Preview().IsBusy(); }));
     r.rig.PumpUntil([] { return false; }, 30);
     r.rig.Snapshot("recorder_view.png");
 }
@@ -426,11 +426,11 @@ TEST(RecorderScreen, StopEndsARecordingThatHasNoLength) {
     ASSERT_NE(screen, nullptr);
     r.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring());
-    ASSERT_TRUE(r.rig.WaitUntil([] { return AppRig::Pane(1).find("00:00:01") != std::string::npos; }, 60000))
+    ASSERT_TRUE(r.rig.WaitUntil([] { return AppRig::Pane(1).find("00:00:01") != std::string::npos; }))
         << AppRig::AllPanes();
     EXPECT_EQ(AppRig::Pane(1).find('('), std::string::npos) << "no total without a length";
     r.rig.Key(plat::VK_ESCAPE);
-    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }, 60000));
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     EXPECT_GT(BlockCount("Open"), 0);
     EXPECT_NE(screen->View(), nullptr);
     EXPECT_EQ(r.rig.log.Count("Meas stopped"), 1u);
@@ -791,7 +791,7 @@ TEST(RecorderScreen, InstrumentKeysOverTheViewSelectZoomAndMove) {
     EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
     EXPECT_FALSE(keys.IsKeyIndexEnabled(9));
     // The view refuses to zoom while its preview is still computed.
-    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->Playback()->Preview().IsBusy(); }, 30000));
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->Playback()->Preview().IsBusy(); }));
     r.rig.PumpUntil([] { return false; }, 30);
     const PreviewRanges wide = screen->View()->Ranges();
     keys.GetKeyCommand(1)->Call();  // zoom in on X

@@ -3,11 +3,9 @@
 // shortcuts, the settings menu, the language toggle, the help file choice,
 // the screenshot and the remote-control start.
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "app/screens/Screen.h"
 #include "app/screens/ScreenModul.h"
@@ -31,6 +29,7 @@
 #include "settings/store/SettingsStore.h"
 #include "system/power/SystemPowerManagement.h"
 #include "tests/app/ScreenRig.h"
+#include "tests/support/Eventually.h"
 #include "ui/dialogs/MenuDialog.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/keys/KeyPanel.h"
@@ -433,8 +432,7 @@ TEST_F(ScreenMenus, RemoteControlRunsOnlyARegularScriptOfTheDisc) {
     // A plain script runs in the disc folder; its name is not a command string.
     std::ofstream(disc / "remote.sh") << "pwd > ran.txt\n";
     ASSERT_TRUE(screens::RunRemoteControl());
-    for (int i = 0; i < 200 && ReadAll((disc / "ran.txt").string()).empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(testsupport::Eventually([&] { return !ReadAll((disc / "ran.txt").string()).empty(); }));
     EXPECT_EQ(ReadAll((disc / "ran.txt").string()), fs::canonical(disc).string() + "\n");
     EXPECT_FALSE(fs::exists(disc / "linked.txt"));
 }

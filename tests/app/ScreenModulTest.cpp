@@ -4,10 +4,8 @@
 // fake detector, the placement below the preview strip.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "app/screens/PreviewStripLayer.h"
 #include "app/screens/ScreenKeys.h"
@@ -185,16 +183,6 @@ protected:
     }
     void TearDown() override { rig.Clear(); }
 
-    // Pumps the desktop while real time passes for the engine's threads.
-    bool WaitFor(const std::function<bool()>& pred, int ms = 20000) {
-        for (int t = 0; t < ms; t += 5) {
-            rig.Advance(5);
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return pred();
-    }
-
     ScreenRig rig{0};
     testsupport::SettingsScope settings;
     Instrument instrument;
@@ -220,7 +208,7 @@ TEST_F(ScreenModulTest, RealEngineShowsItsStatusAndStops) {
     // so the wait is for the battery's text, however long the start takes.
     ASSERT_NE(screen->Info(0), nullptr);
     screen->Engine()->GetInstrumentStatuses().at(0)->SetBatteryLevel(80);
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(rig.WaitUntil([&] {
         return screen->Info(0)->IsWindowVisible() &&
                screen->Info(0)->Line2() == MeasEngineGuiUtils::BatteryText(80);
     })) << screen->Info(0)->Line2();
@@ -245,7 +233,7 @@ TEST_F(ScreenModulTest, RealEngineShowsItsStatusAndStops) {
 
     // The user stops; the screen's poll sees the end.
     screen->StopMeas();
-    ASSERT_TRUE(WaitFor([&] { return screen->stops > 0; }));
+    ASSERT_TRUE(rig.WaitUntil([&] { return screen->stops > 0; }));
     EXPECT_EQ(screen->CountDownWindow(), nullptr);
     EXPECT_FALSE(screen->IsMeasuring());
 
@@ -294,11 +282,11 @@ TEST_F(ScreenModulTest, DetectionRunThenTheMeasurement) {
     ASSERT_NE(screen->Engine(), nullptr);
     // The detection ends; the measurement starts with the detected speed.
     script.detection.clear();
-    ASSERT_TRUE(WaitFor([&] { return screen->starts == 2; }));
+    ASSERT_TRUE(rig.WaitUntil([&] { return screen->starts == 2; }));
     EXPECT_TRUE(screen->startedAfterDetection);
     EXPECT_TRUE(screen->SpeedKnown());
     EXPECT_DOUBLE_EQ(screen->Speed().Value(), 24.5);
-    ASSERT_TRUE(WaitFor([&] { return !screen->IsMeasuring() && screen->stops >= 2; }));
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring() && screen->stops >= 2; }));
 }
 
 TEST_F(ScreenModulTest, IncompleteDetectionStartsNothing) {
@@ -307,7 +295,7 @@ TEST_F(ScreenModulTest, IncompleteDetectionStartsNothing) {
     script.complete = false;
     screen->StartMeas(false);
     ASSERT_TRUE(screen->IsDetectingSpeed());
-    ASSERT_TRUE(WaitFor([&] { return !screen->IsDetectingSpeed(); }));
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsDetectingSpeed(); }));
     EXPECT_EQ(screen->starts, 1);
     EXPECT_EQ(screen->Engine(), nullptr);
     // The detection's status display ends with it: no measuring text stays.
@@ -339,7 +327,7 @@ TEST_F(ScreenModulTest, RunningSpeedEntryDetectsTheSpeed) {
     // The peaks of the measured spectrum are offered; the first is taken and
     // the module's measurement starts with it.
     if (screen->IsDetectingSpeed()) {
-        EXPECT_TRUE(WaitFor([&] { return screen->starts == 2; }));
+        EXPECT_TRUE(rig.WaitUntil([&] { return screen->starts == 2; }));
         EXPECT_TRUE(screen->startedAfterDetection);
         ASSERT_FALSE(dialogs.listed.empty());
         EXPECT_EQ(dialogs.listed.back(), "Manual Entry");
@@ -347,7 +335,7 @@ TEST_F(ScreenModulTest, RunningSpeedEntryDetectsTheSpeed) {
         EXPECT_TRUE(screen->speeds[0].HasUnit());
         EXPECT_GT(screen->speeds[0].Value(), 0);
         screen->StopMeas();
-        EXPECT_TRUE(WaitFor([&] { return !screen->IsMeasuring(); }));
+        EXPECT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     }
     smart::SetDialogs(previous);
     global.ReleaseSlots();

@@ -1,7 +1,9 @@
 #include "tests/app/ScreenRig.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenModul.h"
@@ -11,6 +13,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/support/TestData.h"
+#include "tests/support/WaitBound.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/utils/MainWindowPoster.h"
@@ -240,6 +243,17 @@ bool ScreenRig::PumpUntil(const std::function<bool()>& pred, int rounds, std::ui
     }
     Pump();
     return pred();
+}
+
+bool ScreenRig::WaitUntil(const std::function<bool()>& pred) {
+    const auto end = std::chrono::steady_clock::now() + testsupport::WaitBound();
+    for (;;) {
+        Pump();
+        if (pred()) return true;
+        if (std::chrono::steady_clock::now() > end) return false;
+        backend_->AdvanceClock(5);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 void ScreenRig::Advance(std::uint64_t ms) {

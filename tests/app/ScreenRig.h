@@ -68,8 +68,14 @@ public:
     // ---- time ----
     void Pump();
     // Pumps (moving the virtual clock by stepMs between rounds) until pred
-    // holds; false when it did not within the rounds.
+    // holds; false when it did not within the rounds. Only for what the
+    // message loop and the virtual clock bring about alone; what a real
+    // thread brings is waited for with WaitUntil.
     bool PumpUntil(const std::function<bool()>& pred, int rounds = 400, std::uint64_t stepMs = 25);
+    // Pumps while real time passes for the engine's threads (the virtual
+    // clock moves on by 5 ms each round) until pred holds; false only at the
+    // suite's bound.
+    bool WaitUntil(const std::function<bool()>& pred);
     void Advance(std::uint64_t ms);
 
     // The composed frame, and a PNG of it in the work folder (also in the

@@ -36,6 +36,7 @@
 #include "system/config/Config.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 #include "tests/app/ScreenRig.h"
 #include "ui/text/TextExtent.h"
 #include "ui/keys/KeyPanel.h"
@@ -202,7 +203,7 @@ struct StethRig {
             const bool right =
                 second == 0 ? output->peak1 < 0 : std::fabs(output->peak1 - second * unit) < 0.15 * second * unit;
             return left && right;
-        }, 20000);
+        });
     }
     std::string Heard() {
         std::lock_guard guard(output->lock);
@@ -444,8 +445,12 @@ TEST(StethoscopeScreen, AudioFailuresAreShownWhileTheRunGoesOnAndOnce) {
         s.rig.Key(plat::VK_RETURN);
         ASSERT_TRUE(screen->IsMeasuring());
         ASSERT_TRUE(s.rig.WaitUntil([&] { return screen->Device()->ProcessedBlocks() > 3; }));
-        // Ticks of the screen's timer while the run goes on.
-        s.rig.PumpUntil([&] { return !boxes.seen.empty(); }, 20);
+        // The failure is shown by the screen's timer while the run goes on;
+        // without one, ticks of the timer while the output takes blocks.
+        if (!c.text.empty())
+            ASSERT_TRUE(s.rig.WaitUntil([&] { return !boxes.seen.empty(); }));
+        else
+            s.rig.PumpUntil([] { return false; }, 20);
         EXPECT_TRUE(screen->IsMeasuring()) << "the levels go on without sound";
         EXPECT_EQ(boxes.seen.size(), c.text.empty() ? 0u : 1u) << "shown before the stop";
         s.rig.Key(plat::VK_RETURN);
@@ -493,14 +498,14 @@ TEST(StethoscopeScreen, BufferingWindowWhileALiveOutputFills) {
         s.output->buffering = 40;
         s.rig.Key(plat::VK_RETURN);
         ASSERT_TRUE(screen->IsMeasuring()) << log_text(s.rig);
-        ASSERT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() != nullptr; }, 10000)) << log_text(s.rig);
+        ASSERT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() != nullptr; })) << log_text(s.rig);
         EXPECT_EQ(screen->BufferingWindow()->Text(), texts::Stethoscope.Buffering);
         ASSERT_NE(screen->BufferingWindow()->Bar(), nullptr);
         // Playing: the window goes.
         s.output->buffering = -1;
-        EXPECT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() == nullptr; }, 10000));
+        EXPECT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() == nullptr; }));
         s.output->buffering = 70;
-        ASSERT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() != nullptr; }, 10000));
+        ASSERT_TRUE(s.rig.WaitUntil([&] { return screen->BufferingWindow() != nullptr; }));
         // The stop takes the window away with the device.
         s.rig.Key(plat::VK_RETURN);
         ASSERT_TRUE(s.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
@@ -830,7 +835,7 @@ TEST(UltrasoundScreen, ToneInTheBandFillsThePanelAndTheTimeGraph) {
     EXPECT_EQ(AppRig::Caption(3), texts::Ultrasound.AutoScaleBtn);
     k2200::DataBufferTime* b = screen->TimeBuffer();
     ASSERT_NE(b, nullptr);
-    ASSERT_TRUE(u.rig.WaitUntil([&] { return b->hasData && screen->RangeSet(); }, 30000)) << log_text(u.rig);
+    ASSERT_TRUE(u.rig.WaitUntil([&] { return apptest::HasData(b) && screen->RangeSet(); })) << log_text(u.rig);
     EXPECT_GE(b->ValueCount(), UltrasoundProcessor::kHistorySamples);
     // The first block: three times its peak.
     const double first = UltraRig::BlockPeak(*screen);
@@ -840,14 +845,16 @@ TEST(UltrasoundScreen, ToneInTheBandFillsThePanelAndTheTimeGraph) {
     CGraphUltrasound* panel = screen->Panel();
     ASSERT_TRUE(u.rig.WaitUntil([&] { return panel->LevelText() != "-" && !panel->LevelText().empty(); }));
     EXPECT_GT(panel->LevelBarEnd(), panel->LevelBarRect().left);
-    // The next tick follows the block itself.
-    u.rig.PumpUntil([] { return false; }, 20);
-    EXPECT_NEAR_RANGE(*screen, UltraRig::BlockPeak(*screen));
+    // The next ticks follow the block itself.
+    const auto follows = [&] {
+        const double m = UltraRig::BlockPeak(*screen);
+        return std::fabs(UltraRig::YHigh(*screen) - m) <= 1e-9 + 1e-6 * m;
+    };
+    EXPECT_TRUE(u.rig.WaitUntil(follows)) << UltraRig::YHigh(*screen) << " " << UltraRig::BlockPeak(*screen);
     // Auto Scale lasts one block.
     u.rig.Key(plat::VK_F2);
     EXPECT_NEAR_RANGE(*screen, 3.0 * UltraRig::BlockPeak(*screen));
-    u.rig.PumpUntil([] { return false; }, 20);
-    EXPECT_NEAR_RANGE(*screen, UltraRig::BlockPeak(*screen));
+    EXPECT_TRUE(u.rig.WaitUntil(follows)) << UltraRig::YHigh(*screen) << " " << UltraRig::BlockPeak(*screen);
     // The y axis shows -m .. +m.
     double lo = 0, hi = 0;
     screen->Graph().LinearArea().axisY.GetModeRange(lo, hi);

@@ -8,6 +8,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -37,6 +38,7 @@
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/BufferState.h"
 #include "tests/app/MenuChoice.h"
 #include "tests/app/ScreenRig.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -126,11 +128,7 @@ struct Rig {
         if (!screen->Engine()) return false;
         const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
         const bool measured = rig.WaitUntil([&] {
-            for (k2200::DataBuffer* b : buffers) {
-                std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-                if (!b->hasData) return false;
-            }
-            return true;
+            return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return apptest::HasData(b); });
         });
         rig.Key(plat::VK_ESCAPE);
         return rig.WaitUntil([&] { return screen->Engine() == nullptr; }) && measured;

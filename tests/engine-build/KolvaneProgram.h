@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <array>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <list>
@@ -16,12 +15,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "system/process/Process.h"
 #include "tests/engine-build/StopRequest.h"
 #include "tests/peers/SimulatedService.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
@@ -33,14 +32,7 @@ using Answer = SimulatedService::Answer;
 
 inline constexpr uint8_t kSend = 1, kAck = 2, kLog = 4, kActual = 6, kVexelCopied = 14;
 
-template <typename Done>
-inline bool WaitFor(Done done, int ms = 30000) {
-    for (int waited = 0; waited < ms; waited += 50) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-}
+using testsupport::Eventually;
 
 inline int32_t I32(const std::vector<uint8_t>& b, size_t at) {
     return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
@@ -77,8 +69,9 @@ protected:
         EXPECT_EQ(children_.back().Spawn(argv), 0);
         return children_.back();
     }
-    std::optional<int> Finish(utils::ChildProcess& child, uint32_t ms = 30000) {
-        if (child.Wait(ms) != utils::ChildProcess::WaitResult::Exited) return std::nullopt;
+    std::optional<int> Finish(utils::ChildProcess& child) {
+        if (child.Wait(static_cast<uint32_t>(testsupport::WaitBoundMs())) != utils::ChildProcess::WaitResult::Exited)
+            return std::nullopt;
         return child.ExitCode();
     }
 
@@ -108,18 +101,18 @@ protected:
         return b.present && b.valid == 1 && b.data.size() >= 8 ? I64(b.data, 0) : 0;
     }
     bool Running() const {
-        return WaitFor([this] { return Heartbeat() != 0; }, 60000);
+        return Eventually([this] { return Heartbeat() != 0; });
     }
     // The service's client once the engine listens.
     static std::unique_ptr<SimulatedService> Connect(uint16_t port) {
         std::unique_ptr<SimulatedService> client;
-        WaitFor([&] {
+        Eventually([&] {
             try {
                 client = std::make_unique<SimulatedService>(port);
             } catch (const std::runtime_error&) {
             }
             return client != nullptr;
-        }, 60000);
+        });
         return client;
     }
     // Takes stored readings from the queue port (each packet acknowledged)
@@ -127,14 +120,14 @@ protected:
     template <typename Done>
     static bool CollectReadings(SimulatedService& queue, std::vector<testpeers::ServiceReading>& readings, Done done) {
         Answer answer;
-        return WaitFor([&] {
+        return Eventually([&] {
             if (!queue.Request(answer, kSend, 50000000) || !answer.crcOk) return false;
             if (answer.r1 > 0) {
                 EXPECT_TRUE(testpeers::ReadServiceReadings(answer.payload, readings));
                 queue.Request(answer, kAck);
             }
             return done();
-        }, 60000);
+        });
     }
     std::string Log() const {
         std::string all;

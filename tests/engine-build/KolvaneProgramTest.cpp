@@ -44,18 +44,18 @@ TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
     // The heartbeat advances; the global block counts the slots; each card
     // block is stamped again for every processed block.
     const int64_t first = Heartbeat();
-    EXPECT_TRUE(WaitFor([&] { return Heartbeat() > first; }, 5000));
+    EXPECT_TRUE(Eventually([&] { return Heartbeat() > first; }));
     const Block global = ReadBlock("K5800_GLOBAL");
     ASSERT_TRUE(global.present);
     EXPECT_EQ(global.capacity, 8);
     const int32_t cards = I32(global.data, 4);
     EXPECT_GE(cards, 1);
     Block card = ReadBlock("K5800_CARD0");
-    ASSERT_TRUE(WaitFor([&] { return (card = ReadBlock("K5800_CARD0")).present && card.valid == 1; }));
+    ASSERT_TRUE(Eventually([&] { return (card = ReadBlock("K5800_CARD0")).present && card.valid == 1; }));
     EXPECT_EQ(card.capacity, 33);
     EXPECT_EQ(I32(card.data, 0), 33);
     const int64_t cardTime = I64(card.data, 4);
-    EXPECT_TRUE(WaitFor([&] { return I64(ReadBlock("K5800_CARD0").data, 4) > cardTime; }, 10000));
+    EXPECT_TRUE(Eventually([&] { return I64(ReadBlock("K5800_CARD0").data, 4) > cardTime; }));
 
     // The protocol on both ports: stored readings with their CRCs, the latest
     // reading of each measurement, the condition values, the recent log lines.
@@ -88,7 +88,7 @@ TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
     utils::ChildProcess& second = Start();
     EXPECT_EQ(Finish(second), 3);
     utils::ChildProcess& project = Start({"-proj:" + dir.File("missing-project")});
-    const std::optional<int> projectCode = Finish(project, 60000);
+    const std::optional<int> projectCode = Finish(project);
     ASSERT_TRUE(projectCode.has_value());
     EXPECT_NE(*projectCode, 3) << "the run met no lock";
 
@@ -127,7 +127,7 @@ TEST_F(KolvaneProgram, IdleRoundsReportNoFreezeAndSigtermIsStopRequestOne) {
     ASSERT_TRUE(Running()) << Log();
     int rounds = 0;
     for (int64_t last = Heartbeat(); rounds < kIdleRounds;) {
-        ASSERT_TRUE(WaitFor([&] { return Heartbeat() != last; }, 10000)) << "round " << rounds << "\n" << Log();
+        ASSERT_TRUE(Eventually([&] { return Heartbeat() != last; })) << "round " << rounds << "\n" << Log();
         last = Heartbeat();
         ++rounds;
     }
@@ -149,14 +149,14 @@ TEST_F(KolvaneProgram, AKilledEngineDeliversItsQueuedReadingsAfterARestart) {
     auto queueClient = Connect(ports_[0]);
     ASSERT_TRUE(queueClient);
     Answer answer;
-    ASSERT_TRUE(WaitFor([&] { return queueClient->Request(answer, 5) && (answer.r1 > 0 || answer.r2 > 0); }, 60000))
+    ASSERT_TRUE(Eventually([&] { return queueClient->Request(answer, 5) && (answer.r1 > 0 || answer.r2 > 0); }))
         << "something queued";
     queueClient.reset();
     // The engine's own local clock, as its readings carry it.
     const int64_t beforeKill = I64(ReadBlock("K5800_CARD0").data, 4);
     ASSERT_TRUE(engine.Kill());
     utils::ChildProcess& again = Start();
-    ASSERT_TRUE(WaitFor([&] { return ReadBlock("K5800_WATCHDOG").valid == 1 && Heartbeat() != 0; }, 60000));
+    ASSERT_TRUE(Eventually([&] { return ReadBlock("K5800_WATCHDOG").valid == 1 && Heartbeat() != 0; }));
     auto afterClient = Connect(ports_[0]);
     ASSERT_TRUE(afterClient);
     SimulatedService& after = *afterClient;
@@ -265,8 +265,9 @@ TEST_F(KolvaneProgram, AConditionProjectThatIsNotOneTreeIsRefusedAtTheRunStart) 
 
     std::filesystem::remove(vexel);
     utils::ChildProcess& again = Start();
-    ASSERT_TRUE(Running()) << Log();
-    EXPECT_NE(Log().find("Vexel: succesfully read (1 meases)"), std::string::npos);
+    // The first run's heartbeat is still in its block: the read is waited for.
+    EXPECT_TRUE(Eventually([&] { return Log().find("Vexel: succesfully read (1 meases)") != std::string::npos; }))
+        << Log();
     WriteStopRequest(1);
     EXPECT_EQ(Finish(again), 0);
 }
@@ -300,7 +301,7 @@ TEST_F(KolvaneProgram, TheDefaultPointCarriesTheDemoMachinesValues) {
         return d;
     };
     Answer answer;
-    const bool found = WaitFor([&] {
+    const bool found = Eventually([&] {
         if (!cellsClient->Request(answer, kVexelCopied) || answer.code != 0 || !answer.crcOk) return false;
         const std::vector<uint8_t>& b = answer.payload;
         for (size_t at = 0; at + 8 + 2244 + 4 <= b.size(); at += 8 + 2244 + 4) {
@@ -322,7 +323,7 @@ TEST_F(KolvaneProgram, TheDefaultPointCarriesTheDemoMachinesValues) {
                    point.speed > 24.0;
         }
         return false;
-    }, 60000);
+    });
     ASSERT_TRUE(found) << "speed status " << point.speedStatus << ", velocity " << point.velocityStatus
                        << ", acceleration " << point.accelerationStatus;
     EXPECT_NEAR(point.velocity, velocityMms, 0.03 * velocityMms);

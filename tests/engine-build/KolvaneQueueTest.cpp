@@ -48,7 +48,7 @@ protected:
     // Until the engine has measured that many more seconds of its signal.
     bool WaitEngineSeconds(int seconds) const {
         const int64_t from = EngineTime();
-        return WaitFor([&] { return EngineTime() - from >= int64_t(seconds) * 10'000'000; }, 60000);
+        return Eventually([&] { return EngineTime() - from >= int64_t(seconds) * 10'000'000; });
     }
     static bool SetFileSizeLimit(pid_t pid, rlim_t soft) {
         rlimit limit{};
@@ -90,18 +90,18 @@ TEST_F(KolvaneQueue, AFullDiskQueuesNoEmptyPacketsAndTheLogSaysWhatItLost) {
     // The engine's log reaches its file a little after the start.
     for (const std::string& line : {QueueDir() + "/file.packet.5 deleted, no packet (no whole reading)",
                                    QueueDir() + "/junk deleted, no packet (no packet number)"})
-        EXPECT_TRUE(WaitFor([&] { return Log().find("OnlineQueue: " + line) != std::string::npos; })) << line << "\n"
+        EXPECT_TRUE(Eventually([&] { return Log().find("OnlineQueue: " + line) != std::string::npos; })) << line << "\n"
                                                                                                       << Log();
     auto queueClient = Connect(ports_[0]);
     ASSERT_TRUE(queueClient);
     SimulatedService& queue = *queueClient;
 
     // One packet full, the next begun; then the disk is full.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(Eventually([&] {
         const auto files = QueueFiles();
         const auto second = files.find("file.packet.1");
         return second != files.end() && second->second > 0;
-    }, 60000)) << "two packets";
+    })) << "two packets";
     ASSERT_TRUE(SetFileSizeLimit(engine.Pid(), 0));
     // More readings than the pool has packets.
     ASSERT_TRUE(WaitEngineSeconds(12));
@@ -126,12 +126,12 @@ TEST_F(KolvaneQueue, AFullDiskQueuesNoEmptyPacketsAndTheLogSaysWhatItLost) {
     // Room again: new readings are queued, and the log goes on after a line
     // about what it lost.
     ASSERT_TRUE(SetFileSizeLimit(engine.Pid(), RLIM_INFINITY));
-    EXPECT_TRUE(WaitFor([&] { return QueueSize(queue) > waiting; }, 60000)) << "new readings queued";
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(Eventually([&] { return QueueSize(queue) > waiting; })) << "new readings queued";
+    EXPECT_TRUE(Eventually([&] {
         const std::string log = Log();
         return log.find(" log lines lost (Error while writing to log file ") != std::string::npos &&
                log.find("OnlineQueue: storing again") != std::string::npos;
-    }, 60000));
+    }));
     const std::string log = Log();
     EXPECT_NE(log.find(": 27, File too large)"), std::string::npos);
     EXPECT_NE(log.find("OnlineQueue: storing again"), std::string::npos);
@@ -152,7 +152,7 @@ TEST_F(KolvaneQueue, PacketsDeletedFromOutsideAreDroppedAndTheQueueGoesOn) {
     auto queueClient = Connect(ports_[0]);
     ASSERT_TRUE(queueClient);
     SimulatedService& queue = *queueClient;
-    ASSERT_TRUE(WaitFor([&] { return QueueFiles().count("file.packet.3") > 0; }, 60000)) << "three full packets";
+    ASSERT_TRUE(Eventually([&] { return QueueFiles().count("file.packet.3") > 0; })) << "three full packets";
     const auto deleted = QueueFiles();
     const int64_t deletedAt = EngineTime();
     fs::remove_all(QueueDir());
@@ -172,7 +172,7 @@ TEST_F(KolvaneQueue, PacketsDeletedFromOutsideAreDroppedAndTheQueueGoesOn) {
 
     // New readings, in a new folder.
     readings.clear();
-    ASSERT_TRUE(WaitFor([&] { return QueueSize(queue) > 0; }, 60000)) << "new readings queued";
+    ASSERT_TRUE(Eventually([&] { return QueueSize(queue) > 0; })) << "new readings queued";
     DrainQueue(queue, readings);
     ASSERT_FALSE(readings.empty());
     EXPECT_GT(readings.back().startTime, deletedAt);
@@ -181,7 +181,7 @@ TEST_F(KolvaneQueue, PacketsDeletedFromOutsideAreDroppedAndTheQueueGoesOn) {
     std::string log;
     size_t dropped = 0;
     // The engine's log reaches its file a little after the lines are made.
-    EXPECT_TRUE(WaitFor([&] {
+    EXPECT_TRUE(Eventually([&] {
         log = Log();
         dropped = 0;
         for (size_t at = 0; (at = log.find("was deleted or cut from outside", at)) != std::string::npos; ++at) ++dropped;

@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -21,6 +20,7 @@
 #include "system/serial/ReservationRegistry.h"
 #include "tests/engine-build/StopRequest.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
@@ -69,27 +69,24 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
         app.Init(int(argv.size()), argv.data());
         ended = true;
     });
-    bool restarted = false;
-    for (int waited = 0; waited < 60000 && !restarted; waited += 50) {
-        if (log.Contains("Meas Engine started...") && utils::ReservationRegistry::Get()) {
-            utils::SerialPortSettings port;
-            port.port = kBoardPort;
-            if (utils::SerialCom* link = utils::ReservationRegistry::Get()->Reserve("board", port, true, true, false)) {
-                link->Restart("test");
-                // The engine's own words follow the language's sections.
-                bound = words.Measuring.IsBound();
-                utils::ReservationRegistry::Get()->Release(link, true);
-                restarted = true;
-                break;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    const bool restarted = testsupport::Eventually([&] {
+        if (!log.Contains("Meas Engine started...") || !utils::ReservationRegistry::Get()) return false;
+        utils::SerialPortSettings port;
+        port.port = kBoardPort;
+        utils::SerialCom* link = utils::ReservationRegistry::Get()->Reserve("board", port, true, true, false);
+        if (!link) return false;
+        link->Restart("test");
+        // The engine's own words follow the language's sections.
+        bound = words.Measuring.IsBound();
+        utils::ReservationRegistry::Get()->Release(link, true);
+        return true;
+    });
     // Written again until the engine has ended: its start may set the block up after the first.
-    for (int waited = 0; waited < 60000 && !ended; waited += 200) {
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        if (ended) return true;
         enginebuildtest::WriteStopRequest(prefix, 1);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+        return false;
+    })) << "the engine did not end at the stop request";
     engine.join();
     utils::SetSystemPower(nullptr);
     utils::SetComPortFolder("");

@@ -4,7 +4,6 @@
 // lock folder) and ends on the service's stop request.
 #include <unistd.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -21,6 +20,7 @@
 #include "online/server/OnlineServerFn.h"
 #include "system/devices/DeviceControl.h"
 #include "tests/engine-build/StopRequest.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FreePort.h"
 #include "tests/support/SharedObjects.h"
 #include "tests/support/TempDir.h"
@@ -67,12 +67,8 @@ TEST(KolvaneSlots, TheStartUpFillsEverySlotTheUnitReaches) {
     std::thread engine([&] { exitCode = app.Init(int(argv.size()), argv.data()); });
 
     // Serving: the log source is the last slot the start-up fills before the supervisor runs.
-    bool serving = false;
-    for (int waited = 0; waited < 30000 && !serving; waited += 20) {
-        serving = k2200::online_log_source().Get() != nullptr;
-        if (!serving) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    EXPECT_TRUE(serving) << "the engine did not come up";
+    EXPECT_TRUE(testsupport::Eventually([] { return k2200::online_log_source().Get() != nullptr; }))
+        << "the engine did not come up";
     const std::vector<Slot> slots = EngineSlots();
     enginebuildtest::WriteStopRequest(prefix, 1);
     engine.join();

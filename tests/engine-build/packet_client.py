@@ -20,6 +20,7 @@ import zlib
 # The tests' one way to pick a port (tests/support/free_port.py).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from free_port import free_port  # noqa: E402
+import wait_bound  # noqa: E402
 
 SEND, ACK, LOG, ACTUAL, VEXEL_COPIED = 1, 2, 4, 6, 14
 WITH_PAYLOAD = {1, 4, 6, 13, 14, 15}
@@ -91,23 +92,25 @@ def main():
                                    "-lockdir:" + os.path.join(work, "lock"), "-shm:" + prefix,
                                    "-ports:%d,%d" % ports], stdin=subprocess.DEVNULL)
         try:
-            deadline = time.time() + 60
+            # Every wait below returns when its answer comes and fails only at the suite's bound.
+            bound = wait_bound.seconds()
+            deadline = time.monotonic() + bound
             queue = cells = None
-            while time.time() < deadline and cells is None:
+            while time.monotonic() < deadline and cells is None:
                 try:
-                    queue = socket.create_connection(("127.0.0.1", ports[0]), timeout=10)
-                    cells = socket.create_connection(("127.0.0.1", ports[1]), timeout=10)
+                    queue = socket.create_connection(("127.0.0.1", ports[0]), timeout=bound)
+                    cells = socket.create_connection(("127.0.0.1", ports[1]), timeout=bound)
                 except OSError:
-                    time.sleep(0.2)
+                    time.sleep(0.01)
             assert cells is not None, "the engine serves its ports"
             readings = []
-            while time.time() < deadline and {1, 2} - {r[0] for r in readings}:
+            while time.monotonic() < deadline and {1, 2} - {r[0] for r in readings}:
                 code, length, payload = request(queue, SEND, 50000000)
                 if code == 0 and length > 0:
                     readings += parse_readings(payload)
                     request(queue, ACK)
                 else:
-                    time.sleep(0.2)
+                    time.sleep(0.01)
             assert {1, 2} <= {r[0] for r in readings}, "stored readings of both measurements"
             for item in (1, 2):
                 code, length, _ = request(cells, ACTUAL, item)
@@ -118,7 +121,7 @@ def main():
             queue.close()
             cells.close()
             engine.send_signal(signal.SIGTERM)
-            assert engine.wait(60) == 0, "exit code after SIGTERM"
+            assert engine.wait(bound) == 0, "exit code after SIGTERM"
         finally:
             if engine.poll() is None:
                 engine.kill()

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
-#include <thread>
 #include <vector>
 
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/AudioPlayback.h"
+#include "tests/support/Eventually.h"
 
 // Plays a quiet 440 Hz tone of 0.25 s on the output device numbered by
 // K2200_SOUND_DEVICE (default: the system's default output), 16-bit stereo at
@@ -29,8 +28,8 @@ TEST(AlsaPlaybackHardware, PlaysATone) {
     ASSERT_EQ(out->Write(frames.data(), frames.size() / 2), 0) << driver->ErrorText(-1);
     EXPECT_GT(out->Queued(), 0);
     ASSERT_EQ(out->Start(), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_LT(out->Queued(), 12000);
+    // The device takes frames from the queue once it plays.
+    EXPECT_TRUE(testsupport::Eventually([&] { return out->Queued() < 12000; }));
     EXPECT_EQ(out->Stop(), 0);
     out->Close();
 }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "tests/support/WaitBound.h"
+
 namespace benchtest {
 
 bool ParseReply(std::string_view text, BenchReply& reply) {
@@ -94,8 +96,8 @@ void SimulatedBench::Send(std::string_view bytes) {
     }
 }
 
-std::string SimulatedBench::ReadReply(int timeoutMs) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+std::string SimulatedBench::ReadReply() {
+    const auto deadline = std::chrono::steady_clock::now() + testsupport::WaitBound();
     for (;;) {
         const size_t end = pending_.find(';');
         if (end != std::string::npos) {
@@ -115,9 +117,9 @@ std::string SimulatedBench::ReadReply(int timeoutMs) {
     }
 }
 
-std::string SimulatedBench::Command(std::string_view bytes, int timeoutMs) {
+std::string SimulatedBench::Command(std::string_view bytes) {
     Send(bytes);
-    return ReadReply(timeoutMs);
+    return ReadReply();
 }
 
 std::string SimulatedBench::Drain(int timeoutMs) {

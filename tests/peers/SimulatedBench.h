@@ -35,10 +35,11 @@ public:
     const std::string& Terminal() const { return terminal_; }
 
     void Send(std::string_view bytes);
-    // The bytes up to and including the next ';'; empty when none came in time.
-    std::string ReadReply(int timeoutMs = 3000);
+    // The bytes up to and including the next ';'; empty when none came by the
+    // suite's bound or the line ended.
+    std::string ReadReply();
     // Send, then the reply.
-    std::string Command(std::string_view bytes, int timeoutMs = 3000);
+    std::string Command(std::string_view bytes);
     // Whatever arrives within the time (to show that nothing was answered).
     std::string Drain(int timeoutMs);
     // Hangs up: the instrument's end reads an I/O error.

@@ -8,10 +8,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <chrono>
 #include <cstring>
 #include <stdexcept>
 
 #include "tests/peers/PeerBytes.h"
+#include "tests/support/WaitBound.h"
 
 namespace testpeers {
 
@@ -29,7 +31,9 @@ SimulatedService::SimulatedService(uint16_t port) {
     }
     const int on = 1;
     ::setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    timeval tv{10, 0};  // a test never waits forever on a silent engine
+    // An answer is waited for up to the suite's bound: a test never waits
+    // forever on a silent engine.
+    timeval tv{static_cast<time_t>(std::chrono::duration_cast<std::chrono::seconds>(testsupport::WaitBound()).count()), 0};
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
 }
 

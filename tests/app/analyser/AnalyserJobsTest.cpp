@@ -9,11 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <set>
-#include <thread>
 
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/SignalBuffers.h"
@@ -31,6 +29,7 @@
 #include "core/texts/MessagesSection.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/MsgDlg.h"
 
@@ -65,8 +64,7 @@ public:
             job.SetAnswer(a.bit);
         });
         ASSERT_TRUE(job.Start());
-        for (int i = 0; i < 2000 && job.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_FALSE(job.IsRunning());
+        ASSERT_TRUE(testsupport::Eventually([&job] { return !job.IsRunning(); }));
         job.SetNotify({});
     }
     std::vector<std::string> asked;

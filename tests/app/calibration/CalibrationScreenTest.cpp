@@ -21,6 +21,7 @@
 #include "tests/app/AppRig.h"
 #include "tests/peers/SimulatedBench.h"
 #include "tests/support/TestData.h"
+#include "tests/support/WaitBound.h"
 
 namespace {
 
@@ -195,7 +196,7 @@ TEST_F(CalibrationScreen, LocalRunShowsResultsAndReportsOnce) {
     ASSERT_TRUE(screen->IsMeasuring());
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Stop);
     EXPECT_FALSE(AppRig::Enabled(7));
-    ASSERT_TRUE(rig->WaitUntil([&] { return screen->Results().levels.size() == 3; }, 15000)) << LogText();
+    ASSERT_TRUE(rig->WaitUntil([&] { return screen->Results().levels.size() == 3; })) << LogText();
     rig->Key(plat::VK_RETURN);
     ASSERT_TRUE(rig->WaitUntil([&] { return !screen->IsMeasuring(); }));
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
@@ -232,32 +233,29 @@ TEST_F(CalibrationScreen, BenchRunOverTerminalAndReport) {
         ScreenModulCalib* screen = Open(view, true, bench.Terminal());
         ASSERT_NE(screen, nullptr);
         rig->Key(plat::VK_F10);
-        ASSERT_TRUE(rig->WaitUntil([&] { return screen->ConnectionState() == ScreenModulCalib::kConnected; }, 10000));
+        ASSERT_TRUE(rig->WaitUntil([&] { return screen->ConnectionState() == ScreenModulCalib::kConnected; }));
         EXPECT_TRUE(screen->HasBenchThread());
         EXPECT_TRUE(screen->IsMeasuring());
         EXPECT_EQ(AppRig::Caption(0), "Disconnect");
         EXPECT_EQ(AppRig::Pane(0, CMyStatusBar::kRight), texts::Calib.Connected) << AppRig::AllPanes();
-        EXPECT_EQ(bench.Command("v;"), "1:3;");
+        EXPECT_EQ(bench.Command("v;", testsupport::WaitBoundMs()), "1:3;");
         const std::string set = benchtest::SetConfigurationCommand(
             {{"meas.proc.settlingLen", "4096"}, {"meas.proc.measLen", "8192"}, {"meas.proc.measCnt", "3"},
              {"qr7.view", std::to_string(view)}, {"qr7.exportCsv", "1"}, {"qr7.csvPath", "report.csv"}});
-        EXPECT_EQ(bench.Command(set), "1;");
-        EXPECT_EQ(bench.Command("X;"), "1;");
+        EXPECT_EQ(bench.Command(set, testsupport::WaitBoundMs()), "1;");
+        EXPECT_EQ(bench.Command("X;", testsupport::WaitBoundMs()), "1;");
+        // The bench asks for the values until the run has all three.
         std::vector<double> levels, frequencies;
-        bool done = false;
-        for (int i = 0; i < 400 && !done; ++i) {
+        ASSERT_TRUE(rig->WaitUntil([&] {
             benchtest::BenchReply reply;
-            const std::string text = bench.Command("g;");
-            if (benchtest::ParseReply(text, reply) && !reply.payload.empty() &&
-                benchtest::ParseValueLists(reply.payload, levels, frequencies))
-                done = levels.size() == 3;
-            rig->WaitUntil([] { return false; }, 20);
-        }
-        ASSERT_TRUE(done);
+            const std::string text = bench.Command("g;", testsupport::WaitBoundMs());
+            return benchtest::ParseReply(text, reply) && !reply.payload.empty() &&
+                   benchtest::ParseValueLists(reply.payload, levels, frequencies) && levels.size() == 3;
+        }));
         for (double f : frequencies) EXPECT_NEAR(f, kBenchToneHz, 0.1);
         ASSERT_TRUE(rig->WaitUntil([&] { return screen->Results().levels.size() == 3; }));
-        EXPECT_EQ(bench.Command("x;"), "1;");
-        ASSERT_TRUE(rig->WaitUntil([&] { return !screen->IsMeasuring(); }, 10000));
+        EXPECT_EQ(bench.Command("x;", testsupport::WaitBoundMs()), "1;");
+        ASSERT_TRUE(rig->WaitUntil([&] { return !screen->IsMeasuring(); }));
         EXPECT_EQ(screen->ConnectionState(), ScreenModulCalib::kNotConnected);
         EXPECT_FALSE(screen->HasBenchThread());
         EXPECT_EQ(AppRig::Caption(0), texts::Calib.Connect);
@@ -280,8 +278,8 @@ TEST_F(CalibrationScreen, CloseWhileConnected) {
     ScreenModulCalib* screen = Open(0, false, bench.Terminal());
     ASSERT_NE(screen, nullptr);
     rig->Key(plat::VK_F10);
-    ASSERT_TRUE(rig->WaitUntil([&] { return screen->HasBenchThread(); }, 10000));
-    EXPECT_EQ(bench.Command("X;"), "1;");
+    ASSERT_TRUE(rig->WaitUntil([&] { return screen->HasBenchThread(); }));
+    EXPECT_EQ(bench.Command("X;", testsupport::WaitBoundMs()), "1;");
     screen->Close(true);
     EXPECT_FALSE(screen->HasBenchThread());
     EXPECT_FALSE(screen->IsMeasuring());

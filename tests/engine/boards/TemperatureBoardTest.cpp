@@ -2,18 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "tests/engine/boards/BoardTestSupport.h"
 #include "tests/peers/SimulatedSerialBoards.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
 using testpeers::SerialFault;
 using testpeers::SimulatedTemperatureBoard;
+using testsupport::Eventually;
 
 TEST(TemperatureAnswerParse, Forms) {
     struct Case {
@@ -73,13 +73,6 @@ protected:
         return std::make_unique<TemperatureBoard>("TEMPERATURE BOARD", utils::SerialPortSettings{kPort, 115200},
                                                   settings, logs.Path().string(), -1, &registry);
     }
-    template <class Pred>
-    static bool WaitFor(Pred pred) {
-        for (int i = 0; i < 1000 && !pred(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return pred();
-    }
-
     testsupport::TempDir logs;
     SimulatedTemperatureBoard peer{ports.Path(), kPort};
 };
@@ -97,12 +90,12 @@ TEST_F(TemperatureBoardTest, PollsStoresTheReadingAndWritesTheDataLog) {
               1);
     peer.SetTemperature(23.25);
     board->Start();
-    ASSERT_TRUE(WaitFor([&] { return board->GetValueProvider().HasValue(); }));
+    ASSERT_TRUE(Eventually([&] { return board->GetValueProvider().HasValue(); }));
     EXPECT_FLOAT_EQ(board->GetValueProvider().Read(), 23.25f);
-    // A stop ends the 60 s wait at once.
-    const auto start = std::chrono::steady_clock::now();
+    // A stop ends the 60 s wait at once: the worker ends within the stop's
+    // own wait, which otherwise says that the body did not end.
     TemperatureBoard::Stop(board.get());
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(Count("did not end within"), 0);
     // A poll after the stop request only takes the port and hands it back.
     EXPECT_LE(board->PollCount(), 2);
     EXPECT_EQ(peer.Commands().size(), 1u);
@@ -119,18 +112,18 @@ TEST_F(TemperatureBoardTest, TwoBadAnswersFailThePollAndKeepTheLastReading) {
     auto board = Make(settings);
     peer.SetTemperature(19.0);
     board->Start();
-    ASSERT_TRUE(WaitFor([&] { return board->GetValueProvider().HasValue(); }));
+    ASSERT_TRUE(Eventually([&] { return board->GetValueProvider().HasValue(); }));
     peer.SetAnswer("2a 19.0;");
-    ASSERT_TRUE(WaitFor([&] { return board->LastPollFailed(); }));
+    ASSERT_TRUE(Eventually([&] { return board->LastPollFailed(); }));
     EXPECT_EQ(Count("TEMPERATURE BOARD (COM6) error while parsing separator: 2a 19.0;"), 2);
     EXPECT_FLOAT_EQ(board->GetValueProvider().Read(), 19.0f);
     peer.SetAnswer("2a,warm;");
-    ASSERT_TRUE(WaitFor([&] { return Count("error while parsing answer: 2a,warm;") == 2; }));
+    ASSERT_TRUE(Eventually([&] { return Count("error while parsing answer: 2a,warm;") == 2; }));
     // Faults of the line: the poll fails, the reading stays.
     peer.SetAnswer("");
     peer.InjectFault("TEMP", SerialFault::NoTerminator, 1);
     const int before = board->PollCount();
-    ASSERT_TRUE(WaitFor([&] { return board->PollCount() > before + 1; }));
+    ASSERT_TRUE(Eventually([&] { return board->PollCount() > before + 1; }));
     TemperatureBoard::Stop(board.get());
     EXPECT_FLOAT_EQ(board->GetValueProvider().Read(), 19.0f);
     EXPECT_EQ(Count("UNEXPECTED ANSWER TEMP; -> 0123456789ABCDE"), 1);
@@ -145,7 +138,7 @@ TEST_F(TemperatureBoardTest, AFilePathOutsideTheLogFolderIsRefused) {
     EXPECT_EQ(board->GetDataLogPath(), "");
     EXPECT_EQ(Count("file path refused (outside the log folder)"), 1);
     board->Start();
-    ASSERT_TRUE(WaitFor([&] { return board->GetValueProvider().HasValue(); }));
+    ASSERT_TRUE(Eventually([&] { return board->GetValueProvider().HasValue(); }));
     TemperatureBoard::Stop(board.get());
     EXPECT_TRUE(std::filesystem::is_empty(elsewhere.Path()));
     EXPECT_EQ(Count("initilizing logger"), 0);
@@ -157,7 +150,7 @@ TEST_F(TemperatureBoardTest, NoDataLogWithoutLinesOrFiles) {
     settings.files = 0;
     auto board = Make(settings);
     board->Start();
-    ASSERT_TRUE(WaitFor([&] { return board->GetValueProvider().HasValue(); }));
+    ASSERT_TRUE(Eventually([&] { return board->GetValueProvider().HasValue(); }));
     TemperatureBoard::Stop(board.get());
     EXPECT_TRUE(std::filesystem::is_empty(logs.Path()));
 }

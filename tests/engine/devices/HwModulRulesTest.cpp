@@ -276,12 +276,12 @@ TEST_F(HwModulRulesTest, AConditionNotMetHoldsEveryStart) {
     ASSERT_TRUE(End());
     condition->GetBuffer()->conditionMet = true;
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > 50; }));
+    ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() > 50; }));
     EXPECT_EQ(gated->startChecks.load(), 0);
     EXPECT_GE(condition->startChecks.load(), 50);
     EXPECT_EQ(module->ReadingCount(), 0);
     condition->met = true;
-    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 2; }));
+    ASSERT_TRUE(Eventually([&] { return module->ReadingCount() >= 2; }));
     EXPECT_GE(gated->startChecks.load(), 2);
     module->FinishMeas();
 }
@@ -301,7 +301,7 @@ TEST_F(HwModulRulesTest, WaitingForAConditionEndsAtTheLongestWait) {
     module->SetWaitLimits(limits);
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return gated->timeouts.load() >= 1; }));
+    ASSERT_TRUE(Eventually([&] { return gated->timeouts.load() >= 1; }));
     EXPECT_EQ(gated->startChecks.load(), 0);
     module->FinishMeas();
 }
@@ -319,21 +319,20 @@ TEST_F(HwModulRulesTest, TheCyclePauseHoldsBlocksAndAStopEndsIt) {
         AddOwn<TestProcessor>(1, 200);
         ASSERT_TRUE(End());
         ASSERT_TRUE(module->StartMeas());
-        ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > 10; })) << c.what;
+        ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() > 10; })) << c.what;
         k2200::meas_cycle_requests().SetPause(true);
-        std::this_thread::sleep_for(150ms);
-        const uint32_t held = module->GetBlockNumber();
-        std::this_thread::sleep_for(300ms);
-        EXPECT_EQ(module->GetBlockNumber(), held) << c.what;
+        // The block counted before the pause may be past its pause check;
+        // the next one is held.
+        const uint32_t held = module->GetBlockNumber() + 1;
+        EXPECT_TRUE(testsupport::HoldsThroughout([&] { return module->GetBlockNumber() <= held; }, 300ms)) << c.what;
         if (c.stopWhilePaused) {
-            const auto start = std::chrono::steady_clock::now();
+            // Held for good unless the stop lets the block go.
             module->Stop(false, false);
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << c.what;
-            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); })) << c.what;
+            ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); })) << c.what;
             EXPECT_TRUE(module->Status().IsTerminated()) << c.what;
         } else {
             k2200::meas_cycle_requests().SetPause(false);
-            ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > held + 10; })) << c.what;
+            ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() > held + 10; })) << c.what;
         }
         k2200::meas_cycle_requests().SetPause(false);
         module->FinishMeas();
@@ -347,10 +346,10 @@ TEST_F(HwModulRulesTest, StopAllEndsTheModuleAndShowsTheRequest) {
     AddOwn<TestProcessor>(1, 200);
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 1; }));
+    ASSERT_TRUE(Eventually([&] { return module->ReadingCount() >= 1; }));
     EXPECT_FALSE(module->Status().IsStopRequested());
     k2200::meas_cycle_requests().RequestStopAll(true);
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     EXPECT_TRUE(module->Status().IsStopRequested());
     EXPECT_TRUE(module->Status().IsTerminated());
     module->FinishMeas();
@@ -368,7 +367,7 @@ TEST_F(HwModulRulesTest, TheFirstStartTimeOfTheSetIsKept) {
     feed->Endless(100000);
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     module->FinishMeas();
     ASSERT_TRUE(k2200::GlobalStartTime::Get(first));
     EXPECT_GT(first, 0);
@@ -402,11 +401,11 @@ TEST_F(HwModulRulesTest, TheReadingsLimitStopsOnlyTheAnalyser) {
         ASSERT_TRUE(End()) << c.what;
         ASSERT_TRUE(module->StartMeas()) << c.what;
         if (c.stops) {
-            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); })) << c.what;
+            ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); })) << c.what;
             EXPECT_EQ(module->ReadingCount(), 3) << c.what;
             EXPECT_TRUE(p->HasFinishedReading()) << c.what;
         } else {
-            ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 5; })) << c.what;
+            ASSERT_TRUE(Eventually([&] { return module->ReadingCount() >= 5; })) << c.what;
             EXPECT_TRUE(module->IsThreadAlive()) << c.what;
         }
         module->FinishMeas();
@@ -438,11 +437,11 @@ TEST_F(HwModulRulesTest, TheSpeedWindowBelongsToTheAnalyser) {
         ASSERT_TRUE(End()) << c.what;
         ASSERT_TRUE(module->StartMeas()) << c.what;
         if (c.starts) {
-            ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 1; })) << c.what;
+            ASSERT_TRUE(Eventually([&] { return module->ReadingCount() >= 1; })) << c.what;
             EXPECT_FALSE(module->Status().IsWaitingForRunupSpeed()) << c.what;
         } else {
             // Past 2.5 s of blocks the status shows the speed out of its window.
-            ASSERT_TRUE(wait_for([&] { return module->Status().IsWaitingForRunupSpeed(); })) << c.what;
+            ASSERT_TRUE(Eventually([&] { return module->Status().IsWaitingForRunupSpeed(); })) << c.what;
             EXPECT_EQ(module->ReadingCount(), 0) << c.what;
         }
         module->FinishMeas();
@@ -458,10 +457,10 @@ TEST_F(HwModulRulesTest, TheStatusShowsBusyAndTheUsersStop) {
     AddOwn<TestProcessor>(1, 100000000);
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->Status().IsBusy(); }));
+    ASSERT_TRUE(Eventually([&] { return module->Status().IsBusy(); }));
     EXPECT_FALSE(module->Status().IsTerminated());
     module->Stop(false, false);
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     EXPECT_TRUE(module->Status().IsTerminated());
     module->FinishMeas();
 }

@@ -15,12 +15,14 @@ using namespace std::chrono_literals;
 
 class HwModulRunTest : public ModuleTest {
 protected:
-    // Stops from this thread and checks that the measurement thread ends
-    // promptly.
+    // Stops from this thread and checks that the measurement thread has
+    // ended. Each phase left to itself goes on past the suite's bound (a
+    // silent board, a pause, a reading or connection retries longer than it),
+    // so a stop that waits for the phase shows at the bound.
     void FinishPromptly(const char* phase) {
         const auto start = std::chrono::steady_clock::now();
         module->FinishMeas();
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 1s) << phase;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WaitBound()) << phase;
         EXPECT_FALSE(module->IsThreadAlive()) << phase;
     }
     int32_t Phase() const {
@@ -37,7 +39,7 @@ TEST_F(HwModulRunTest, RunMode0WithoutProcessorsStopsAfterTheFirstBlock) {
     feed->Endless(100000);
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     EXPECT_EQ(module->GetBlockNumber(), 1u);
 }
 
@@ -49,7 +51,7 @@ TEST_F(HwModulRunTest, RunMode0EndsWhenEveryProcessorHasItsReading) {
     TestProcessor* b = Add(MakeProcessor(2, 600));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     EXPECT_TRUE(a->HasFinishedReading());
     EXPECT_TRUE(b->HasFinishedReading());
     EXPECT_TRUE(module->HasFinished());
@@ -64,7 +66,7 @@ TEST_F(HwModulRunTest, RunMode1StartsReadingsAgainAndCountsThem) {
     TestProcessor* p = Add(MakeProcessor(1, 200));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 3; }));
+    ASSERT_TRUE(Eventually([&] { return module->ReadingCount() >= 3; }));
     EXPECT_GE(p->startChecks.load(), 3);
     EXPECT_EQ(module->Status().GetReadingsCount() >= 3, true);
     FinishPromptly("data loop");
@@ -79,7 +81,7 @@ TEST_F(HwModulRunTest, AProcessorReadsItsStreamOncePerInputSample) {
     TestProcessor* p = Add(std::move(made));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 4; }));
+    ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() >= 4; }));
     // The whole block's work is under the module lock.
     std::lock_guard lock(module->ModuleLock());
     const uint32_t blocks = module->GetBlockNumber();
@@ -98,25 +100,25 @@ TEST_F(HwModulRunTest, AStopWaitingForReadingsEndsAfterTheReadingAndASecondStops
     };
     for (const Case c : {Case{false}, Case{true}}) {
         ASSERT_TRUE(MakeModule(1));
-        feed->Endless(1000000);
-        // About 8 blocks per reading.
-        TestProcessor* p = Add(MakeProcessor(1, 1000));
+        feed->Endless(100000000);
+        // About 8 blocks per reading; for the second stop a reading longer
+        // than the suite's bound, which only a stop at once leaves unfinished.
+        TestProcessor* p = Add(MakeProcessor(1, c.second ? 100000000 : 1000));
         ASSERT_TRUE(End());
         ASSERT_TRUE(module->StartMeas());
-        ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 1 && !p->IsFinished(); }));
+        ASSERT_TRUE(Eventually([&] { return module->ReadingCount() >= 1 && !p->IsFinished(); }));
         module->Stop(false, true);
         if (!c.second) {
             EXPECT_TRUE(module->IsStopPending() || !module->IsRunning());
             if (module->IsStopPending()) {
                 EXPECT_EQ(Phase(), InstrumentStatus::kStopping);
             }
-            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+            ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
             EXPECT_TRUE(p->HasFinishedReading());
         } else {
-            const auto start = std::chrono::steady_clock::now();
             module->Stop(false, true);
-            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
-            EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+            ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
+            EXPECT_FALSE(p->HasFinishedReading());
             EXPECT_FALSE(module->IsStopPending());
         }
         module->FinishMeas();
@@ -130,9 +132,9 @@ TEST_F(HwModulRunTest, AStopWithAllFinishedEndsAtOnce) {
     Add(MakeProcessor(1, 100));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 2; }));
+    ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() >= 2; }));
     module->Stop(false, false);
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }, 1000));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     EXPECT_FALSE(module->IsStopPending());
 }
 
@@ -163,26 +165,26 @@ TEST_F(HwModulRunTest, StopsAndClosesFromAnotherThreadEndEveryPhasePromptly) {
         ASSERT_TRUE(End());
         ASSERT_TRUE(module->StartMeas());
         switch (phase) {
-        case Step::Connecting: ASSERT_TRUE(wait_for([&] { return feed->connects.load() >= 1; })); break;
+        case Step::Connecting: ASSERT_TRUE(Eventually([&] { return feed->connects.load() >= 1; })); break;
         case Step::Settling:
-            ASSERT_TRUE(wait_for([&] { return Count("init icp") >= 1; }));
+            ASSERT_TRUE(Eventually([&] { return Count("init icp") >= 1; }));
             EXPECT_EQ(Phase(), InstrumentStatus::kInitialising);
             break;
-        case Step::Initialising: ASSERT_TRUE(wait_for([&] { return Count("init loop running") >= 1; })); break;
+        case Step::Initialising: ASSERT_TRUE(Eventually([&] { return Count("init loop running") >= 1; })); break;
         case Step::Measuring:
             name = "measuring";
-            ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 2; }));
+            ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() >= 2; }));
             break;
         case Step::StopPending:
             name = "stop pending";
-            ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 1; }));
+            ASSERT_TRUE(Eventually([&] { return module->ReadingCount() >= 1; }));
             module->Stop(false, true);
             EXPECT_TRUE(module->IsStopPending());
             EXPECT_FALSE(p->IsFinished());
             break;
         case Step::Paused:
             name = "paused";
-            ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 2; }));
+            ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() >= 2; }));
             module->Pause();
             break;
         }
@@ -198,14 +200,18 @@ TEST_F(HwModulRunTest, APausedModuleProcessesNoBlockUntilResumed) {
     Add(MakeProcessor(1, 300));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 2; }));
+    ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() >= 2; }));
     module->Pause();
-    std::this_thread::sleep_for(150ms);
-    const uint32_t paused = module->GetBlockNumber();
-    std::this_thread::sleep_for(250ms);
-    EXPECT_EQ(module->GetBlockNumber(), paused);
+    // The block under the module lock ends; one that passed the pause check
+    // before the pause may still follow; then none.
+    uint32_t paused = 0;
+    {
+        std::lock_guard lock(module->ModuleLock());
+        paused = module->GetBlockNumber();
+    }
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return module->GetBlockNumber() <= paused + 1; }, 250ms));
     module->Resume();
-    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > paused + 2; }));
+    ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() > paused + 2; }));
     FinishPromptly("resumed");
 }
 
@@ -217,7 +223,7 @@ TEST_F(HwModulRunTest, TheEndOfAFileReachesTheProcessors) {
     TestProcessor* p = Add(MakeProcessor(1, 100000000));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     EXPECT_GE(p->inputEnds.load(), 1);
     EXPECT_TRUE(p->lastEndOk.load());
 }
@@ -228,7 +234,7 @@ TEST_F(HwModulRunTest, ABadFrameEndsThePassAndTellsTheProcessors) {
     TestProcessor* p = Add(MakeProcessor(1, 100000000));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     EXPECT_EQ(module->Status().GetErrorCode(), QR7Device::kErrorHead);
     EXPECT_EQ(p->inputEnds.load(), 1);
     EXPECT_FALSE(p->lastEndOk.load());
@@ -247,7 +253,7 @@ TEST_F(HwModulRunTest, AMultiplexedModuleKeepsItsMinimumTime) {
     ASSERT_TRUE(End());
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
     // The module times in whole milliseconds of the tick counter: its start
     // tick may lie up to 1 ms before the test's clock reading.
     EXPECT_GE(std::chrono::steady_clock::now() - start, 399ms);
@@ -263,9 +269,9 @@ TEST_F(HwModulRunTest, RunMode3StartsAfterTheInterval) {
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
     // Past 2.5 s of waiting the status shows the wait.
-    ASSERT_TRUE(wait_for([&] { return module->Status().IsWaitingForRetrigger(); }));
+    ASSERT_TRUE(Eventually([&] { return module->Status().IsWaitingForRetrigger(); }));
     EXPECT_EQ(module->ReadingCount(), 1);
-    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() >= 3; }));
+    ASSERT_TRUE(Eventually([&] { return module->ReadingCount() >= 3; }));
     module->FinishMeas();
     std::lock_guard lock(p->timesLock);
     ASSERT_GE(p->startTimes.size(), 3u);
@@ -286,13 +292,11 @@ TEST_F(HwModulRunTest, RunMode5StartsOncePerInterval) {
     Add(MakeProcessor(1, 200));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 1; }));
-    std::this_thread::sleep_for(200ms);
-    EXPECT_EQ(module->ReadingCount(), 1);
+    ASSERT_TRUE(Eventually([&] { return module->ReadingCount() == 1; }));
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return module->ReadingCount() == 1; }, 200ms));
     module->SignalInterval();
-    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 2; }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(module->ReadingCount(), 2);
+    ASSERT_TRUE(Eventually([&] { return module->ReadingCount() == 2; }));
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return module->ReadingCount() == 2; }, 100ms));
     FinishPromptly("run mode 5");
 }
 
@@ -305,19 +309,18 @@ TEST_F(HwModulRunTest, AManualTriggerStartsTheReadingItWasAskedFor) {
     TestProcessor* p = Add(MakeProcessor(1, 200));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > 1400; }));
+    ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() > 1400; }));
     EXPECT_EQ(module->ReadingCount(), 0);
     EXPECT_EQ(p->startChecks.load(), 0);
     EXPECT_TRUE(module->Status().GetBlock().flags & StatusBlock::kWaitingForTrigger);
     module->SignalInterval();
-    ASSERT_TRUE(wait_for([&] { return module->ReadingCount() == 1; }));
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(Eventually([&] { return module->ReadingCount() == 1; }));
+    ASSERT_TRUE(Eventually([&] {
         // The buffer's fields belong to the module's thread while it measures.
         std::lock_guard lock(module->ModuleLock());
         return p->HasFinishedReading();
     }));
-    std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(module->ReadingCount(), 1);
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return module->ReadingCount() == 1; }, 100ms));
     FinishPromptly("manual trigger");
 }
 
@@ -340,9 +343,9 @@ TEST_F(HwModulRunTest, WaitingTooLongForATrigger) {
         ASSERT_TRUE(End());
         ASSERT_TRUE(module->StartMeas());
         if (c.multiplexed) {
-            ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+            ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
         } else {
-            ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() > 200; }));
+            ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() > 200; }));
             EXPECT_TRUE(module->IsThreadAlive());
         }
         module->FinishMeas();
@@ -388,7 +391,7 @@ TEST_F(HwModulRunTest, AProcessorOfItsStreamAloneIsCalledWhereTheStreamHasASampl
     QuarterRateProcessor* gated = Add(MakeProcessor<QuarterRateProcessor>(2, 1000000));
     ASSERT_TRUE(End());
     ASSERT_TRUE(module->StartMeas());
-    ASSERT_TRUE(wait_for([&] { return module->GetBlockNumber() >= 4; }));
+    ASSERT_TRUE(Eventually([&] { return module->GetBlockNumber() >= 4; }));
     std::lock_guard lock(module->ModuleLock());
     const uint32_t blocks = module->GetBlockNumber();
     // The other processor still sees every step; the gated one a quarter of
@@ -423,7 +426,7 @@ TEST_F(HwModulRunTest, TheAudioMonitorPlaysTheSelectedChannelInTheEngine) {
         module->AudioMonitor().SwitchOn(true);
         module->AudioMonitor().SelectChannel(0);
         ASSERT_TRUE(module->StartMeas());
-        ASSERT_TRUE(wait_for([&] { return !module->IsThreadAlive(); }));
+        ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
         SetSoundOutputFactory(nullptr);
         // 600 samples need 5 blocks of 128.
         ASSERT_EQ(module->GetBlockNumber(), 5u);

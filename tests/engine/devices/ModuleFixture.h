@@ -10,10 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/devices/HwModul.h"
@@ -23,16 +21,13 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 
 namespace moduletest {
 
 using enginetest::FeedSource;
 
-template <class Pred>
-bool wait_for(Pred pred, int ms = 10000) {
-    for (int i = 0; i < ms / 5 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return pred();
-}
+using testsupport::Eventually;
 
 // Ends a reading after `steps` samples; counts its calls; may read channel 0
 // of the chain at the module's rate.

@@ -8,7 +8,6 @@
 #include <chrono>
 #include <deque>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 #include "engine/sources/SignalSource.h"
@@ -25,6 +24,7 @@
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/engine/sources/FrameWriter.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
@@ -51,11 +51,7 @@ protected:
     void OnMeasLoopEnd() override { ++ends; }
 };
 
-template <class Pred>
-bool wait_for(Pred pred, int ms = 5000) {
-    for (int i = 0; i < ms / 5 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return pred();
-}
+using testsupport::Eventually;
 
 // A reset board of the test's own: counts resets, refuses a second reset
 // of the same board within its window, and may fail to open.
@@ -141,7 +137,7 @@ TEST_F(QR7DeviceTest, InitialisationBlocksThenMeasuredBlocksUntilTheSourceEnds) 
     for (uint8_t i = 0; i < 6; ++i) source->Add(i);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
     EXPECT_EQ(device.initBlocks.load(), 2);
     EXPECT_EQ(device.blocks.load(), 4);
     EXPECT_EQ(device.ends.load(), 1);
@@ -204,7 +200,7 @@ TEST_F(QR7DeviceTest, InitialisationBlocksCarryTheSettlingTaper) {
         source->Endless(blocks + 2);
         device.SetSignalSource(std::move(source), nullptr);
         ASSERT_TRUE(device.StartMeasLoop());
-        ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+        ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
         const double scale = device.DataPath().Decoder().GetScale(0);
         ASSERT_NE(scale, 0.0);
         const uint64_t length = uint64_t{blocks} * enginetest::FeedSource::kSamples;
@@ -248,7 +244,7 @@ TEST_F(QR7DeviceTest, RestartOnRequestAndAStopWinsOverIt) {
     for (uint8_t i = 0; i < 6; ++i) source->Add(i);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
     EXPECT_EQ(device.rounds.load(), 2);
     EXPECT_EQ(device.blocks.load(), 2) << "no block after the one that asked";
     EXPECT_EQ(Count("restart requested"), 1);
@@ -263,7 +259,7 @@ TEST_F(QR7DeviceTest, AFileAtItsEndIsNotMeasuredAgain) {
     for (uint8_t i = 0; i < 3; ++i) source->Add(i);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
     EXPECT_EQ(device.rounds.load(), 1);
     EXPECT_EQ(device.blocks.load(), 3);
     EXPECT_EQ(Count("Board 1: Disconnect End"), 1);
@@ -286,7 +282,7 @@ TEST_F(QR7DeviceTest, AFileThatCannotStartIsNotMeasuredAgain) {
     Refusing* raw = source.get();
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }, 2000)) << raw->transfers.load() << " passes";
+    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); })) << raw->transfers.load() << " passes";
     EXPECT_EQ(device.rounds.load(), 1);
     EXPECT_EQ(raw->transfers.load(), 1);
     EXPECT_EQ(device.errors.load(), 1);
@@ -307,7 +303,7 @@ TEST_F(QR7DeviceTest, FrameNumberJumpsAreHeadErrors) {
         source->Add(c.wrong);
         device.SetSignalSource(std::move(source), nullptr);
         ASSERT_TRUE(device.StartMeasLoop());
-        ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+        ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
         EXPECT_EQ(Count(c.line), 1) << c.line;
         EXPECT_EQ(device.Status().GetErrorCode(), QR7Device::kErrorHead);
         EXPECT_EQ(device.blocks.load(), 4);
@@ -323,7 +319,7 @@ TEST_F(QR7DeviceTest, AWrongChecksumIsAHeadError) {
     source->Damage(FrameFeedSource::kGroups * 25 + 15, 0x0f);  // the XOR byte of the second frame
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
     EXPECT_EQ(Count("HEAD ERROR CHSUM"), 1);
     EXPECT_EQ(device.blocks.load(), 1);
 }
@@ -337,10 +333,11 @@ TEST_F(QR7DeviceTest, AStopEndsASilentDevicePromptly) {
     source->Add(1);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return device.blocks.load() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return device.blocks.load() == 1; }));
+    // Left alone the device would wait for ever: a stop that waits shows at the bound.
     const auto start = std::chrono::steady_clock::now();
     device.StopMeasLoop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WaitBound());
     EXPECT_FALSE(device.IsThreadAlive());
     EXPECT_EQ(device.ends.load(), 1);
 }
@@ -363,7 +360,7 @@ TEST_F(QR7DeviceTest, StopOnTheMeasurementThreadIsRefused) {
     source->Add(1);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
     EXPECT_EQ(device.blocks.load(), 2);
     EXPECT_EQ(Count("Board 1: StopMeasLoop refused on the measurement thread"), 2);
 }
@@ -401,7 +398,7 @@ TEST_F(MultiplexedDeviceTest, SwitchesTheMultiplexerBeforeMeasuring) {
     source->Add(0);
     device.SetSignalSource(std::move(source), &slot, true);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
     const auto commands = peer.Commands();
     ASSERT_GE(commands.size(), 2u);
     EXPECT_EQ(commands[0], "INIT");
@@ -419,10 +416,11 @@ TEST_F(MultiplexedDeviceTest, AFailingSwitchIsRetriedUntilStopped) {
     source->Add(0);
     device.SetSignalSource(std::move(source), &slot, true);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return Instrument::Global().muxSwitching.load(); }));
+    ASSERT_TRUE(Eventually([&] { return Instrument::Global().muxSwitching.load(); }));
+    // Left alone the device would wait for ever: a stop that waits shows at the bound.
     const auto start = std::chrono::steady_clock::now();
     device.StopMeasLoop();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WaitBound());
     EXPECT_FALSE(Instrument::Global().muxSwitching.load());
     EXPECT_EQ(device.blocks.load(), 0);
 }
@@ -440,7 +438,7 @@ TEST_F(QR7DeviceTest, TheWatchdogResetsABoardThatDeliversNothing) {
         device.SetWatchdogTimeout(100);
         device.SetSignalSource(std::move(source), &slot);
         ASSERT_TRUE(device.StartMeasLoop());
-        ASSERT_TRUE(wait_for([&] { return Count("watchdog timeout") >= 2; }));
+        ASSERT_TRUE(Eventually([&] { return Count("watchdog timeout") >= 2; }));
         device.StopMeasLoop();
     }
     std::lock_guard lock(factory->log->lock);
@@ -461,7 +459,7 @@ TEST_F(QR7DeviceTest, AResetBoardThatDoesNotOpenCountsTheReset) {
     device.SetWatchdogTimeout(100);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(Eventually([&] {
         std::lock_guard lock(factory->log->lock);
         return !factory->log->marked.empty();
     }));
@@ -477,7 +475,7 @@ TEST_F(QR7DeviceTest, WithoutAResetBoardTheWatchdogSaysSo) {
     device.SetWatchdogTimeout(100);
     device.SetSignalSource(std::move(source), nullptr);
     ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(wait_for([&] { return Count("the board cannot be reset") > 0; }));
+    ASSERT_TRUE(Eventually([&] { return Count("the board cannot be reset") > 0; }));
     device.StopMeasLoop();
     EXPECT_FALSE(device.IsThreadAlive());
 }

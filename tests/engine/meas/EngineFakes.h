@@ -28,6 +28,7 @@
 #include "settings/instrument/InstrumentStatus.h"
 #include "system/threads/WorkerThread.h"
 #include "tests/processing/processors/ProcessorFakes.h"
+#include "tests/support/Eventually.h"
 
 namespace enginetest {
 
@@ -183,7 +184,7 @@ struct ModuleShared {
 class Module : public EngineModule {
 public:
     explicit Module(std::shared_ptr<ModuleShared> s) : shared(std::move(s)) {}
-    ~Module() override { thread.Stop(60000); }
+    ~Module() override { thread.Stop(static_cast<uint32_t>(testsupport::WaitBoundMs())); }
 
     bool Init(const SlotView* s, ModuleKey k, int* code, Errors&) override {
         slot = s;
@@ -253,7 +254,7 @@ public:
             --shared->alive;
         });
     }
-    void WaitMeas() override { thread.Stop(60000); }
+    void WaitMeas() override { thread.Stop(static_cast<uint32_t>(testsupport::WaitBoundMs())); }
     bool HasFinished() const override { return finished; }
     void FinishMeas() override { ++finishCalls; }
     void Stop(bool, bool) override { stopRequested = true; }
@@ -261,7 +262,7 @@ public:
     void Resume() override { paused = false; }
     void Clear() override {
         stopRequested = true;
-        thread.Stop(60000);
+        thread.Stop(static_cast<uint32_t>(testsupport::WaitBoundMs()));
         owned.clear();
         cleared = true;
     }
@@ -344,11 +345,9 @@ struct Rig {
         }
         return engine.EndInitialisation(errors, false);
     }
-    // Waits (bounded) until the engine thread has ended.
-    bool WaitEnd(int ms = 10000) {
-        for (int i = 0; i < ms / 5 && engine.IsThreadRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        return !engine.IsThreadRunning();
+    // Waits until the engine thread has ended (false only at the suite's bound).
+    bool WaitEnd() {
+        return testsupport::Eventually([this] { return !engine.IsThreadRunning(); });
     }
 
     Instrument instrument;

@@ -57,7 +57,7 @@ inline void measure_set(::Instrument& instrument, const std::vector<k2200::DataB
     EXPECT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
     if (beforeStart) beforeStart();
     EXPECT_TRUE(engine.StartMeasuring());
-    EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }, std::chrono::minutes(10)))
+    EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }))
         << "the set did not end by itself";
     if (afterRun) afterRun(engine);
     EXPECT_TRUE(engine.Close());

@@ -7,16 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <numbers>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/ProjectItem.h"
@@ -35,6 +34,7 @@
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Eventually.h"
 
 namespace integratedtest {
 namespace {
@@ -125,9 +125,7 @@ protected:
         }
         if (!engine.EndInitialisation(errors, false) || !engine.StartMeasuring())
             return ::testing::AssertionFailure() << "start: " << (errors.empty() ? "" : errors.back());
-        for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        const bool ended = !engine.IsThreadRunning();
+        const bool ended = testsupport::Eventually([&] { return !engine.IsThreadRunning(); });
         engine.Close();
         if (!ended) return ::testing::AssertionFailure() << "the set did not end by itself";
         for (k2200::DataBuffer* b : set)

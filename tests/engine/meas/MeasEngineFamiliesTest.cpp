@@ -5,11 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/buffers/CellWrapper.h"
@@ -29,6 +27,7 @@
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 
 namespace enginetest {
 namespace {
@@ -101,9 +100,7 @@ void MeasureOnce(Instrument& instrument, const std::vector<k2200::DataBuffer*>& 
     ASSERT_EQ(engine.ModuleCount(), 1u);
     ASSERT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
     ASSERT_TRUE(engine.StartMeasuring());
-    for (int i = 0; i < 6000 && engine.IsThreadRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(engine.IsThreadRunning());
+    EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }));
     EXPECT_TRUE(engine.Close());
 }
 

@@ -22,6 +22,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "tests/engine/devices/FeedSource.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 
 namespace enginetest {
 namespace {
@@ -105,9 +106,7 @@ TEST(MeasEngineHardware, RunsTheHardwareModuleAndClosesIt) {
             EXPECT_EQ(engine.GetInstrumentStatuses().size(), 1u);
             ASSERT_TRUE(engine.StartMeasuring());
             ASSERT_EQ(maker->made.size(), 1u);
-            for (int i = 0; i < 2000 && maker->made[0]->Delivered() < 20; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            EXPECT_GE(maker->made[0]->Delivered(), 20u);
+            EXPECT_TRUE(testsupport::Eventually([&] { return maker->made[0]->Delivered() >= 20; }));
             // Close from another thread ends the engine thread and the
             // module's measurement thread before it returns.
             bool closed = false;
@@ -137,21 +136,21 @@ TEST(MeasEngineHardware, WaitingForAModuleSleepsUntilItsThreadEnds) {
         MeasEngine engine(view);
         ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
         ASSERT_TRUE(engine.StartMeasuring());
-        for (int i = 0; i < 2000 && maker->made.empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         ASSERT_EQ(maker->made.size(), 1u);
-        for (int i = 0; i < 2000 && maker->made[0]->Delivered() < 5; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        ASSERT_TRUE(testsupport::Eventually([&] { return maker->made[0]->Delivered() >= 5; }));
         EngineModule* module = engine.Module(0);
         auto waiter = std::async(std::launch::async, [module] {
             const long before = VoluntarySwitches();
             module->WaitMeas();
             return VoluntarySwitches() - before;
         });
-        EXPECT_EQ(waiter.wait_for(std::chrono::milliseconds(400)), std::future_status::timeout)
+        EXPECT_TRUE(testsupport::HoldsThroughout(
+            [&] { return waiter.wait_for(std::chrono::seconds(0)) == std::future_status::timeout; },
+            std::chrono::milliseconds(400)))
             << "the wait returned while the module measured";
         // A stop ends the module's thread; the module stays until the close.
         engine.Stop(false, false);
-        ASSERT_EQ(waiter.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        ASSERT_EQ(waiter.wait_for(testsupport::WaitBound()), std::future_status::ready);
         // One block for the wait and a few to spare; short sleeps would give dozens.
         EXPECT_LE(waiter.get(), 5);
         EXPECT_TRUE(engine.Close());
@@ -180,9 +179,7 @@ TEST(MeasEngineHardware, MeasuresFromSourceToBuffer) {
             MeasEngine engine(view);
             ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
             ASSERT_TRUE(engine.StartMeasuring());
-            for (int i = 0; i < 2000 && engine.IsThreadRunning(); ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            EXPECT_FALSE(engine.IsThreadRunning());
+            EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }));
             ASSERT_EQ(processors->made.size(), 1u);
             EXPECT_TRUE(processors->made[0]->HasFinishedReading());
             EXPECT_TRUE(engine.Close());

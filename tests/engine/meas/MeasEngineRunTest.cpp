@@ -2,27 +2,17 @@
 // other threads in every phase of the engine thread.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <thread>
 
 #include "core/log/Logger.h"
 #include "tests/engine/meas/EngineFakes.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 
 namespace enginetest {
 namespace {
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
-
-// Waits (bounded) until the condition holds.
-template <typename F>
-bool Eventually(F condition, int ms = 10000) {
-    for (int i = 0; i < ms / 5; ++i) {
-        if (condition()) return true;
-        Sleep(5);
-    }
-    return condition();
-}
+using testsupport::Eventually;
 
 TEST(MeasEngineRun, NothingToRunEndsAtOnce) {
     Rig rig;
@@ -106,7 +96,7 @@ TEST(MeasEngineRun, StopFromAnotherThreadInEveryPhase) {
         ASSERT_TRUE(rig.engine.StartMeasuring());
         ASSERT_TRUE(Eventually([&] { return rig.modules->made[0]->blocksDone > 2; }));
         std::thread([&] { rig.engine.Stop(false, false); }).join();
-        EXPECT_TRUE(rig.WaitEnd(2000));
+        EXPECT_TRUE(rig.WaitEnd());
         EXPECT_TRUE(rig.engine.Close());
     }
     {
@@ -119,10 +109,9 @@ TEST(MeasEngineRun, StopFromAnotherThreadInEveryPhase) {
         ASSERT_TRUE(rig.Build({0, 4}));
         ASSERT_TRUE(rig.engine.StartMeasuring());
         ASSERT_TRUE(Eventually([&] { return rig.instrument.multiplexerError.load(); }));
-        const auto before = std::chrono::steady_clock::now();
+        // Retries that outlast the stop would go on for ever.
         std::thread([&] { rig.engine.Stop(false, false); }).join();
-        EXPECT_TRUE(rig.WaitEnd(2000));
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+        EXPECT_TRUE(rig.WaitEnd());
         EXPECT_FALSE(rig.instrument.multiplexerError);
         EXPECT_TRUE(rig.modules->shared->starts.empty());
         EXPECT_TRUE(rig.engine.Close());
@@ -165,10 +154,11 @@ TEST(MeasEngineRun, StartWaitsForThePreviousRun) {
     ASSERT_TRUE(rig.Build({0}));
     ASSERT_TRUE(rig.engine.StartMeasuring());
     ASSERT_TRUE(Eventually([&] { return rig.modules->shared->alive == 1; }));
-    // The new start asks the old run to end; the modules keep running until
-    // told, so stop them from another thread while the start waits.
+    // The new start asks the old run to end (the run request drops); the
+    // modules keep running until told, so stop them from another thread
+    // while the start waits.
     std::thread stopper([&] {
-        Sleep(50);
+        EXPECT_TRUE(Eventually([&] { return !rig.engine.IsRunRequested(); }));
         rig.modules->made[0]->Stop(false, false);
     });
     ASSERT_TRUE(rig.engine.StartMeasuring());

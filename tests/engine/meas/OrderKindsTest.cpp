@@ -10,16 +10,15 @@
 // integrator's 1 Hz corner).
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <complex>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/buffers/LineBuffers.h"
 #include "core/buffers/SignalBuffers.h"
@@ -45,6 +44,7 @@
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/Eventually.h"
 
 namespace orderkindstest {
 namespace {
@@ -157,9 +157,7 @@ Measured Measure(const std::vector<k2200::DataCellTypeParam>& cells, const fs::p
     }
     EXPECT_TRUE(engine.EndInitialisation(out.errors, false)) << (out.errors.empty() ? "" : out.errors.back());
     out.started = engine.StartMeasuring();
-    for (int i = 0; i < 12000 && engine.IsThreadRunning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(engine.IsThreadRunning()) << "the set did not end by itself";
+    EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); })) << "the set did not end by itself";
     EXPECT_TRUE(engine.Close());
     for (auto& b : out.buffers) b->Close();
     return out;

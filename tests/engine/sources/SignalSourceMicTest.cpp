@@ -8,6 +8,7 @@
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/WaitBound.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ TEST_F(SignalSourceMicTest, FramesArriveUnchangedWithTachoAndDcZeroThenAStallEnd
 
 TEST_F(SignalSourceMicTest, AStopDeliversTheQueuedBlocksWithoutAnError) {
     // A wait long enough that the buffer pushed after the stop comes in time.
-    source.SetStallTimeoutMs(5000);
+    source.SetStallTimeoutMs(static_cast<uint32_t>(testsupport::WaitBoundMs()));
     driver->Push(frames(1, 0, 2 * 8192));
     Start({true, false, false, false});
     uint8_t* block = nullptr;

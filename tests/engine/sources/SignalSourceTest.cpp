@@ -9,6 +9,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/power/PowerUpTimeMark.h"
 #include "tests/engine/sources/TestSource.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 using namespace enginetest;
@@ -136,9 +137,7 @@ TEST_F(SourceTest, StopReleasesAReaderWaitingOnAFullRing) {
     source.ringBytes = 0;  // three blocks, two of them fillable
     ASSERT_TRUE(source.StartTransfer(0));
     ASSERT_TRUE(source.WaitFilled(2));
-    for (int i = 0; i < 2000 && !clock->Waited(SignalSource::kFullRingWaitMs); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    EXPECT_TRUE(clock->Waited(SignalSource::kFullRingWaitMs));
+    EXPECT_TRUE(testsupport::Eventually([&] { return clock->Waited(SignalSource::kFullRingWaitMs); }));
     EXPECT_EQ(source.GetFilled(), 2);
     source.StopTransfer();
     EXPECT_FALSE(source.IsThreadAlive());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/sources/SignalSource.h"
+#include "tests/support/Eventually.h"
 
 namespace enginetest {
 
@@ -92,14 +93,12 @@ public:
         }
         gate.notify_all();
     }
-    // Waits (really, bounded) until the reading thread has ended.
-    bool WaitThreadEnd(int ms = 5000) {
-        for (int i = 0; i < ms && threadAlive; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return !threadAlive;
+    // Waits until the reading thread has ended (false only at the suite's bound).
+    bool WaitThreadEnd() {
+        return testsupport::Eventually([this] { return !threadAlive; });
     }
-    bool WaitFilled(int32_t count, int ms = 5000) {
-        for (int i = 0; i < ms && GetFilled() < count; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return GetFilled() >= count;
+    bool WaitFilled(int32_t count) {
+        return testsupport::Eventually([this, count] { return GetFilled() >= count; });
     }
     static uint32_t Number(const uint8_t* block) {
         uint32_t n;

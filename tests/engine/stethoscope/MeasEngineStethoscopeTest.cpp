@@ -14,13 +14,14 @@
 #include "tests/engine/stethoscope/StethoscopeFakes.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 
 namespace {
 
 using stethotest::RecordingOutput;
 using stethotest::SoundLog;
 using stethotest::StreamSource;
-using stethotest::wait_for;
+using testsupport::Eventually;
 
 constexpr int kGroups = 16;  // 128 samples per block at 65536 Hz
 
@@ -69,7 +70,7 @@ protected:
         return device.StartMeasuring();
     }
     bool Processed(MeasEngineStethoscope& device, uint64_t blocks) {
-        return wait_for([&] { return device.ProcessedBlocks() >= blocks; });
+        return Eventually([&] { return device.ProcessedBlocks() >= blocks; });
     }
 
     testsupport::SettingsScope settings;
@@ -234,7 +235,7 @@ TEST_F(StethoscopeTest, PeaksAreHeldBetweenReads) {
     device.Stop();
     device.GetChannelInfo(info, 4);
     for (const ChannelPeakInfo& i : info) EXPECT_EQ(i.peak, 0.0);
-    ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
     device.GetChannelInfo(info, 4);
     for (const ChannelPeakInfo& i : info) EXPECT_EQ(i.peak, 0.0);
     std::lock_guard lock(sound->lock);
@@ -340,7 +341,7 @@ TEST_F(StethoscopeTest, TheOutputsFailureIsKeptUntilTheNextInit) {
             EXPECT_EQ(error.code, c.code);
         }
         device.Stop();
-        ASSERT_TRUE(wait_for([&] { return !device.IsThreadAlive(); }));
+        ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
         // A new run starts without the old failure.
         sound->failInit = sound->failPlay = false;
         Source();
@@ -437,7 +438,7 @@ TEST_F(StethoscopeTest, TheEndOfTheMeasurementReachesTheMainWindowOrTheOwner) {
             source->PushPeaks({1, 1, 1, 1});
             ASSERT_TRUE(Processed(device, 1));
             device.Stop();
-            ASSERT_TRUE(wait_for([&] {
+            ASSERT_TRUE(Eventually([&] {
                 std::lock_guard lock(postedLock);
                 return callbacks.load() + static_cast<int>(posted.size()) >= 1;
             }));
@@ -462,7 +463,7 @@ TEST_F(StethoscopeTest, ARestartAfterAStopMeasuresAgain) {
     source->PushPeaks({1000, 0, 0, 0});
     ASSERT_TRUE(Processed(device, 1));
     device.Stop();
-    ASSERT_TRUE(wait_for([&] { return callbacks.load() == 1; }));
+    ASSERT_TRUE(Eventually([&] { return callbacks.load() == 1; }));
     // Measuring again: the peaks count again and the end is told again.
     ASSERT_TRUE(device.StartMeasuring());
     source->PushPeaks({3000, 0, 0, 0});
@@ -471,7 +472,7 @@ TEST_F(StethoscopeTest, ARestartAfterAStopMeasuresAgain) {
     device.GetChannelInfo(info, 1);
     EXPECT_NEAR(info[0].peak, value_of(3000), 1e-9);
     device.Stop();
-    ASSERT_TRUE(wait_for([&] { return callbacks.load() == 2; }));
+    ASSERT_TRUE(Eventually([&] { return callbacks.load() == 2; }));
 }
 
 TEST_F(StethoscopeTest, ADeviceDeletedWhileMeasuringEndsItsThreadsSilently) {

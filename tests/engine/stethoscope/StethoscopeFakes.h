@@ -65,6 +65,7 @@ public:
     }
     bool Setup() override { return true; }
     bool StartTransfer(uint32_t) override {
+        std::lock_guard lock(mutex_);
         stopped_ = false;
         return true;
     }
@@ -76,7 +77,7 @@ public:
     }
     bool GetNextBlock(uint8_t*& data, uint32_t& length) override {
         std::unique_lock lock(mutex_);
-        while (frames_.empty() && !stopped_) ready_.wait_for(lock, std::chrono::milliseconds(100));
+        ready_.wait(lock, [this] { return !frames_.empty() || stopped_; });
         if (frames_.empty()) return false;
         current_ = std::move(frames_.front());
         frames_.pop_front();
@@ -181,11 +182,5 @@ private:
     int32_t length_ = 0;
     std::atomic<bool> stopped_{false};
 };
-
-template <class Pred>
-bool wait_for(Pred pred, int ms = 5000) {
-    for (int i = 0; i < ms / 2 && !pred(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    return pred();
-}
 
 } // namespace stethotest

@@ -11,6 +11,7 @@
 
 #include "modules/balancing/AdvBalancerAlgorithm.h"
 #include "tests/modules/balancing/AdvBalancerTestData.h"
+#include "tests/support/WaitBound.h"
 
 using namespace k2200;
 
@@ -31,7 +32,7 @@ struct Recorder {
                     done.set_value();
                 }};
     }
-    void Wait() { ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(30)), std::future_status::ready); }
+    void Wait() { ASSERT_EQ(done.get_future().wait_for(testsupport::WaitBound()), std::future_status::ready); }
 };
 
 AdvBalancerProject calc_project(uint32_t planes, uint32_t points, std::vector<uint8_t> remove,

@@ -10,6 +10,7 @@
 #include "core/json/JsonFile.h"
 #include "modules/balancing/AdvBalancerAlgorithm.h"
 #include "tests/support/TestData.h"
+#include "tests/support/WaitBound.h"
 
 using namespace k2200;
 
@@ -67,7 +68,7 @@ TEST(AdvBalancerReference, Cases) {
         std::promise<void> done;
         AdvBalancerAlgorithm alg({{}, [&] { done.set_value(); }});
         ASSERT_TRUE(alg.Start(p, c["run"].asUInt())) << p.GetErrorFlags();
-        ASSERT_EQ(done.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
+        ASSERT_EQ(done.get_future().wait_for(testsupport::WaitBound()), std::future_status::ready);
         alg.StopAndWait();
         const uint32_t run = c["calc_run"].asUInt();
         EXPECT_EQ(alg.GetCalcRun(), run);

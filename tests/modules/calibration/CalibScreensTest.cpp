@@ -12,6 +12,7 @@
 #include "engine/devices/QR7Device.h"
 #include "modules/calibration/TestScreenSet.h"
 #include "tests/modules/calibration/TestScreenSupport.h"
+#include "tests/support/Eventually.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyButton.h"
 
@@ -252,11 +253,10 @@ TEST_F(CalibScreensTest, BatteryCalibrationFromOneReading) {
     board->battery = 50000;
     bat->Reader().Source().SetClock(clock);
     bat->Start();
-    for (int i = 0; i < 400 && bat->IsRunning(); ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(testsupport::Eventually([&] {
         bat->OnTimer(); // stops itself after the first reading
-    }
-    ASSERT_FALSE(bat->IsRunning());
+        return !bat->IsRunning();
+    }));
     bat->Reader().Join();
     bat->OnTimer();
     ASSERT_GT(bat->Values().count, 0);

@@ -7,11 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 
 #include "core/sensors/Sensor.h"
 #include "modules/calibration/TestScreenSet.h"
@@ -19,6 +17,7 @@
 #include "settings/paths/AppPaths.h"
 #include "tests/modules/calibration/TestScreenSupport.h"
 #include "tests/processing/SettingsScope.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TestData.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
@@ -146,21 +145,15 @@ TEST_F(HardwareScreensTest, IcpRunOnTheDemoSource) {
     ASSERT_TRUE(icp->IsRunning()) << (host.prompts.shown.empty() ? "" : host.prompts.shown.back());
     EXPECT_EQ(host.openedStatus, std::vector<bool>{true}) << "ICP errors do not stop this test";
     // A reading on every input, then the operator stops the run.
-    bool read = false;
-    for (int i = 0; i < 4000 && !read; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(testsupport::Eventually([&] {
         set->OnTick();
-        read = icp->Reading(3).valid;
-    }
-    ASSERT_TRUE(read);
+        return icp->Reading(3).valid;
+    }));
     set->OnEnter();
-    bool ended = false;
-    for (int i = 0; i < 4000 && !ended; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(testsupport::Eventually([&] {
         set->OnTick();
-        ended = !host.timerOn;
-    }
-    ASSERT_TRUE(ended);
+        return !host.timerOn;
+    }));
     EXPECT_FALSE(icp->IsRunning());
     EXPECT_TRUE(icp->Reading(0).valid);
     EXPECT_EQ(on_flags(*icp), (std::vector<bool>{true, false, false, false})) << "the next input selected";
@@ -237,8 +230,7 @@ TEST_F(HardwareScreensTest, TachoFrequencyFromTheBoardsPeriod) {
     set->OnKey(27);
     strobo->Reader().Source().SetClock(board.clock);
     set->OnEnter();
-    for (int i = 0; i < 400 && strobo->Reader().GetValues().count < 2; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(testsupport::Eventually([&] { return strobo->Reader().GetValues().count >= 2; }));
     set->OnTick();
     EXPECT_NEAR(strobo->ShownFrequency(), 12582912.0 / 125829, 1e-9);
     EXPECT_EQ(strobo->Text(), "TACHO\n100 Hz\n6000 RPM");
@@ -269,8 +261,7 @@ TEST_F(HardwareScreensTest, TemperatureAndBatteryFromTheBoard) {
     EXPECT_EQ(t->Text(), "Tin: -273.1 \u00b0C\nTout: -273.1 \u00b0C\nVbat: 0.00 V") << "zeros before a run";
     t->Reader().Source().SetClock(board.clock);
     set->OnEnter();
-    for (int i = 0; i < 400 && t->Reader().GetValues().count < 1; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(testsupport::Eventually([&] { return t->Reader().GetValues().count >= 1; }));
     set->OnTick();
     EXPECT_EQ(t->Text(), "Tin: 25.2 \u00b0C\nTout: error I2C (0xe12c)\nVbat: 6.52 V");
     set->OnEnter();

@@ -106,9 +106,9 @@ TEST_F(KpEngineTest, DefaultConfigurationMeasuresFiveTimes) {
     engine->SetConfig(k2200::KpConfig(k2200::NewKpStamp()));
     ASSERT_TRUE(engine->Start());
     ASSERT_TRUE(Eventually([&] { return Values().levels.size() == 5; }));
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_TRUE(testsupport::HoldsThroughout([&] { return Values().levels.size() == 5; }, std::chrono::milliseconds(100)))
+        << "no further results";
     const KpValues v = Values();
-    EXPECT_EQ(v.levels.size(), 5u) << "no further results";
     EXPECT_EQ(v.time.size(), 32768u) << "whole blocks of 1024";
     EXPECT_EQ(engine->ChannelOnBoard(), 0);
     EXPECT_EQ(engine->PreparedBoard().fsc, 32768);
@@ -149,10 +149,12 @@ TEST_F(KpEngineTest, NoResultsWithCountZero) {
     ASSERT_TRUE(engine->Start());
     ASSERT_TRUE(Eventually([&] { return engine->ProcessingPreparations() == 1; }));
     // Blocks go by (the generator is not paced) without anything published.
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    const KpValues v = Values();
-    EXPECT_TRUE(v.levels.empty());
-    EXPECT_TRUE(v.time.empty());
+    EXPECT_TRUE(testsupport::HoldsThroughout(
+        [&] {
+            const KpValues v = Values();
+            return v.levels.empty() && v.time.empty();
+        },
+        std::chrono::milliseconds(200)));
 }
 
 TEST_F(KpEngineTest, ErrorsStopTheRunAndTheFirstTextStays) {

@@ -13,6 +13,7 @@
 #include "settings/instrument/Instrument.h"
 #include "tests/peers/SimulatedBench.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 
 using namespace calibration;
 using benchtest::BenchReply;
@@ -123,9 +124,7 @@ protected:
         return reply;
     }
     bool Ended() {
-        for (int i = 0; i < 300 && thread->IsThreadAlive(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return !thread->IsThreadAlive();
+        return testsupport::Eventually([&] { return !thread->IsThreadAlive(); });
     }
 
     testsupport::AppLogCapture log;
@@ -289,7 +288,7 @@ TEST(BenchLinkDriver, OpenStepsAndDriverFailure) {
         }
         driver->Fail(plat::FakeUsbCall::Read, plat::kUsbIoError, 10);
         ASSERT_TRUE(link.Start());
-        for (int i = 0; i < 300 && link.IsThreadAlive(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        EXPECT_TRUE(testsupport::Eventually([&] { return !link.IsThreadAlive(); }));
         EXPECT_FALSE(link.IsOk());
         EXPECT_EQ(link.GetErrorText(), "Error read\nFT_IO_ERROR");
         std::lock_guard lock(device->mutex);

@@ -2,15 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "settings/instrument/Instrument.h"
 #include "tests/engine/sources/BoardTestSupport.h"
+#include "tests/support/Eventually.h"
 
 using calibration::StatEngine;
 using calibration::StatRequest;
 using calibration::StatValues;
+using testsupport::Eventually;
 
 namespace {
 
@@ -25,14 +24,6 @@ protected:
     }
     void TearDown() override { Instrument::Global().ReleaseSlots(); }
 
-    template <class Condition>
-    bool Eventually(Condition condition) {
-        for (int i = 0; i < 500; ++i) {
-            if (condition()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return condition();
-    }
     static StatRequest Request(bool tacho, float frequency) {
         StatRequest request;
         request.tachoMode = tacho;

@@ -2,9 +2,7 @@
 // What the export job tests share: a buffer of a type and unit made by the
 // buffer factory, a frequency-response record, a time stamp from its fields,
 // and a job run to its end.
-#include <chrono>
 #include <memory>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +14,7 @@
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
 #include "platform/Time.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/FileTimes.h"
 
 namespace exporttest {
@@ -65,13 +64,12 @@ inline void FillFresp(k2200::DataBuffer& b, size_t n, double scale, k2200::FileT
     b.hasData = true;
 }
 
-// Starts the job with no end pause and waits up to 5 s for its end.
+// Starts the job with no end pause and waits for its end.
 template <class Job>
 void RunJob(Job& job) {
     job.endPauseMs = 0;
     ASSERT_TRUE(job.Start());
-    for (int i = 0; i < 1000 && job.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(job.IsRunning());
+    EXPECT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
 }
 
 } // namespace exporttest

@@ -11,6 +11,7 @@
 #include "core/records/ProjectItem.h"
 #include "core/streams/StreamFile.h"
 #include "modules/export/WavConvertor.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -28,8 +29,7 @@ std::unique_ptr<k2200::DataBuffer> Buffer(k2200::DataType type) {
 void RunJob(WavConvertor& job) {
     job.endPauseMs = 0;
     ASSERT_TRUE(job.Start());
-    for (int i = 0; i < 500 && job.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_FALSE(job.IsRunning());
+    EXPECT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
 }
 
 WavHeader ReadHeader(const std::string& path, std::vector<uint8_t>& data) {

@@ -1,11 +1,10 @@
 #include "modules/zev/Manager.h"
 #include "modules/zev/ModelJobs.h"
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/MsgDlg.h"
 
@@ -31,8 +30,7 @@ struct JobScript {
         });
         job.endPauseMs = 0;
         ASSERT_TRUE(job.Start());
-        for (int i = 0; i < 2000 && job.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        ASSERT_FALSE(job.IsRunning());
+        ASSERT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
     }
 };
 

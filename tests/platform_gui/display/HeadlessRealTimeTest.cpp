@@ -8,6 +8,8 @@
 #include <chrono>
 #include <thread>
 
+#include "tests/support/WaitBound.h"
+
 TEST(HeadlessRealTime, ClockFollowsTheMonotonicClock) {
     plat::HeadlessBackend backend({100, 100});
     backend.AdvanceClock(5000);
@@ -23,11 +25,12 @@ TEST(HeadlessRealTime, ClockFollowsTheMonotonicClock) {
     backend.Wait(due);
     EXPECT_GE(backend.NowMs(), due);
 
-    // A wake ends the wait at once.
+    // A wake ends the wait at once: one to a time beyond the suite's bound
+    // ends before the bound.
     backend.Wake();
     const auto before = std::chrono::steady_clock::now();
-    backend.Wait(backend.NowMs() + 60'000);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(30));
+    backend.Wait(backend.NowMs() + 2 * static_cast<std::uint64_t>(testsupport::WaitBoundMs()));
+    EXPECT_LT(std::chrono::steady_clock::now() - before, testsupport::WaitBound());
 }
 
 TEST(HeadlessRealTime, VirtualClockStillJumps) {

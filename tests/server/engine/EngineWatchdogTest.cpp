@@ -480,7 +480,7 @@ TEST_F(WatchdogWithFakeEngine, AnEngineOfAReplacedProgramFileIsEndedAndOursStart
         ASSERT_EQ(earlier.Spawn({program, mode, prefix, dir.Path().string()}), 0);
         ASSERT_TRUE(testsupport::Eventually([&] {
             return utils::SingleInstance::Holder("kolvane", dir.Path().string()) == earlier.Pid();
-        }, std::chrono::seconds(60)));
+        }));
         // The program is installed anew while it runs: written beside, renamed over.
         ASSERT_TRUE(std::filesystem::copy_file(K2200_FAKE_ENGINE, program + ".new"));
         std::filesystem::rename(program + ".new", program);
@@ -497,7 +497,7 @@ TEST_F(WatchdogWithFakeEngine, AnEngineOfAReplacedProgramFileIsEndedAndOursStart
         // machine may take a while to let it do.
         EXPECT_TRUE(testsupport::Eventually([&] {
             return utils::SingleInstance::Holder("kolvane", dir.Path().string()) == engine.Pid();
-        }, std::chrono::seconds(60))) << mode << ": our engine holds the lock";
+        })) << mode << ": our engine holds the lock";
         watchdog->StopSequence();
     }
     EXPECT_NE(Log().find("runs a replaced program file - ending it"), std::string::npos);

@@ -253,8 +253,7 @@ TEST_F(DataServerUaTest, AReadingAskedForBeforeTheEngineWentAwayIsNotPublishedAf
         int error = 0;
         return server->FetchMeas(*meas, error);
     });
-    ASSERT_TRUE(testsupport::Eventually([&] { return asked(6, int32_t(meas->GetId()), before); },
-                                        std::chrono::seconds(60)));
+    ASSERT_TRUE(testsupport::Eventually([&] { return asked(6, int32_t(meas->GetId()), before); }));
     // The engine goes while its answer is on the way.
     server->EngineAway();
     engine.SetFault(SimulatedEngineLink::Fault::None);

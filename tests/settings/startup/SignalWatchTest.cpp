@@ -7,7 +7,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <thread>
 
 #include "tests/support/Eventually.h"
 
@@ -24,8 +23,7 @@ TEST(SignalWatch, SleepsUntilASignalOrItsEnd) {
             taken = signal;
             ++count;
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        EXPECT_LE(watch.WakeUps(), 1u);
+        EXPECT_TRUE(testsupport::HoldsThroughout([&] { return watch.WakeUps() <= 1u; }, std::chrono::milliseconds(700)));
         ASSERT_EQ(::kill(::getpid(), SIGWINCH), 0);
         ASSERT_TRUE(testsupport::Eventually([&] { return count.load() == 1; }));
         EXPECT_EQ(taken.load(), SIGWINCH);

@@ -5,14 +5,13 @@
 // the size limit.
 #include "ui/jobs/CopyTask.h"
 
-#include <chrono>
 #include <filesystem>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/files/SafeFiles.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/MsgDlg.h"
 
@@ -48,8 +47,7 @@ public:
     void Run() {
         job_.endPauseMs = 0;
         ASSERT_TRUE(job_.Start());
-        for (int i = 0; i < 1000 && job_.IsRunning(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_FALSE(job_.IsRunning());
+        EXPECT_TRUE(testsupport::Eventually([&] { return !job_.IsRunning(); }));
     }
     std::vector<Asked> asked;
 

@@ -8,12 +8,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/gui/Window.h"
+#include "tests/support/WaitBound.h"
 
 namespace jobtest {
 
 // Runs a step once a condition holds, polled on a timer while modal loops
-// wait; a condition that never comes fails the test after five real seconds
-// and runs the step anyway, so no loop is left waiting for ever.
+// wait; a condition that never comes fails the test at the suite's bound and
+// runs the step anyway, so no loop is left waiting for ever.
 class Poller : public plat::Window {
 public:
     void When(std::function<bool()> condition, std::function<void()> step) {
@@ -25,7 +26,7 @@ protected:
     void OnTimer(std::uintptr_t) override {
         if (steps_.empty()) return KillTimer(1);
         Step& s = steps_.front();
-        const bool late = std::chrono::steady_clock::now() - s.since > std::chrono::seconds(5);
+        const bool late = std::chrono::steady_clock::now() - s.since > testsupport::WaitBound();
         if (!s.condition() && !late) {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             return;

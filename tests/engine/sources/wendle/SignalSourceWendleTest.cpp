@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 #include "engine/sources/BoardDataDecoder.h"
 #include "engine/sources/wendle/WendleDiscovery.h"
@@ -17,6 +16,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "tests/peers/SimulatedWendle.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 using namespace k2200::wendle;
@@ -24,15 +24,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-template <typename Pred>
-bool eventually(Pred pred, std::chrono::milliseconds limit = 5000ms) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end) {
-        if (pred()) return true;
-        std::this_thread::sleep_for(5ms);
-    }
-    return pred();
-}
+using testsupport::Eventually;
 
 k2200::Sensor device_sensor(uint32_t serial, uint32_t channel) {
     k2200::Sensor s;
@@ -90,7 +82,7 @@ struct SignalSourceWendleTest : ::testing::Test {
     }
 
     bool ConnectAndSetUp(SignalSourceWendle& source) {
-        if (!eventually([&] { return source.Connect(); })) return false;
+        if (!Eventually([&] { return source.Connect(); })) return false;
         return source.SetRecordSettings(Record()) && source.Setup();
     }
 };
@@ -145,7 +137,7 @@ TEST_F(SignalSourceWendleTest, DiscoveredSetUpScannedAndDecodedBack) {
     }
     source->StopTransfer();
     source->Close();
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(Eventually([&] {
         const auto c = sim.Commands();
         return c.size() >= 6 && c[4] == 3 && c.back() == 4;
     }));
@@ -181,7 +173,7 @@ TEST_F(SignalSourceWendleTest, ALostLinkResetsTheDeviceAndTheNextConnectCountsAR
     }
     EXPECT_TRUE(log.Contains("WendlePool: device 4711 reseted"));
     source->Close();
-    ASSERT_TRUE(eventually([&] { return source->Connect(); }));
+    ASSERT_TRUE(Eventually([&] { return source->Connect(); }));
     EXPECT_EQ(source->ReconnectionCount(), 1);
 }
 
@@ -194,10 +186,11 @@ TEST_F(SignalSourceWendleTest, AStalledStreamEndsTheReading) {
     uint8_t* block = nullptr;
     uint32_t length = 0;
     ASSERT_TRUE(source->GetNextBlock(block, length));
+    // The link's short time-out ends the reading; a missed one would hang here.
     const auto start = std::chrono::steady_clock::now();
     while (source->GetNextBlock(block, length)) {
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, testsupport::WaitBound());
     EXPECT_TRUE(log.Contains("ReceivePacket data: error"));
     source->Close();
 }
@@ -221,7 +214,7 @@ TEST_F(SignalSourceWendleTest, AnswerFaultsFailTheSetup) {
         sim.Faults().hugeLength = 0;
         c.set(sim.Faults());
         auto source = MakeSource();
-        ASSERT_TRUE(eventually([&] { return source->Connect(); })) << c.what;
+        ASSERT_TRUE(Eventually([&] { return source->Connect(); })) << c.what;
         ASSERT_TRUE(source->SetRecordSettings(Record()));
         EXPECT_FALSE(source->Setup()) << c.what;
         EXPECT_TRUE(log.Contains(c.line)) << c.what;
@@ -297,7 +290,7 @@ TEST_F(SilentWendleTest, ASilentDeviceShowsDeviceNotFoundAfterFivePasses) {
     };
     EXPECT_FALSE(source->Connect());
     EXPECT_EQ(phase(), STATUS_STATE_CONNECTING);
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(Eventually([&] {
         EXPECT_FALSE(source->Connect());
         return phase() == STATUS_STATE_DEVICE_NOT_FOUND;
     }));
@@ -322,7 +315,7 @@ TEST_F(SignalSourceWendleTest, TheDeviceLogGetsTheBatteryTestLineOnlyAfterAConne
     }
     {
         auto source = MakeSource();
-        ASSERT_TRUE(eventually([&] { return source->Connect(); }));
+        ASSERT_TRUE(Eventually([&] { return source->Connect(); }));
     }
     ModuleSettings::Global().log.logSulve = false;
     std::string text;
