@@ -35,18 +35,15 @@ std::string typed(int calculator, const std::vector<int>& keys) {
     auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
         auto layer = [&d] { return d.Modal<CalculatorDialog>() ? d.Modal<CalculatorDialog>()->layer : nullptr; };
         std::deque<StepDriver::Step> steps{
-            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
-            d.Wait(300),
+            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
             d.Key(kF2),
             d.Until(
                 [&d, calculator] {
                     auto* menu = d.Modal<CalculatorMenuDialog>();
                     return menu && menu->cellBox.SelectCellById(calculator);
-                },
-                5000, "no calculator menu"),
+                }, "no calculator menu"),
             d.Key(plat::VK_RETURN),
-            d.Until([layer] { return layer() != nullptr; }, 5000, "no calculator"),
-            d.Wait(200),
+            d.Until([layer] { return layer() != nullptr; }, "no calculator"),
         };
         if (calculator == kBeltFrequencyCalculator) {
             // A click on the row's number opens its editor.
@@ -59,15 +56,12 @@ std::string typed(int calculator, const std::vector<int>& keys) {
                 d.desktop.InjectMouse(plat::WM_LBUTTONDOWN, screen);
                 d.desktop.InjectMouse(plat::WM_LBUTTONUP, screen);
             }));
-            steps.push_back(d.Until([&d] { return d.Modal<CTextEditDlg>() != nullptr; }, 5000, "no editor"));
+            steps.push_back(d.Until([&d] { return d.Modal<CTextEditDlg>() != nullptr; }, "no editor"));
         }
-        for (int vk : keys) {
-            steps.push_back(d.Key(vk));
-            steps.push_back(d.Wait(50));
-        }
+        for (int vk : keys) steps.push_back(d.Key(vk));
         if (calculator == kBeltFrequencyCalculator) {
             steps.push_back(d.Key(plat::VK_RETURN));
-            steps.push_back(d.Until([&d] { return d.Modal<CTextEditDlg>() == nullptr; }, 5000, "editor stays"));
+            steps.push_back(d.Until([&d] { return d.Modal<CTextEditDlg>() == nullptr; }, "editor stays"));
         }
         steps.push_back(d.Do([layer, &shown] {
             if (auto* belt = dynamic_cast<BeltLayer*>(layer()))

@@ -94,26 +94,23 @@ ScreensSeen RunScreens(const std::string& work, int scheme, bool keyboard) {
             return true;
         };
         std::deque<StepDriver::Step> steps{
-            d.Wait(1500),
+            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
             drawn,
             d.Do([&] {
                 noteCuts("home");
                 noteFont("Sensors");
             }),
             d.OpenTile(kAnalyser),
-            d.Until([&d] { return d.dialog.ModuleScreen() != nullptr; }, 5000, "the analyser did not open"),
-            d.Wait(700),
+            d.Until([&d] { return d.dialog.ModuleScreen() != nullptr; }, "the analyser did not open"),
             drawn,
             d.Do([&] {
                 noteCuts("analyser");
                 noteFont("Notices");
             }),
             d.Key(plat::VK_ESCAPE),
-            d.Until([&d] { return !d.dialog.ModuleScreen(); }, 5000, "the analyser did not close"),
-            d.Wait(500),
+            d.Until([&d] { return !d.dialog.ModuleScreen(); }, "the analyser did not close"),
             d.OpenTile(kUltrasound),
-            d.Until([&d] { return d.dialog.ModuleScreen() != nullptr; }, 5000, "the ultrasound did not open"),
-            d.Wait(700),
+            d.Until([&d] { return d.dialog.ModuleScreen() != nullptr; }, "the ultrasound did not open"),
             drawn,
             d.Do([&] {
                 noteCuts("ultrasound");
@@ -127,7 +124,6 @@ ScreensSeen RunScreens(const std::string& work, int scheme, bool keyboard) {
         };
         if (keyboard) {
             steps.push_back(d.Do([] { ShowOnScreenKeyboard(false, true); }));
-            steps.push_back(d.Wait(300));
             steps.push_back(drawn);
             steps.push_back(d.Do([&] {
                 noteCuts("on-screen keyboard");
@@ -135,7 +131,7 @@ ScreensSeen RunScreens(const std::string& work, int scheme, bool keyboard) {
             }));
         }
         steps.push_back(d.Key(plat::VK_ESCAPE));
-        steps.push_back(d.Until([&d] { return !d.dialog.ModuleScreen(); }, 5000, "the ultrasound did not close"));
+        steps.push_back(d.Until([&d] { return !d.dialog.ModuleScreen(); }, "the ultrasound did not close"));
         return steps;
     });
     EXPECT_TRUE(failures.empty()) << Joined(failures);

@@ -4,6 +4,7 @@
 // shortcut key. Graph Properties opens the graph defaults' dialog, Stethoscope
 // runs the stethoscope over the home screen, Help shows the look's help page;
 // none says "not available".
+#include <chrono>
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -27,6 +28,7 @@
 #include "tests/support/ExitRequests.h"
 #include "settings/store/IniFile.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 #include "ui/dialogs/HtmlDlg.h"
 #include "ui/dialogs/MenuDialog.h"
 #include "ui/keys/KeyPanel.h"
@@ -62,12 +64,14 @@ struct Result {
 };
 
 constexpr std::uintptr_t kTick = 1;
-// Wall time: the headless desktop runs in real time under the program.
-constexpr std::uint64_t kOpenMs = 8000;
-constexpr std::uint64_t kDrawMs = 400;
+// The leaving key again after this much of the program's clock while the
+// home screen is not back.
+constexpr std::uint64_t kPressMs = 300;
 
 // Walks the choices on the running program from a short timer (timers run in
-// the dialogs' modal loops too), then closes the program.
+// the dialogs' modal loops too, and a tick comes only when no message waits),
+// then closes the program. A step that waits fails at the suite's bound: the
+// rest is left out and the program closed.
 class Walker : public plat::Window {
 public:
     Walker(plat::Desktop& desktop, CQR7Dlg& dialog, std::vector<Choice> choices, std::string pngPrefix)
@@ -90,6 +94,8 @@ public:
     }
 
     std::vector<Result> results;
+    // The step that did not end, if one did not.
+    std::string stalled;
 
 protected:
     void OnTimer(std::uintptr_t id) override {
@@ -97,10 +103,16 @@ protected:
         busy_ = true;
         if (!started_) {
             stepStart_ = desktop_.Now();
+            stepBegan_ = std::chrono::steady_clock::now();
             started_ = true;
         }
-        if (steps_.front()()) {
+        if (std::chrono::steady_clock::now() - stepBegan_ > testsupport::WaitBound()) {
+            stalled = "step " + std::to_string(done_) + " waited to the bound";
+            steps_.clear();
+            dialog_.PostMessage(plat::WM_CLOSE);
+        } else if (steps_.front()()) {
             steps_.pop_front();
+            ++done_;
             started_ = false;
         }
         busy_ = false;
@@ -122,7 +134,7 @@ private:
     }
     bool AtHome() const {
         return dynamic_cast<ScreenLauncher*>(screens::ActiveScreen()) && !InFocus<MyDialog>() &&
-               !InFocus<ModalParamDlg>() && desktop_.ModalDepth() <= 1 && Elapsed() > kDrawMs;
+               !InFocus<ModalParamDlg>() && desktop_.ModalDepth() <= 1;
     }
 
     // The menu key opens the menu, the entry of the item is made current
@@ -133,7 +145,6 @@ private:
             opened_ = !c.shortcut;
             return c.shortcut;
         }
-        if (Elapsed() > kOpenMs) return (opened_ = false, true);
         if (auto* menu = InFocus<MenuDialog>()) {
             MyCellBox& cells = menu->cellBox;
             int at = -1;
@@ -173,8 +184,7 @@ private:
         } else if (auto* s = dynamic_cast<ScreenModulStethoscope*>(screens::ActiveScreen()); s && s->IsModal()) {
             r.shown = Shown::kStethoscope;
         }
-        if (r.shown == Shown::kNothing && Elapsed() < kOpenMs) return false;
-        if (Elapsed() < kDrawMs) return false;
+        if (r.shown == Shown::kNothing) return false;
         desktop_.Compose();
         const std::string name = pngPrefix_ + "-" + std::to_string(index + 1) + "-item" +
                                  std::to_string(choices_[index].item) + ".png";
@@ -188,11 +198,12 @@ private:
     // Escape ends a dialog; the stethoscope leaves by its close key (F9 on the
     // classic look, the instrument's Escape key on the large display).
     bool Leave(size_t index) {
-        if (AtHome()) return true;
-        if (Elapsed() < 300 * static_cast<std::uint64_t>(presses_)) return false;
+        if (AtHome()) return (presses_ = 0, true);
+        if (Elapsed() < kPressMs * static_cast<std::uint64_t>(presses_)) return false;
         const bool stethoscope = results.size() > index && results[index].shown == Shown::kStethoscope;
         Press(stethoscope && !HardwareKeyMode ? 0x78 : plat::VK_ESCAPE);
-        return ++presses_ > 10 ? (presses_ = 0, true) : false;
+        ++presses_;
+        return false;
     }
 
     plat::Desktop& desktop_;
@@ -201,9 +212,11 @@ private:
     std::string pngPrefix_;
     std::deque<Step> steps_;
     std::uint64_t stepStart_ = 0;
+    std::chrono::steady_clock::time_point stepBegan_{};
     bool started_ = false, busy_ = false, opened_ = false, across_ = false;
     unsigned lastCell_ = kNoCell;
     int presses_ = 0;
+    int done_ = 0;
 };
 
 class GlobalItemsProgram : public ::testing::Test {
@@ -246,7 +259,9 @@ protected:
             const char* argv[] = {"tandril", "-headless", workSwitch.c_str()};
             app.InitInstance(3, argv);
         }
-        return walker ? walker->results : std::vector<Result>();
+        if (!walker) return {};
+        EXPECT_TRUE(walker->stalled.empty()) << walker->stalled;
+        return walker->results;
     }
 
     testsupport::TempDir dir;

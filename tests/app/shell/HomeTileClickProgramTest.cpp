@@ -38,16 +38,14 @@ Clicked click_tile(unsigned index) {
             });
         };
         return std::deque<StepDriver::Step>{
-            d.Until([&d, home] { return home() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
-            d.Wait(300),
+            d.Until([&d, home] { return home() && !d.dialog.ModuleScreen(); }, "no home screen"),
             press({plat::WM_LBUTTONDOWN, plat::WM_LBUTTONUP}),
-            d.Wait(300),
             d.Do([&d, &out, home] {
                 out.focusedAfterClick = home() ? home()->FocusedIndex() : -1;
                 out.moduleAfterClick = d.dialog.ModuleScreen() != nullptr;
             }),
             press({plat::WM_LBUTTONDOWN, plat::WM_LBUTTONUP, plat::WM_LBUTTONDBLCLK, plat::WM_LBUTTONUP}),
-            d.Until([&d] { return d.dialog.ModuleScreen() != nullptr; }, 5000, "no module after the double click"),
+            d.Until([&d] { return d.dialog.ModuleScreen() != nullptr; }, "no module after the double click"),
             d.Do([&out] { out.moduleAfterDoubleClick = true; }),
         };
     });

@@ -106,14 +106,13 @@ TEST(ListLayoutsProgram, UnitsConverterQuantityListShowsWholeRows) {
             return c ? dynamic_cast<UnitsLayer*>(c->layer) : nullptr;
         };
         return std::deque<StepDriver::Step>{
-            d.Until([&d] { return home_shown(d); }, 20000, "no home screen"),
+            d.Until([&d] { return home_shown(d); }, "no home screen"),
             d.Key(plat::VK_F11),
-            d.Until([&d] { return d.Modal<MainMenuDialog>() != nullptr; }, 5000, "no main menu"),
-            d.Until(choose_cell(d, texts::MenuGlobals.Calculator), 5000, "no Calculator entry"),
-            d.Until([&d] { return d.Modal<CalculatorMenuDialog>() != nullptr; }, 5000, "no calculator menu"),
-            d.Until(choose_cell(d, texts::Calculator.UnitsConverter), 5000, "no Units Converter entry"),
-            d.Until([units] { return units() && units()->IsWindowVisible(); }, 5000, "no units converter"),
-            d.Wait(300),
+            d.Until([&d] { return d.Modal<MainMenuDialog>() != nullptr; }, "no main menu"),
+            d.Until(choose_cell(d, texts::MenuGlobals.Calculator), "no Calculator entry"),
+            d.Until([&d] { return d.Modal<CalculatorMenuDialog>() != nullptr; }, "no calculator menu"),
+            d.Until(choose_cell(d, texts::Calculator.UnitsConverter), "no Units Converter entry"),
+            d.Until([units] { return units() && units()->IsWindowVisible(); }, "no units converter"),
             // A click on the quantity field opens its list.
             d.Do([&d, units] {
                 plat::Window& field = units()->quantity;
@@ -122,8 +121,7 @@ TEST(ListLayoutsProgram, UnitsConverterQuantityListShowsWholeRows) {
                 d.desktop.InjectMouse(plat::WM_LBUTTONDOWN, centre, plat::MK_LBUTTON);
                 d.desktop.InjectMouse(plat::WM_LBUTTONUP, centre);
             }),
-            d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, 5000, "no quantity list"),
-            d.Wait(300),
+            d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, "no quantity list"),
             d.Do([&] { shown = rows_of(d.Modal<DlgSelect>()->List()); }),
         };
     });
@@ -142,13 +140,12 @@ TEST(ListLayoutsProgram, NoticesPhraseListShowsWholeRows) {
             return m ? &m->cellBox : nullptr;
         };
         return std::deque<StepDriver::Step>{
-            d.Until([&d] { return home_shown(d); }, 20000, "no home screen"),
+            d.Until([&d] { return home_shown(d); }, "no home screen"),
             d.Key(plat::VK_F11),
-            d.Until([menu] { return menu() != nullptr; }, 5000, "no main menu"),
-            d.Until([&d, menu] { return choose_row(d, menu, texts::NotesDlg.UserNotesList)(); }, 5000,
+            d.Until([menu] { return menu() != nullptr; }, "no main menu"),
+            d.Until([&d, menu] { return choose_row(d, menu, texts::NotesDlg.UserNotesList)(); },
                     "no User Notes list entry"),
-            d.Until([&d] { return d.Modal<MyDialogNotices>() != nullptr; }, 5000, "no notices dialog"),
-            d.Wait(300),
+            d.Until([&d] { return d.Modal<MyDialogNotices>() != nullptr; }, "no notices dialog"),
             d.Do([&] { shown = rows_of(d.Modal<MyDialogNotices>()->PhraseList()); }),
         };
     });
@@ -167,14 +164,14 @@ TEST(ListLayoutsProgram, IsoGroupTextsStayClearOfTheLists) {
             return s ? s->MenuBox() : nullptr;
         };
         return std::deque<StepDriver::Step>{
-            d.Until([&d] { return home_shown(d); }, 20000, "no home screen"),
+            d.Until([&d] { return home_shown(d); }, "no home screen"),
             d.Key(plat::VK_F9),
-            d.Until([menu] { return menu() != nullptr; }, 5000, "no sensors menu"),
-            d.Until([&d, menu] { return choose_row(d, menu, texts::MenuSensors.AllIso)(); }, 5000,
+            d.Until([menu] { return menu() != nullptr; }, "no sensors menu"),
+            d.Until([&d, menu] { return choose_row(d, menu, texts::MenuSensors.AllIso)(); },
                     "no All ISO entry"),
-            d.Until([] { return main_child<AcPointDialog>() != nullptr; }, 5000, "no ISO settings"),
+            d.Until([] { return main_child<AcPointDialog>() != nullptr; }, "no ISO settings"),
             // Its one setting's choices open at once.
-            d.Until([] { return main_child<HelperWindow>() != nullptr; }, 5000, "no machine-group texts"),
+            d.Until([] { return main_child<HelperWindow>() != nullptr; }, "no machine-group texts"),
             d.Do([&] {
                 AcPointDialog* dlg = main_child<AcPointDialog>();
                 help = main_child<HelperWindow>()->GetWindowRect();

@@ -48,6 +48,8 @@ std::vector<std::string> listen(unsigned module, Seen& seen) {
     programtest::DefaultWorkFolder(work);
     const NoSoundCard noCard;
     const std::string expected = "Audio Error:\nCannot connect audio device";
+    // The boxes wait for the steps' answers: a box that answered itself at
+    // once could be gone before a step looked.
     return programtest::RunProgram(work, [&](StepDriver& d) {
         auto measuring = [&d] { return d.dialog.ModuleScreen() && d.dialog.ModuleScreen()->IsMeasuring(); };
         auto errorBox = [&d, expected]() -> CMsgDlg* {
@@ -63,9 +65,9 @@ std::vector<std::string> listen(unsigned module, Seen& seen) {
             return false;
         };
         return std::deque<StepDriver::Step>{
-            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
+            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
             d.OpenTile(module),
-            d.Until([&d] { return dynamic_cast<ScreenModulListening*>(d.dialog.ModuleScreen()) != nullptr; }, 10000,
+            d.Until([&d] { return dynamic_cast<ScreenModulListening*>(d.dialog.ModuleScreen()) != nullptr; },
                     "the module did not open"),
             d.Key(plat::VK_RETURN),
             d.Until(
@@ -75,9 +77,8 @@ std::vector<std::string> listen(unsigned module, Seen& seen) {
                     ++seen.errorBoxes;
                     seen.measuringUnderTheBox = measuring();
                     return answer(*box);
-                },
-                10000, "no audio error after START"),
-            d.Until([&d, measuring] { return !d.Modal<CMsgDlg>() && measuring(); }, 5000, "the run did not go on"),
+                }, "no audio error after START"),
+            d.Until([&d, measuring] { return !d.Modal<CMsgDlg>() && measuring(); }, "the run did not go on"),
             d.Wait(500),
             // The instrument keys' stop.
             d.Key(plat::VK_ESCAPE),
@@ -89,20 +90,17 @@ std::vector<std::string> listen(unsigned module, Seen& seen) {
                         return false;
                     }
                     return !measuring();
-                },
-                10000, "the run did not stop"),
+                }, "the run did not stop"),
             // A box at the stop would come now.
-            d.Until(
-                [&, errorBox, answer] {
-                    if (CMsgDlg* box = errorBox()) {
-                        ++seen.errorBoxes;
-                        answer(*box);
-                    }
-                    return false;
-                },
-                1000, "waited for a late box"),
+            d.Wait(1000,
+                   [&, errorBox, answer] {
+                       if (CMsgDlg* box = errorBox()) {
+                           ++seen.errorBoxes;
+                           answer(*box);
+                       }
+                   }),
         };
-    });
+    }, false);
 }
 
 TEST(ListeningProgram, AudioErrorRightAfterStartAndOnlyOnce) {
@@ -110,9 +108,7 @@ TEST(ListeningProgram, AudioErrorRightAfterStartAndOnlyOnce) {
         SCOPED_TRACE(module);
         Seen seen;
         const auto failures = listen(module, seen);
-        // The last step only waits: its end is no failure.
-        ASSERT_TRUE(failures.empty() || (failures.size() == 1 && failures.front() == "waited for a late box"))
-            << failures.front();
+        ASSERT_TRUE(failures.empty()) << failures.front();
         EXPECT_TRUE(seen.measuringUnderTheBox) << "the box came while the run went on";
         EXPECT_EQ(seen.errorBoxes, 1);
     }

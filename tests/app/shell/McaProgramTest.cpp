@@ -30,6 +30,7 @@
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
+#include "tests/support/WaitBound.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/paramdlg/GraphDlg.h"
 #include "ui/text/TextExtent.h"
@@ -72,7 +73,8 @@ std::map<std::string, double> reference(const std::string& dir, int phases) {
                                   std::to_string(phases), std::to_string(kPolePairs), std::to_string(kSpeedHz)};
     for (const auto& [f, a] : kCurrent) argv.push_back(std::to_string(f) + ":" + std::to_string(a));
     utils::ChildProcess child;
-    if (child.Spawn(argv) != 0 || child.Wait(60'000) != utils::ChildProcess::WaitResult::Exited) return values;
+    if (child.Spawn(argv) != 0 || child.Wait(testsupport::WaitBoundMs()) != utils::ChildProcess::WaitResult::Exited)
+        return values;
     std::ifstream in(out);
     for (std::string line; std::getline(in, line);)
         if (const size_t eq = line.find('='); eq != std::string::npos)
@@ -124,7 +126,6 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
         d.failureShot = dir.File("failed.png");
         std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
         for (StepDriver::Step step : {
-            d.Wait(300),
             d.Do([&, screen] {
                 ScreenModulMca& s = *screen();
                 seen.read = true;
@@ -152,12 +153,18 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
             d.Do([&d, screen] {
                 if (screen() && screen()->IsMeasuring()) d.Key(plat::VK_ESCAPE)();
             }),
-            d.Until([screen] { return !screen() || !screen()->IsMeasuring(); }, 20000, "the run did not stop"),
-            d.Wait(300),
+            // Until the screen has taken the stop (its box after the run
+            // answered), so that the next key is the screen's.
+            d.Until(
+                [&work, screen] {
+                    return !screen() || (!screen()->IsMeasuring() &&
+                                         programtest::LogText(work).find("Meas stopped") != std::string::npos);
+                },
+                "the run did not stop"),
             d.Do([&d] {
                 if (d.dialog.ModuleScreen()) d.Key(plat::VK_ESCAPE)();
             }),
-            d.Until([&d] { return !d.dialog.ModuleScreen(); }, 10000, "the screen did not close"),
+            d.Until([&d] { return !d.dialog.ModuleScreen(); }, "the screen did not close"),
         })
             steps.push_back(step);
         return steps;

@@ -18,9 +18,9 @@ inline ScreenModulMca* mca_screen(StepDriver& d) { return dynamic_cast<ScreenMod
 // To the screen with its settings dialog open.
 inline std::deque<StepDriver::Step> McaSettingsSteps(StepDriver& d) {
     return {
-        d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
+        d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
         d.OpenTile(ScreenModulMca::kModule),
-        d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, 10000, "no settings dialog"),
+        d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, "no settings dialog"),
     };
 }
 
@@ -29,12 +29,12 @@ inline std::deque<StepDriver::Step> McaFirstReadingSteps(StepDriver& d) {
     std::deque<StepDriver::Step> steps = McaSettingsSteps(d);
     for (StepDriver::Step s : {
              d.Key(plat::VK_ESCAPE),
-             d.Until([&d] { return !d.Modal<CGraphDialog>() && mca_screen(d) && mca_screen(d)->Window(); }, 10000,
+             d.Until([&d] { return !d.Modal<CGraphDialog>() && mca_screen(d) && mca_screen(d)->Window(); },
                      "no motor current window"),
              d.Key(plat::VK_RETURN),
              // The line-frequency detection ends in the choice of its peaks:
              // the strongest is offered first.
-             d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, 60000, "no line frequency choice"),
+             d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, "no line frequency choice"),
              d.Key(plat::VK_RETURN),
              d.Until(
                  [&d] {
@@ -42,8 +42,7 @@ inline std::deque<StepDriver::Step> McaFirstReadingSteps(StepDriver& d) {
                      if (!b || !mca_screen(d)->IsMeasuring()) return false;
                      std::lock_guard<std::recursive_mutex> hold(b->Mutex());
                      return b->hasData;
-                 },
-                 90000, "no motor current reading"),
+                 }, "no motor current reading"),
          })
         steps.push_back(s);
     return steps;

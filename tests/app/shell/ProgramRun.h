@@ -2,11 +2,14 @@
 // The program started in-process as its main() starts it (the application
 // object on a working folder, headless), driven by steps on a short timer of
 // its window thread, so the steps go on while a dialog's own modal loop waits:
-// each step runs on every tick until it reports that it is done. After the
-// last step (or a failed one) the program's window is closed, with whatever
-// dialog is open over its screens; what the program
+// each step runs on every tick until it reports that it is done. The tick
+// comes only when no message waits in the program's queue, so a step sees
+// what the steps before it set going in the window thread already handled.
+// After the last step (or a failed one) the program's window is closed, with
+// whatever dialog is open over its screens; what the program
 // installed for its screens and engine is put back afterwards for the other
 // tests of this binary.
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -33,6 +36,7 @@
 #include "settings/startup/ExitActions.h"
 #include "tests/support/ExitRequests.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
 
@@ -42,8 +46,6 @@ class StepDriver : public plat::Window {
 public:
     using Step = std::function<bool()>;
     static constexpr std::uintptr_t kTimer = 71;
-    // Ticks after the close by which the program has ended.
-    static constexpr int kEndTicks = 1500;
 
     StepDriver(plat::Desktop& d, CQR7Dlg& main) : desktop(d), dialog(main) {}
 
@@ -67,8 +69,14 @@ public:
             return true;
         };
     }
-    Step Wait(std::uint64_t ms) {
-        return [this, ms] { return desktop.Now() - stepStart_ >= ms; };
+    // The program's clock passes by ms, with look called on every tick: only
+    // for the program's own count of time (a time-out, a run that goes on)
+    // or a short look that nothing more comes.
+    Step Wait(std::uint64_t ms, std::function<void()> look = {}) {
+        return [this, ms, look] {
+            if (look) look();
+            return desktop.Now() - stepStart_ >= ms;
+        };
     }
     // The module's tile on the home screen, walked to by the arrows and
     // entered; without a tile, the module message opens it.
@@ -92,12 +100,13 @@ public:
             return vk == plat::VK_RETURN || ++*presses > 60;
         };
     }
-    // Done when the condition holds; after maxMs of the program's clock the
-    // failure is noted and the rest of the steps is left out.
-    Step Until(std::function<bool()> done, std::uint64_t maxMs, std::string what) {
-        return [this, done, maxMs, what] {
+    // Done when the condition holds; at the suite's bound (only a program
+    // that hangs reaches it) the failure is noted and the rest of the steps
+    // is left out.
+    Step Until(std::function<bool()> done, std::string what) {
+        return [this, done, what] {
             if (done()) return true;
-            if (desktop.Now() - stepStart_ < maxMs) return false;
+            if (std::chrono::steady_clock::now() - stepBegan_ < testsupport::WaitBound()) return false;
             failures.push_back(what);
             if (!failureShot.empty()) {
                 desktop.Compose();
@@ -128,6 +137,7 @@ protected:
         inTick_ = true;
         if (!stepStarted_) {
             stepStart_ = desktop.Now();
+            stepBegan_ = std::chrono::steady_clock::now();
             stepStarted_ = true;
         }
         if (!steps_.empty()) {
@@ -139,12 +149,15 @@ protected:
         } else if (!closing_) {
             // The window's close ends whatever dialog the steps left open.
             closing_ = true;
+            closed_ = std::chrono::steady_clock::now();
             desktop.InjectClose();
         } else if (++closingTicks_ % 10 == 0) {
             // A run goes on through the close: Escape stops it, then the
-            // close is asked again. A program that does not end is a failure.
-            if (closingTicks_ >= kEndTicks) {
-                failures.push_back("the program did not end after its window's close");
+            // close is asked again. A program that has not ended by the
+            // suite's bound does not end: a failure.
+            if (std::chrono::steady_clock::now() - closed_ >= testsupport::WaitBound()) {
+                if (!gaveUp_) failures.push_back("the program did not end after its window's close");
+                gaveUp_ = true;
                 desktop.EndAllModalLoops();
             } else if (dialog.ModuleScreen() && dialog.ModuleScreen()->IsMeasuring()) {
                 desktop.InjectKey(plat::VK_ESCAPE, true);
@@ -159,10 +172,13 @@ protected:
 private:
     std::deque<Step> steps_;
     std::uint64_t stepStart_ = 0;
+    std::chrono::steady_clock::time_point stepBegan_{};
+    std::chrono::steady_clock::time_point closed_{};
     bool stepStarted_ = false;
     bool inTick_ = false;
     bool closing_ = false;
     int closingTicks_ = 0;
+    bool gaveUp_ = false;
 };
 
 // The engine's recording and sound services as they were, back when it goes

@@ -6,12 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/projects/ProjectAnalyser.h"
@@ -20,6 +18,7 @@
 #include "platform/gui/Image.h"
 #include "settings/instrument/DeviceIdentity.h"
 #include "system/process/Process.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Bytes.h"
 
@@ -58,11 +57,11 @@ protected:
         argv.insert(argv.end(), more.begin(), more.end());
         return argv;
     }
-    // Runs to the end (at most 60 s); the exit code.
+    // Runs to the end; the exit code.
     int Run(const std::vector<std::string>& argv) {
         utils::ChildProcess child;
         EXPECT_EQ(child.Spawn(argv), 0);
-        EXPECT_EQ(child.Wait(60'000), utils::ChildProcess::WaitResult::Exited);
+        EXPECT_EQ(child.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
         return child.ExitCode().value_or(-1);
     }
     // Runs to the end as Run does, its standard error into the file.
@@ -87,11 +86,7 @@ protected:
         return text;
     }
     bool WaitForLog(const std::string& part) const {
-        for (int i = 0; i < 600; ++i) {
-            if (LogText().find(part) != std::string::npos) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return false;
+        return testsupport::Eventually([&] { return LogText().find(part) != std::string::npos; });
     }
     plat::Bitmap Shot(const std::string& settings) {
         WriteSettings(settings);
@@ -310,7 +305,7 @@ TEST_F(ProgramTest, SessionEndEndsTheFirstStartNotice) {
                              "select Interface Style.\" waits for an answer"),
               std::string::npos);
     ASSERT_EQ(::kill(program.Pid(), SIGTERM), 0);
-    ASSERT_EQ(program.Wait(30'000), utils::ChildProcess::WaitResult::Exited) << LogText();
+    ASSERT_EQ(program.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited) << LogText();
     EXPECT_EQ(program.ExitCode(), 0);
     const std::string log = LogText();
     EXPECT_NE(log.find("Saving cfg"), std::string::npos);
@@ -333,7 +328,7 @@ TEST_F(ProgramTest, SecondInstanceIsRefusedAndTheSessionEndCloses) {
 
     // SIGTERM reaches the main window as the end of the session.
     ASSERT_EQ(::kill(first.Pid(), SIGTERM), 0);
-    ASSERT_EQ(first.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
+    ASSERT_EQ(first.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
     EXPECT_EQ(first.ExitCode(), 0);
     const std::string log = LogText();
     EXPECT_NE(log.find("WM_ENDSESSION wParam=1"), std::string::npos);
@@ -391,7 +386,7 @@ TEST_F(ProgramTest, ProjectRunHasNoWindow) {
 TEST_F(ProgramTest, SessionEndAfterAMeasurementKeepsTheReadingsAndEnds) {
     utils::ChildProcess demo;
     ASSERT_EQ(demo.Spawn({K2200_DEMO_PROJECT, "workdir:" + Work()}), 0);
-    ASSERT_EQ(demo.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
+    ASSERT_EQ(demo.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
     ASSERT_EQ(demo.ExitCode(), 0);
     const fs::path data = fs::path(Work()) / "data/QR7analyser/Demo/data";
     ASSERT_FALSE(fs::exists(data));
@@ -399,10 +394,9 @@ TEST_F(ProgramTest, SessionEndAfterAMeasurementKeepsTheReadingsAndEnds) {
     utils::ChildProcess first;
     ASSERT_EQ(first.Spawn(Args({"-keys:3000:13,7000:27"})), 0);
     ASSERT_TRUE(WaitForLog("Meas stopped")) << LogText();
-    const auto killed = std::chrono::steady_clock::now();
+    // A question would wait for its answer, and the program not end.
     ASSERT_EQ(::kill(first.Pid(), SIGTERM), 0);
-    ASSERT_EQ(first.Wait(5'000), utils::ChildProcess::WaitResult::Exited) << LogText();
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(5));
+    ASSERT_EQ(first.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited) << LogText();
     EXPECT_EQ(first.ExitCode(), 0);
     uint64_t stored = 0;
     if (fs::exists(data))
@@ -509,8 +503,7 @@ TEST_F(ProgramKeysTest, RemoteScriptOfTheDataDisc) {
 
     WriteFile(Disc() + "/remote.sh", "pwd > ran.txt\n");
     const plat::Bitmap with = After(LookSettings(0), {kF3}, "remote");
-    for (int i = 0; i < 200 && ReadFile(Disc() + "/ran.txt").empty(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testsupport::Eventually([&] { return !ReadFile(Disc() + "/ran.txt").empty(); });
     EXPECT_EQ(ReadFile(Disc() + "/ran.txt"), fs::canonical(Disc()).string() + "\n");
     // Soft button 4 (the left column's lowest) carries "Remote" only now.
     EXPECT_GT(Differing(without, with, {0, 490, 86, 570}), 50);
@@ -651,9 +644,9 @@ TEST_F(ProgramTest, DefaultLookProjectListsMakeANewProjectFromTheMenuKey) {
             return names.size() == 1 &&
                    log_of(work).find("project \"" + names[0] + "\" opened") != std::string::npos;
         };
-        for (int wait = 0; wait < 600 && !opened(); ++wait) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        testsupport::Eventually(opened);
         EXPECT_TRUE(opened()) << c.module << ": " << ::testing::PrintToString(made(folder)) << "\n" << log_of(work);
         ::kill(programs[i]->Pid(), SIGTERM);
-        EXPECT_EQ(programs[i]->Wait(30'000), utils::ChildProcess::WaitResult::Exited) << c.module;
+        EXPECT_EQ(programs[i]->Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited) << c.module;
     }
 }

@@ -107,14 +107,14 @@ std::vector<std::string> analyse(int setting, std::vector<Analysis>& runs) {
                 return false;
             };
             std::deque<StepDriver::Step> steps{
-                d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
+                d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
                 d.Do([&d] {
                     d.desktop.Post(d.dialog.GetHandle(), shell::kOpenModuleMessage, 0,
                                    plat::LParam(ScreenModulMca::kModule));
                 }),
-                d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, 10000, "no settings dialog"),
+                d.Until([&d] { return d.Modal<CGraphDialog>() != nullptr; }, "no settings dialog"),
                 d.Key(plat::VK_ESCAPE),
-                d.Until([&d, screen] { return !d.Modal<CGraphDialog>() && screen() && screen()->Window(); }, 10000,
+                d.Until([&d, screen] { return !d.Modal<CGraphDialog>() && screen() && screen()->Window(); },
                         "no motor current window"),
             };
             for (Analysis& run : runs) {
@@ -127,8 +127,7 @@ std::vector<std::string> analyse(int setting, std::vector<Analysis>& runs) {
                                 return false;
                             run.asked = true;
                             return answer(*run.answer);
-                        },
-                        10000, "no record analysis start question"));
+                        }, "no record analysis start question"));
                 }
                 steps.push_back(d.Until(
                     [&d, &run, screen] {
@@ -140,8 +139,7 @@ std::vector<std::string> analyse(int setting, std::vector<Analysis>& runs) {
                         if (!rec || !screen() || !screen()->IsMeasuring() || rec->IsSeekAllowed()) return false;
                         run.started = rec->GetLastStart();
                         return rec->GetPosition() > run.started + kBlocksPerSecond;
-                    },
-                    20000, "the recording is not analysed"));
+                    }, "the recording is not analysed"));
                 steps.push_back(d.Key(plat::VK_ESCAPE));
                 // The status of the stopped reading may come as a message: OK.
                 steps.push_back(d.Until(
@@ -150,8 +148,7 @@ std::vector<std::string> analyse(int setting, std::vector<Analysis>& runs) {
                         if (!screen() || screen()->IsMeasuring() || d.Modal<CMsgDlg>()) return false;
                         run.stopped = played() ? played()->GetPosition() : -1;
                         return true;
-                    },
-                    20000, "the analysis did not stop"));
+                    }, "the analysis did not stop"));
             }
             steps.push_back(d.Do([] { CMsgDlg::SetSafeAnswers(true); }));
             return steps;

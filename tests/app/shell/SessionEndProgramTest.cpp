@@ -5,16 +5,15 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <sstream>
-#include <thread>
 
 #include "settings/paths/AppPaths.h"
 #include "settings/store/IniFile.h"
 #include "system/process/Process.h"
 #include "tests/app/shell/McaSteps.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WaitBound.h"
 
 namespace fs = std::filesystem;
 using programtest::StepDriver;
@@ -42,13 +41,19 @@ int count_lines(const std::vector<std::string>& lines, const std::string& part) 
                              [&](const std::string& l) { return l.find(part) != std::string::npos; }));
 }
 
+// The last lines of the log, for a failure's message.
+std::string log_tail(const std::vector<std::string>& lines, size_t n) {
+    std::string tail;
+    for (size_t i = lines.size() > n ? lines.size() - n : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+    return tail;
+}
+
 // The clean end as the log tells it: one clean-up, done, and the program's
 // end point as the last line.
 void expect_clean_end(const std::string& work, const std::string& what) {
     const std::vector<std::string> lines = log_lines(work);
     ASSERT_FALSE(lines.empty()) << what;
-    std::string tail;
-    for (size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i) tail += lines[i] + "\n";
+    const std::string tail = log_tail(lines, 12);
     EXPECT_EQ(count_lines(lines, ";Cleanup\r"), 1) << what << "\n" << tail;
     EXPECT_EQ(count_lines(lines, ";Cleanup done"), 1) << what << "\n" << tail;
     EXPECT_NE(lines.back().find("App Endpoint"), std::string::npos) << what << "\n" << tail;
@@ -109,15 +114,20 @@ TEST_P(OpenDialogAtTheEnd, MotorCurrentScreenEndsCleanly) {
             }
             std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
             for (StepDriver::Step s : {
-                     d.Key(plat::VK_ESCAPE),
-                     d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, 20000, "no box after the stop"),
+                     // STOP, unless the run has ended by itself meanwhile: then
+                     // its box may be up already and would take the key.
+                     d.Do([&d] {
+                         if (programtest::mca_screen(d) && programtest::mca_screen(d)->IsMeasuring())
+                             d.Key(plat::VK_ESCAPE)();
+                     }),
+                     d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, "no box after the stop"),
                      d.Do([&d, &boxText] { boxText = d.Modal<CMsgDlg>()->TextStatic().GetWindowText(); }),
                      end})
                 steps.push_back(s);
             return steps;
         },
         false);
-    ASSERT_TRUE(failures.empty()) << failures.front();
+    ASSERT_TRUE(failures.empty()) << failures.front() << "\n" << log_tail(log_lines(work), 40);
     if (c.open == InProcessCase::BoxAfterStop) {
         EXPECT_NE(boxText.find("High speed"), std::string::npos) << boxText;
     }
@@ -152,7 +162,7 @@ TEST(OpenQuestionAtTheEnd, AnalyserKeepsTheReadingsAndEndsOnce) {
     ::setenv("K2200_LOCK_DIR", dir.File("lock").c_str(), 1);
     utils::ChildProcess demo;
     ASSERT_EQ(demo.Spawn({K2200_DEMO_PROJECT, "workdir:" + work}), 0);
-    ASSERT_EQ(demo.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
+    ASSERT_EQ(demo.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
     const fs::path data = fs::path(work) / "data/QR7analyser/Demo/data";
     ASSERT_EQ(programtest::StoredBytes(data), 0u);
 
@@ -160,7 +170,7 @@ TEST(OpenQuestionAtTheEnd, AnalyserKeepsTheReadingsAndEndsOnce) {
     ASSERT_EQ(program.Spawn({K2200_TANDRIL, "-workdir:" + work, "-headless", "-keys:3000:13,7000:27,9000:27",
                              "-screenshot:" + dir.File("question.png")}),
               0);
-    ASSERT_EQ(program.Wait(60'000), utils::ChildProcess::WaitResult::Exited);
+    ASSERT_EQ(program.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
     if (old)
         ::setenv("K2200_LOCK_DIR", savedLock.c_str(), 1);
     else

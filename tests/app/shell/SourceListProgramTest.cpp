@@ -75,14 +75,11 @@ Outcome walk(const std::string& target, const std::vector<std::string>& marks, i
         auto list = [screen] { return screen() ? screen()->List2() : nullptr; };
         auto marked = std::make_shared<std::vector<std::string>>();
         std::deque<StepDriver::Step> steps{
-            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, 20000, "no home screen"),
-            d.Wait(300),
+            d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
             d.Key(kF8),
-            d.Wait(200),
             d.Key(plat::VK_UP),
-            d.Wait(200),
             d.Key(plat::VK_RETURN),
-            d.Until([list] { return list() && list()->GetId() == 5; }, 5000, "no signal-source list"),
+            d.Until([list] { return list() && list()->GetId() == 5; }, "no signal-source list"),
             // Down to the target, checking the marked entries passed on the way.
             d.Until(
                 [&d, list, marks, marked, target] {
@@ -98,15 +95,12 @@ Outcome walk(const std::string& target, const std::vector<std::string>& marks, i
                     if (cur == target && marked->size() == marks.size()) return true;
                     d.Key(plat::VK_DOWN)();
                     return false;
-                },
-                5000, "the entry is not in the list"),
+                }, "the entry is not in the list"),
             d.Key(closingKey),
-            d.Wait(300),
             d.Do([&d, &out, list] {
                 out.propertiesShown = d.Modal<RecPropertiesDlg>() != nullptr;
                 if (out.propertiesShown) d.Key(plat::VK_ESCAPE)();
             }),
-            d.Wait(300),
             d.Do([&out, list] {
                 out.source = Instrument::Global().GetSourceName();
                 out.listOpenAfter = list() != nullptr;
@@ -114,7 +108,6 @@ Outcome walk(const std::string& target, const std::vector<std::string>& marks, i
                     for (const auto& e : p->GetEntries()) out.playlist.push_back(e.name);
             }),
             d.Key(kF8),
-            d.Wait(300),
             d.Do([&d, &out] {
                 for (plat::Window* w = d.desktop.GetFocus(); w; w = w->GetParent())
                     if (auto* menu = dynamic_cast<MyCellBox*>(w)) {

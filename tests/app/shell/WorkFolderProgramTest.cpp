@@ -7,10 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/analyser/ScreenModulAnalyser.h"
@@ -19,6 +17,7 @@
 #include "platform/gui/Image.h"
 #include "system/process/Process.h"
 #include "tests/app/shell/ProgramRun.h"
+#include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
 
 namespace fs = std::filesystem;
@@ -49,16 +48,12 @@ private:
 };
 
 bool wait_for_log(const std::string& work, const std::string& part) {
-    for (int i = 0; i < 1200; ++i) {
-        if (programtest::LogText(work).find(part) != std::string::npos) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return testsupport::Eventually([&] { return programtest::LogText(work).find(part) != std::string::npos; });
 }
 
-// Runs to the end (at most 60 s): the exit code and the standard error.
+// Runs to the end: the exit code and the standard error.
 int run(utils::ChildProcess& child, std::string& errors) {
-    if (child.Wait(60'000) != utils::ChildProcess::WaitResult::Exited) return -1;
+    if (child.Wait(testsupport::WaitBoundMs()) != utils::ChildProcess::WaitResult::Exited) return -1;
     errors = child.ErrorOutput();
     return child.ExitCode().value_or(-1);
 }
@@ -67,7 +62,7 @@ int run(utils::ChildProcess& child, std::string& errors) {
 void demo_folder(const std::string& work) {
     utils::ChildProcess demo;
     ASSERT_EQ(demo.Spawn({K2200_DEMO_PROJECT, "workdir:" + work}), 0);
-    ASSERT_EQ(demo.Wait(30'000), utils::ChildProcess::WaitResult::Exited);
+    ASSERT_EQ(demo.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
     ASSERT_EQ(demo.ExitCode(), 0);
     WriteFile(work + "/data/first", "");
 }
@@ -92,7 +87,12 @@ TEST_P(UnwritableWorkFolder, SaidAtStartAndAtTheEnd) {
     const std::string work = dir.File(c.work);
     LockedRun lock(dir.File("lock"));
     std::vector<std::string> argv{K2200_TANDRIL, "-workdir:" + work, "-headless", "-screenshot:" + dir.File("s.png")};
-    if (c.fileSizeLimit) argv.insert(argv.begin(), {"prlimit", "--fsize=0"});
+    // The limit from the start, and SIGXFSZ ignored from the start too:
+    // ThreadSanitizer's runtime writes a file of its own before main, before
+    // the program could ignore the signal. (The program's own ignoring shows
+    // where the limit is put on the running program, SessionEndOnAFullDisc.)
+    if (c.fileSizeLimit)
+        argv.insert(argv.begin(), {"prlimit", "--fsize=0", "/bin/sh", "-c", "trap '' XFSZ; exec \"$0\" \"$@\""});
     utils::ChildProcess child;
     ASSERT_EQ(child.SpawnKeepingErrors(argv), 0);
     std::string errors;
@@ -121,7 +121,7 @@ TEST(UnwritableWorkFolderBox, ShownOverTheScreen) {
         dir.File("work"),
         [&](programtest::StepDriver& d) {
             return std::deque<programtest::StepDriver::Step>{
-                d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, 20000, "no box at start"),
+                d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, "no box at start"),
                 d.Do([&] {
                     CMsgDlg* b = d.Modal<CMsgDlg>();
                     caption = b->TitleStatic().GetWindowText();
@@ -131,7 +131,7 @@ TEST(UnwritableWorkFolderBox, ShownOverTheScreen) {
                     shot = d.desktop.ScreenFrame();
                 }),
                 d.Key(plat::VK_RETURN),
-                d.Until([&d] { return d.Modal<CMsgDlg>() == nullptr && d.dialog.HomeScreen(); }, 10000,
+                d.Until([&d] { return d.Modal<CMsgDlg>() == nullptr && d.dialog.HomeScreen(); },
                         "the box stays"),
             };
         },
@@ -236,16 +236,13 @@ TEST(SessionEndWhileSaving, TheSaveFinishesFirst) {
         work,
         [&](programtest::StepDriver& d) {
             return std::deque<programtest::StepDriver::Step>{
-                d.Until([&] { return analyser(d) && programtest::LogText(work).find("project \"Demo\" opened") != std::string::npos; },
-                        20000, "no project"),
+                d.Until([&] { return analyser(d) && programtest::LogText(work).find("project \"Demo\" opened") != std::string::npos; }, "no project"),
                 d.Key(plat::VK_RETURN),
-                d.Until([&] { return analyser(d)->IsMeasuring(); }, 10000, "no measurement"),
+                d.Until([&] { return analyser(d)->IsMeasuring(); }, "no measurement"),
                 d.Wait(1500),
                 d.Key(plat::VK_ESCAPE),
-                d.Until([&] { return !analyser(d)->IsMeasuring(); }, 10000, "the measurement goes on"),
-                d.Wait(300),
+                d.Until([&] { return !analyser(d)->IsMeasuring(); }, "the measurement goes on"),
                 d.Key(plat::VK_F5),
-                d.Wait(300),
                 d.Key(plat::VK_RETURN),
                 // On the next tick: inside the notice's pause.
                 d.Do([&d] { d.desktop.Post(d.dialog.GetHandle(), plat::WM_ENDSESSION, 1, 0); }),
