@@ -111,6 +111,18 @@ const std::array<std::vector<double>, kChannels>& input() {
     return signals;
 }
 
+// The number of whole blocks of the input.
+size_t input_blocks() { return input()[0].size() / kBlock; }
+
+// Block `index` of every channel of the input onto the board.
+void load_block(testsupport::ArrayBoard& board, size_t index) {
+    const auto& x = input();
+    const size_t at = index * kBlock;
+    for (int c = 0; c < kChannels; ++c)
+        std::copy_n(x[static_cast<size_t>(c)].begin() + static_cast<long>(at), kBlock,
+                    board.channels[static_cast<size_t>(c)].begin());
+}
+
 struct Channel {
     StreamConnector* spectrum = nullptr;
     StreamConnector* envelope = nullptr;
@@ -190,11 +202,8 @@ struct BareAnalyser {
     }
 
     void Run() {
-        const auto& x = input();
-        for (size_t at = 0; at + kBlock <= x[0].size(); at += kBlock) {
-            for (int c = 0; c < kChannels; ++c)
-                std::copy_n(x[static_cast<size_t>(c)].begin() + static_cast<long>(at), kBlock,
-                            board.channels[static_cast<size_t>(c)].begin());
+        for (size_t block = 0; block < input_blocks(); ++block) {
+            load_block(board, block);
             chain.ProcessBlock();
             // Only the steps where one of the streams has a sample.
             gate.Clear();
@@ -342,11 +351,8 @@ struct ProcessorAnalyser {
 
     // The module's cycle per block.
     void Run() {
-        const auto& x = input();
-        for (size_t at = 0; at + kBlock <= x[0].size(); at += kBlock) {
-            for (int c = 0; c < kChannels; ++c)
-                std::copy_n(x[static_cast<size_t>(c)].begin() + static_cast<long>(at), kBlock,
-                            board.channels[static_cast<size_t>(c)].begin());
+        for (size_t block = 0; block < input_blocks(); ++block) {
+            load_block(board, block);
             chain.ProcessBlock();
             if (!callProcessors) {
                 gate.Clear();

@@ -35,8 +35,6 @@
 #include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
 #include "system/process/SingleInstance.h"
-#include "system/devices/DeviceControl.h"
-#include "system/serial/ReservationRegistry.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/FolderHelpers.h"
@@ -185,14 +183,7 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     }
     instrument.InitChannelsCnt(4, 4);
     // The device control restarts a hung serial port (the boards' links).
-    utils::SetDeviceControl(std::make_shared<utils::SysfsDeviceControl>(options_.sysRoot));
-    struct ControlEnd {
-        ~ControlEnd() { utils::SetDeviceControl(nullptr); }
-    } controlEnd;
-    utils::ReservationRegistry::Create();
-    struct RegistryEnd {
-        ~RegistryEnd() { utils::ReservationRegistry::Destroy(); }
-    } registryEnd;
+    const startup::SerialPortServices serialPorts(options_.sysRoot);
     // No reset board here: the supervisor owns it.
     cmd.LogArguments(QR7CCommandLineInfo::RawCommandLine(argc, argv));
 

@@ -91,20 +91,9 @@ void ScreenModulAnalyser::BuildProjectList() {
     // An open project is closed first (with the export question); a kept one keeps its view.
     if (!CanClose()) return;
     utils::BusyScope busy(texts::Messages.Loading);
-    if (!OpenList1(kProjectList)) return;
-    MySelectDlg* list = List1();
-    if (!list) return;
-    list->title = listTitle_;
-    list->f8Text = itemWord_;
-    list->f8Enabled = 1;
     // Enter opens a project; the list's Right key stays off.
-    list->enterKeyEnabled = 1;
-    list->rightKeyEnabled = 0;
-    list->escapeKeyEnabled = 1;
-    list->findKeyShown = 1;
-    list->okCaption = &texts::Buttons.Ok;
-    list->cancelCaption = &texts::Menu.MainScreen;
-    list->SetMarkAllowed(true);
+    MySelectDlg* list = OpenProjectList1(kProjectList, listTitle_, itemWord_, false);
+    if (!list) return;
     if (!projectFolder_.empty()) {
         k2200::make_dirs(projectFolder_);
         k2200::ProjectManagerForDirectories manager(projectFolder_, discFolderName_, nullptr);

@@ -13,6 +13,7 @@
 #include "core/records/MeasHeader.h"
 #include "core/records/ProjectItem.h"
 #include "core/text/CodePages.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/MessagesSection.h"
 #include "core/time/FileTime.h"
 #include "platform/ResultCodes.h"
@@ -22,14 +23,6 @@
 namespace {
 
 bool in_set(const k2200::DataBuffer& b) { return b.Item().Cell().valid; }
-
-// ASCII case folded; names are UTF-8 and the counter is ASCII.
-bool same_name_ignoring_case(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-        return lower(x) == lower(y);
-    });
-}
 
 } // namespace
 
@@ -254,7 +247,8 @@ void AnalyzerSet::CollectChannels(Channels& ac, Channels& dc, Channels& ac2, Cha
 
 bool AnalyzerSet::MeasurementNameExists(const std::string& name) const {
     return std::any_of(buffers_.begin(), buffers_.end(),
-                       [&](const auto& b) { return same_name_ignoring_case(b->Item().GetName(), name); });
+                       // ASCII case folded; names are UTF-8 and the counter is ASCII.
+                       [&](const auto& b) { return k2200::ascii_equal_no_case(b->Item().GetName(), name); });
 }
 
 std::string AnalyzerSet::MakeMeasurementName(const std::string& base) const {

@@ -259,19 +259,8 @@ MySelectDlg* ScreenModulBalancer::ShownProjectList() const {
 void ScreenModulBalancer::FillProjectList() {
     CloseProject();
     utils::BusyScope busy(texts::Messages.Loading);
-    if (!OpenList1(kProjectList)) return;
-    MySelectDlg* list = List1();
+    MySelectDlg* list = OpenProjectList1(kProjectList, &texts::MenuProject.ProjectList, &texts::Menu.Project);
     if (!list) return;
-    list->title = &texts::MenuProject.ProjectList;
-    list->f8Text = &texts::Menu.Project;
-    list->f8Enabled = 1;
-    list->enterKeyEnabled = 1;
-    list->rightKeyEnabled = 1;
-    list->escapeKeyEnabled = 1;
-    list->findKeyShown = 1;
-    list->okCaption = &texts::Buttons.Ok;
-    list->cancelCaption = &texts::Menu.MainScreen;
-    list->SetMarkAllowed(true);
     k2200::make_dirs(projectFolder_);
     // Folders and unfinished ".err" files in the project folder go with the listing.
     std::vector<k2200::DirEntry> entries;

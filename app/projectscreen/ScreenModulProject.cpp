@@ -4,10 +4,8 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
-#include "core/texts/ButtonsSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MenuProjectSection.h"
-#include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
 #include "modules/datadisc/DataDiscTransfer.h"
 #include "platform/ResultCodes.h"
@@ -140,19 +138,8 @@ bool ScreenModulProject::OnCloseKey() {
 
 void ScreenModulProject::FillProjectList() {
     utils::BusyScope busy(texts::Messages.Loading);
-    if (!OpenList1(kProjectList)) return;
-    MySelectDlg* list = List1();
+    MySelectDlg* list = OpenProjectList1(kProjectList, listTitle, listMenuCaption);
     if (!list) return;
-    list->title = listTitle;
-    list->SetMarkAllowed(true);
-    list->okCaption = &texts::Buttons.Ok;
-    list->cancelCaption = &texts::Menu.MainScreen;
-    list->f8Text = listMenuCaption;
-    list->f8Enabled = 1;
-    list->enterKeyEnabled = 1;
-    list->rightKeyEnabled = 1;
-    list->escapeKeyEnabled = 1;
-    list->findKeyShown = 1;
     if (manager) manager->FillList(*list);
     RefreshList();
     UpdateKeys();

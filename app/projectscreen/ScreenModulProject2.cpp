@@ -12,7 +12,7 @@
 #include "core/files/Paths.h"
 #include "core/files/SafeFiles.h"
 #include "core/log/Logger.h"
-#include "core/texts/ButtonsSection.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
@@ -178,29 +178,15 @@ void ScreenModulProject2::OnSize(int cx, int cy) {
 void ScreenModulProject2::FillProjectList() {
     Close(false);
     utils::BusyScope busy(texts::Messages.Loading);
-    if (!OpenList1(kProjectList)) return;
-    MySelectDlg* list = List1();
+    MySelectDlg* list = OpenProjectList1(kProjectList, &texts::MenuProject.ProjectList, &texts::Menu.Project);
     if (!list) return;
-    list->title = &texts::MenuProject.ProjectList;
-    list->okCaption = &texts::Buttons.Ok;
-    list->cancelCaption = &texts::Menu.MainScreen;
-    list->f8Text = &texts::Menu.Project;
-    list->f8Enabled = 1;
-    list->enterKeyEnabled = 1;
-    list->rightKeyEnabled = 1;
-    list->escapeKeyEnabled = 1;
-    list->findKeyShown = 1;
     list->hasItemData = true;
-    list->SetMarkAllowed(true);
     // Damaged folders (with the error marker) are deleted and left out.
     std::vector<k2200::DirEntry> entries;
     k2200::list_valid_dirs(entries, GetProjectsDir(), std::string(), "*");
     std::erase_if(entries, [](const k2200::DirEntry& e) { return !k2200::is_safe_name(e.name); });
     std::sort(entries.begin(), entries.end(), [](const k2200::DirEntry& a, const k2200::DirEntry& b) {
-        return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                            [](unsigned char x, unsigned char y) {
-                                                return std::tolower(x) < std::tolower(y);
-                                            });
+        return k2200::ascii_compare_no_case(a.name, b.name) < 0;
     });
     for (const k2200::DirEntry& e : entries) list->AddItemWithData(e.name, e.writeTime);
     RefreshList();

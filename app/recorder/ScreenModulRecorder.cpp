@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <strings.h>
 
 #include "app/analyser/ProjectList.h"
 #include "app/recorder/RecordEditing.h"
@@ -18,6 +17,7 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/GraphSection.h"
 #include "core/texts/InterfaceErrorSection.h"
@@ -182,21 +182,10 @@ MySelectDlg* ScreenModulRecorder::RecordList() const {
 
 void ScreenModulRecorder::FillRecordList() {
     utils::BusyScope busy(texts::Messages.Loading);
-    if (!OpenList1(kRecordList)) return;
-    MySelectDlg* list = List1();
+    MySelectDlg* list = OpenProjectList1(kRecordList, &texts::MenuProject.ProjectList, &texts::Menu.Project);
     if (!list) return;
-    list->title = &texts::MenuProject.ProjectList;
-    list->f8Text = &texts::Menu.Project;
-    list->f8Enabled = 1;
-    list->enterKeyEnabled = 1;
-    list->rightKeyEnabled = 1;
     // Right shows the current record's properties.
     list->screenF2Shown = 1;
-    list->escapeKeyEnabled = 1;
-    list->findKeyShown = 1;
-    list->okCaption = &texts::Buttons.Ok;
-    list->cancelCaption = &texts::Menu.MainScreen;
-    list->SetMarkAllowed(true);
     std::vector<k2200::DirEntry> entries;
     k2200::list_dir(entries, recordsFolder_, "*");
     std::vector<std::string> names;
@@ -208,7 +197,7 @@ void ScreenModulRecorder::FillRecordList() {
         if (!failed && status.type() == std::filesystem::file_type::directory) names.push_back(e.name);
     }
     std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return ::strcasecmp(a.c_str(), b.c_str()) < 0; });
+              [](const std::string& a, const std::string& b) { return k2200::ascii_compare_no_case(a, b) < 0; });
     const std::string noticeMark = texts::MenuProject.Notices.empty()
                                        ? std::string()
                                        : k2200::format("(%c)", texts::MenuProject.Notices[0]);

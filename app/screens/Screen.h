@@ -110,6 +110,11 @@ public:
     void CloseList2(bool activate);
     void CloseAll();
     MySelectDlg* List1() const { return list1_.get(); }
+    // List 1 opened as a list of projects or records: the title, F8 as the
+    // menu named f8Text, Enter, Esc and Find on (Right too unless rightKey is
+    // false), OK and the main screen as the captions, marks allowed. The caller
+    // sets what else its list offers and fills it; null when none was opened.
+    MySelectDlg* OpenProjectList1(int id, const std::string* title, const std::string* f8Text, bool rightKey = true);
     MySelectDlg* List2() const { return list2_.get(); }
     // List 2 for control id 5 (the signal sources) offers Right on recordings
     // and stored records; other lists by their own option.

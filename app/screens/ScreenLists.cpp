@@ -9,6 +9,7 @@
 #include "core/log/Logger.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/MenuGlobalsSection.h"
+#include "core/texts/MenuSection.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
@@ -40,6 +41,23 @@ bool Screen::OpenList1(int id) {
     CloseList1(false);
     list1_ = CreateSelectList(id);
     return true;
+}
+
+MySelectDlg* Screen::OpenProjectList1(int id, const std::string* title, const std::string* f8Text, bool rightKey) {
+    if (!OpenList1(id)) return nullptr;
+    MySelectDlg* list = List1();
+    if (!list) return nullptr;
+    list->title = title;
+    list->f8Text = f8Text;
+    list->f8Enabled = 1;
+    list->enterKeyEnabled = 1;
+    list->rightKeyEnabled = rightKey ? 1 : 0;
+    list->escapeKeyEnabled = 1;
+    list->findKeyShown = 1;
+    list->okCaption = &Buttons.Ok;
+    list->cancelCaption = &k2200::texts::Menu.MainScreen;
+    list->SetMarkAllowed(true);
+    return list;
 }
 
 bool Screen::OpenList2(int id) {

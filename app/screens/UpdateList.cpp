@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "app/screens/ScreenUtils.h"
+#include "core/text/StringUtils.h"
 #include "settings/startup/ExitActions.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
@@ -20,10 +21,7 @@ namespace {
 std::string lower_extension(const std::string& name) {
     const size_t dot = name.rfind('.');
     if (dot == std::string::npos) return {};
-    std::string ext = name.substr(dot + 1);
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
+    return k2200::ascii_to_lower(std::string_view(name).substr(dot + 1));
 }
 
 } // namespace

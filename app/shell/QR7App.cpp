@@ -52,8 +52,6 @@
 #include "system/process/SystemClock.h"
 #include "system/process/SingleInstance.h"
 #include "system/process/SystemPower.h"
-#include "system/devices/DeviceControl.h"
-#include "system/serial/ReservationRegistry.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FolderHelpers.h"
 #include "system/utils/FilesAndPaths.h"
@@ -263,14 +261,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     // The serial ports' reservations, the device control that restarts a hung
     // port and the reset board live until the run ends. Nothing here sends the
     // board's "ready" while the program runs, so its watchdog is switched off.
-    utils::SetDeviceControl(std::make_shared<utils::SysfsDeviceControl>(options_.sysRoot));
-    struct ControlEnd {
-        ~ControlEnd() { utils::SetDeviceControl(nullptr); }
-    } controlEnd;
-    utils::ReservationRegistry::Create();
-    struct RegistryEnd {
-        ~RegistryEnd() { utils::ReservationRegistry::Destroy(); }
-    } registryEnd;
+    const startup::SerialPortServices serialPorts(options_.sysRoot);
     k2200::register_reset_board();
     std::unique_ptr<Resetator> resetator;
     if (const auto factory = resetator_factory().Get()) resetator = factory->Create("Resetator");

@@ -1,8 +1,9 @@
 #include "app/shell/StartModule.h"
 
-#include <algorithm>
 #include <cctype>
 #include <vector>
+
+#include "core/text/StringUtils.h"
 
 const char* const StartModuleNames[kModuleCount + 1] = {
     "",      "analyzer",   "route",  "runup", "balancer", "recorder", "stethoscope", "lubri",
@@ -29,10 +30,8 @@ unsigned StartModuleFromSetting(std::string& openSetting, std::string& parameter
         if (slash == std::string::npos) break;
         start = slash + 1;
     }
-    std::string name = tokens.empty() ? std::string() : trim_right(tokens[0]);
+    const std::string name = tokens.empty() ? std::string() : k2200::ascii_to_lower(trim_right(tokens[0]));
     parameter = tokens.size() > 1 ? trim_right(tokens[1]) : std::string();
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (unsigned i = 0; i < kModuleCount; ++i)
         if (name == StartModuleNames[i]) return i;
     return 0;

@@ -34,14 +34,7 @@ uint32_t BalancerRunEntry::StoredSize() const {
 
 bool BalancerRunEntry::Read(Stream& stream) {
     *this = BalancerRunEntry();
-    BlockReader block;
-    if (!block.Open(stream)) return false;
-    if (!ReadFields(block)) {
-        // The data ended inside the block (also inside a nested one).
-        if (stream.lastResult == RC_END_OF_DATA) stream.lastResult = RC_SIZE_MISMATCH;
-        return false;
-    }
-    return true;
+    return read_block(stream, [this](BlockReader& block) { return ReadFields(block); });
 }
 
 bool BalancerRunEntry::ReadFields(BlockReader& block) {

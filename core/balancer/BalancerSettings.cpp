@@ -86,14 +86,7 @@ bool BalancerSettings::Read(Stream& stream) {
     const BalancerDefaults* keep = defaults;
     *this = BalancerSettings(keep);
 
-    BlockReader block;
-    if (!block.Open(stream)) return false;
-    if (!ReadFields(block)) {
-        // The data ended inside the block (also inside a nested unit block).
-        if (stream.lastResult == RC_END_OF_DATA) stream.lastResult = RC_SIZE_MISMATCH;
-        return false;
-    }
-    return true;
+    return read_block(stream, [this](BlockReader& block) { return ReadFields(block); });
 }
 
 bool BalancerSettings::ReadFields(BlockReader& block) {

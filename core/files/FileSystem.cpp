@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "platform/Encoding.h"
 #include "platform/Errno.h"
 
@@ -334,11 +335,6 @@ bool sum_walk(FsError* report, const std::string& directory, uint64_t& accumulat
     return true;
 }
 
-bool ascii_equal_ci(char a, char b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return lower(a) == lower(b);
-}
-
 size_t utf8_char_length(std::string_view text, size_t pos) {
     size_t n = 1;
     while (pos + n < text.size() && (static_cast<unsigned char>(text[pos + n]) & 0xC0) == 0x80)
@@ -362,7 +358,7 @@ bool wild_match(std::string_view name, std::string_view pattern) {
             ++p;
             continue;
         }
-        if (p < pattern.size() && ascii_equal_ci(pattern[p], name[n])) {
+        if (p < pattern.size() && ascii_to_lower(pattern[p]) == ascii_to_lower(name[n])) {
             ++n;
             ++p;
             continue;

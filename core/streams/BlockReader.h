@@ -113,6 +113,18 @@ private:
     char shortText_[kShortText];
 };
 
+// Opens a block on the stream and reads its fields with readFields(block); data
+// that ends inside the block (also inside a nested one) fails with 20. A block
+// that cannot be opened keeps the stream's code.
+template <typename ReadFields>
+bool read_block(Stream& stream, ReadFields&& readFields) {
+    BlockReader block;
+    if (!block.Open(stream)) return false;
+    if (readFields(block)) return true;
+    if (stream.lastResult == RC_END_OF_DATA) stream.lastResult = RC_SIZE_MISMATCH;
+    return false;
+}
+
 template <typename T>
 bool BlockReader::ReadField(T& value) {
     static_assert(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>);

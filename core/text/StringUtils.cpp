@@ -52,6 +52,36 @@ bool contains_char(std::string_view set, char32_t ch) {
 
 bool is_null_or_empty(const char* text) { return !text || !*text; }
 
+std::string ascii_to_lower(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = ascii_to_lower(c);
+    return out;
+}
+
+std::string ascii_to_upper(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = ascii_to_upper(c);
+    return out;
+}
+
+int ascii_compare_no_case(std::string_view a, std::string_view b) {
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(ascii_to_lower(a[i]));
+        const auto y = static_cast<unsigned char>(ascii_to_lower(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool ascii_equal_no_case(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && ascii_compare_no_case(a, b) == 0;
+}
+
+bool ascii_starts_with_no_case(std::string_view text, std::string_view prefix) {
+    return text.size() >= prefix.size() && ascii_equal_no_case(text.substr(0, prefix.size()), prefix);
+}
+
 // no program calls this: JSON fields and unit texts are kept in std::string, not fixed buffers
 void copy_cstr(char* buffer, size_t size, const char* source) {
     if (!buffer || size == 0) return;

@@ -22,6 +22,18 @@ bool contains_char(std::string_view set, char32_t ch);
 
 bool is_null_or_empty(const char* text);
 
+// ASCII case: only 'A'..'Z' and 'a'..'z' change; every other byte, those of UTF-8
+// sequences included, stays as it is, whatever the process locale.
+constexpr char ascii_to_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+constexpr char ascii_to_upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+std::string ascii_to_lower(std::string_view text);
+std::string ascii_to_upper(std::string_view text);
+// <0, 0, >0 as the texts compare byte by byte (as unsigned values) with ASCII
+// letters folded to lower case; a text that is the start of the other is less.
+int ascii_compare_no_case(std::string_view a, std::string_view b);
+bool ascii_equal_no_case(std::string_view a, std::string_view b);
+bool ascii_starts_with_no_case(std::string_view text, std::string_view prefix);
+
 // Copies at most size - 1 bytes of source and a terminator into buffer; nothing is
 // written when size is 0. A null source copies as an empty text.
 void copy_cstr(char* buffer, size_t size, const char* source);

@@ -16,16 +16,9 @@
 #include "fuzz/FuzzSupport.h"
 #include "fuzz/seeds/Seeds.h"
 
-namespace {
+using fuzz::written;
 
-template <typename Record>
-std::vector<uint8_t> written(const Record& record) {
-    std::vector<uint8_t> bytes;
-    k2200::StreamMem mem;
-    mem.OpenVector(&bytes);
-    record.Write(mem);
-    return bytes;
-}
+namespace {
 
 k2200::BearingParams sample_bearing() {
     k2200::BearingParams p;

@@ -9,23 +9,11 @@
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
 #include "core/sensors/TachoSettings.h"
-#include "core/streams/StreamMem.h"
 #include "core/units/Unit.h"
 #include "core/units/ValueWithUnit.h"
 #include "fuzz/seeds/Seeds.h"
 
-namespace {
-
-template <typename Record>
-std::vector<uint8_t> written(const Record& record) {
-    std::vector<uint8_t> bytes;
-    k2200::StreamMem mem;
-    mem.OpenVector(&bytes);
-    record.Write(mem);
-    return bytes;
-}
-
-} // namespace
+using fuzz::written;
 
 K2200_SEEDS(sensor_block) {
     seeds.Add("default", written(k2200::Sensor()));
@@ -169,12 +157,7 @@ K2200_SEEDS(script_entry) {
 }
 
 K2200_SEEDS(thermal_image) {
-    k2200::ThermalImage empty;
-    std::vector<uint8_t> bytes;
-    k2200::StreamMem mem;
-    mem.OpenVector(&bytes);
-    empty.Write(mem);
-    seeds.Add("empty", bytes);
+    seeds.Add("empty", written(k2200::ThermalImage()));
 
     k2200::ThermalImage frame;
     frame.settings.factor = 0.9f;
@@ -183,8 +166,5 @@ K2200_SEEDS(thermal_image) {
     frame.frame.time = 133'000'000'000'000'000;
     frame.frame.count = 16;
     for (uint32_t i = 0; i < 16; ++i) frame.frame.values.push_back(20.0f + 0.5f * float(i));
-    bytes.clear();
-    mem.OpenVector(&bytes);
-    frame.Write(mem);
-    seeds.Add("frame_4x4", bytes);
+    seeds.Add("frame_4x4", written(frame));
 }

@@ -11,7 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "core/streams/StreamMem.h"
+
 namespace fuzz {
+
+// The bytes that a record's own writer writes (some writers are not const).
+template <typename Record>
+std::vector<uint8_t> written(Record&& record) {
+    std::vector<uint8_t> bytes;
+    k2200::StreamMem mem;
+    mem.OpenVector(&bytes);
+    record.Write(mem);
+    return bytes;
+}
 
 class SeedSet {
 public:

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -15,6 +14,7 @@
 #include "core/files/SafeFiles.h"
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/MessagesSection.h"
@@ -28,11 +28,7 @@ namespace datadisc {
 
 namespace {
 
-bool LowerLess(const std::string& a, const std::string& b) {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-        return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-    });
-}
+bool LowerLess(const std::string& a, const std::string& b) { return k2200::ascii_compare_no_case(a, b) < 0; }
 
 bool EndsWith(const std::string& name, const std::string& tail) {
     return name.size() > tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/SampleCollector.h"
 #include "processing/cepstrum/Cepstrum.h"
@@ -16,17 +17,12 @@ class DataBufferCeps;
 
 namespace SignalAnalysis {
 
-class DataProcessorCeps : public DataProcessor {
+class DataProcessorCeps : public CursorProcessor {
 public:
     DataProcessorCeps();
     ~DataProcessorCeps() override;
 
     void ProcessBlock() override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     bool HasFinishedReading() const override { return finished && pretrigger.full; }
     uint32_t GetProcessedCount() const override { return input.position; }
@@ -41,7 +37,6 @@ protected:
     void Complete();
 
     k2200::DataBufferCeps* cepsBuffer = nullptr;
-    SampleCursor* cursor = nullptr;
     Cepstrum calculator;
     SampleCollector input;
     SampleCollector pretrigger;

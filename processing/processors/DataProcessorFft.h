@@ -38,11 +38,6 @@ public:
     // The samples into the pretrigger ring or the frame up to the one that
     // fills the frame, fires the trigger or meets the noise reference's mark.
     int32_t TakeRun(const SampleRun& run) override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     bool IsFinished() const override { return finished && ring.full; }
     bool IsPrefilling() const override { return reference && !reference->IsFull(); }
@@ -89,7 +84,6 @@ protected:
 
     k2200::DataBufferSpec* specBuffer = nullptr;
     std::unique_ptr<DataBufferView> view;
-    SampleCursor* cursor = nullptr;
     SampleCollector ring;
     SampleCollector frame;
     RealFft transform;

@@ -27,11 +27,6 @@ public:
     ~DataProcessorSpecZoom() override;
 
     void ProcessBlock() override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     bool IsFinished() const override { return finished && ringI.full; }
     bool IsPrefilling() const override { return reference && !reference->IsFull(); }
@@ -63,7 +58,6 @@ protected:
     void ToLines(const double* bins, double* out) const;
 
     k2200::DataBufferSpec* specBuffer = nullptr;
-    SampleCursor* cursor = nullptr;
     SampleCollector ringI, ringQ;
     SampleCollector frameI, frameQ;
     ComplexFft transform;

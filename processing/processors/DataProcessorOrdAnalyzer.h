@@ -11,6 +11,7 @@
 
 #include "processing/order/OrdaPostProcessor.h"
 #include "processing/order/OrderResampler.h"
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 
 namespace k2200 {
@@ -52,7 +53,7 @@ struct RevolutionDivider {
 k2200::DataCellTypeParam MakeOrderAnalyzerCell(uint8_t channel, float fmax, uint32_t revolutions, double frequency,
                                                double gain, int32_t integration);
 
-class DataProcessorOrdAnalyzer : public DataProcessor {
+class DataProcessorOrdAnalyzer : public CursorProcessor {
 public:
     DataProcessorOrdAnalyzer();
     ~DataProcessorOrdAnalyzer() override;
@@ -61,11 +62,6 @@ public:
     // The samples between revolution marks into the current revolution, up
     // to a mark, a boundary of the set speed or a limit of the resampler.
     int32_t TakeRun(const SampleRun& run) override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     int GetValueCount() const override { return 1; }
 
@@ -92,7 +88,6 @@ protected:
     void EnsurePostProcessor();
 
     k2200::DataBufferTime* timeBuffer = nullptr;
-    SampleCursor* cursor = nullptr;
     RevolutionDivider divider;
     OrderResampler tracker;
     std::shared_ptr<OrdaPostProcessor> post;

@@ -12,6 +12,7 @@
 
 #include "processing/averaging/VectorAverager.h"
 #include "processing/processors/AvgStat.h"
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/MarkedFrame.h"
 #include "settings/support/OrbitConverter.h"
@@ -23,7 +24,7 @@ class DataBufferSmax;
 
 namespace SignalAnalysis {
 
-class DataProcessorSmaxCommon : public DataProcessor {
+class DataProcessorSmaxCommon : public CursorProcessor {
 public:
     // The revolutions of a record by revolutions are held to this range.
     static constexpr uint32_t kMinRevolutions = 1;
@@ -31,11 +32,6 @@ public:
     static constexpr uint32_t kMaxRecord = 819200;
 
     void ProcessBlock() override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     bool IsFinished() const override { return finished && ring.full; }
     uint32_t GetProcessedCount() const override { return frame.position; }
@@ -58,7 +54,6 @@ protected:
     uint32_t triggerWait = 0;
     uint32_t triggerWaitLimit = 0;
     uint32_t recordLength = 0;
-    SampleCursor* cursor = nullptr;
     OrbitConverter converter;
     bool converterReady = false;
     MarkedFrame ring;

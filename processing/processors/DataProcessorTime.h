@@ -16,11 +16,6 @@ public:
     void ProcessBlock() override;
     // The samples into the ring or the frame up to the one that fills it.
     int32_t TakeRun(const SampleRun& run) override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
 
 protected:

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/TolmDetectors.h"
 
@@ -33,14 +34,9 @@ struct TolmPointRing {
     bool full = true;
 };
 
-class DataProcessorTolm : public DataProcessor {
+class DataProcessorTolm : public CursorProcessor {
 public:
     void ProcessBlock() override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     bool HasFinishedReading() const override { return finished && history.full; }
     uint32_t GetProcessedCount() const override { return trace.pos; }
@@ -56,7 +52,6 @@ protected:
     void Complete();
 
     k2200::DataBufferTolm* tolmBuffer = nullptr;
-    SampleCursor* cursor = nullptr;
     TolmMinMaxDetector detector;
     TolmPointRing history;
     TolmPointRing trace;

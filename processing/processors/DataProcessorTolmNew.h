@@ -6,6 +6,7 @@
 // entry per point.
 #include <vector>
 
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/TolmDetectors.h"
 
@@ -15,14 +16,9 @@ class DataBufferTime;
 
 namespace SignalAnalysis {
 
-class DataProcessorTolmNew : public DataProcessor {
+class DataProcessorTolmNew : public CursorProcessor {
 public:
     void ProcessBlock() override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     bool HasFinishedReading() const override { return finished && historyFull; }
     uint32_t GetProcessedCount() const override { return mainPos; }
@@ -41,7 +37,6 @@ protected:
     void Complete();
 
     k2200::DataBufferTime* timeBuffer = nullptr;
-    SampleCursor* cursor = nullptr;
     TolmRmsDetector detector;
     double gain = 1.0;
     std::vector<double> mainValues;

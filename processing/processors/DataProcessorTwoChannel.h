@@ -5,6 +5,7 @@
 // output): the ring of pairs before the trigger, the trigger gate and the
 // reading block with its overlap. The types supply the evaluation of a full
 // block.
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/TwoChannelCollector.h"
 
@@ -12,14 +13,9 @@ namespace SignalAnalysis {
 
 struct StreamRequest;
 
-class DataProcessorTwoChannel : public DataProcessor {
+class DataProcessorTwoChannel : public CursorProcessor {
 public:
     void ProcessBlock() override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     // Complete, and the ring before the trigger is full again, so that a new
     // reading can start at once.
@@ -47,7 +43,6 @@ protected:
     // Free run of the module, or a condition linked to the buffer.
     bool FreeRunning() const;
 
-    SampleCursor* cursor = nullptr;
     TwoChannelCollector ring;
     TwoChannelCollector block;
 };

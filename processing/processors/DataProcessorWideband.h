@@ -15,6 +15,7 @@
 
 #include "processing/chain/SignalStream.h"
 #include "processing/processors/AvgStat.h"
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/RevolutionGate.h"
 #include "processing/processors/SampleCollector.h"
@@ -28,17 +29,12 @@ class DataCellTypeParam;
 
 namespace SignalAnalysis {
 
-class DataProcessorWideband : public DataProcessor {
+class DataProcessorWideband : public CursorProcessor {
 public:
     void ProcessBlock() override;
     // The samples into the ring or the block statistics up to the one that
     // fires the trigger or fills the block.
     int32_t TakeRun(const SampleRun& run) override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override;
     bool IsFinished() const override { return finished && ring.full; }
     uint32_t GetProcessedCount() const override { return stats.count / std::max<uint32_t>(stats.ratio, 1); }
@@ -84,7 +80,6 @@ protected:
     static std::atomic<bool> isoBandDisabled;
 
     k2200::DataBufferStatic* staticBuffer = nullptr;
-    SampleCursor* cursor = nullptr;
     StreamRequest request;
     std::unique_ptr<AvgStat<double>> averager;
     SampleCollector ring;

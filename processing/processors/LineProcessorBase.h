@@ -6,6 +6,7 @@
 
 #include "core/numeric/FftWindowSettings.h"
 #include "processing/averaging/LineAverager.h"
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/transforms/WindowVector.h"
 
@@ -15,7 +16,7 @@ class DataCellTypeParam;
 
 namespace SignalAnalysis {
 
-class LineProcessorBase : public DataProcessor {
+class LineProcessorBase : public CursorProcessor {
 public:
     uint32_t TransformLength() const { return n; }
     uint32_t Lines() const { return lines; }

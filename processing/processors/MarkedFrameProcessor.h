@@ -3,12 +3,13 @@
 // samples before the trigger wait in a ring, the frame fills from the trigger
 // on, and while frames are averaged in free run each frame after the first
 // starts on a mark.
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/MarkedFrame.h"
 
 namespace SignalAnalysis {
 
-class MarkedFrameProcessor : public DataProcessor {
+class MarkedFrameProcessor : public CursorProcessor {
 public:
     bool IsFinished() const override { return finished && ring.full; }
     uint32_t GetProcessedCount() const override { return frame.position; }
@@ -33,7 +34,6 @@ protected:
     // block format retriggers).
     void NextFrame();
 
-    SampleCursor* cursor = nullptr;
     MarkedFrame ring;
     MarkedFrame frame;
     uint32_t triggerWait = 0;

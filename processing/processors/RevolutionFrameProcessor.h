@@ -7,6 +7,7 @@
 // run, no trigger when triggered) and the capture starts again.
 #include <cstdint>
 
+#include "processing/processors/CursorProcessor.h"
 #include "processing/processors/DataProcessor.h"
 #include "processing/processors/MarkedFrame.h"
 #include "processing/processors/RevolutionGate.h"
@@ -15,14 +16,9 @@ namespace SignalAnalysis {
 
 struct StreamRequest;
 
-class RevolutionFrameProcessor : public DataProcessor {
+class RevolutionFrameProcessor : public CursorProcessor {
 public:
     void ProcessBlock() override;
-    // ProcessBlock returns at once without a sample of the cursor.
-    bool StepsWith(const SampleCursor*& stepCursor) const override {
-        stepCursor = cursor;
-        return true;
-    }
     void FreeBuffers() override { frame.Free(); }
     bool IsFinished() const override { return finished; }
     int GetValueCount() const override { return 1; }
@@ -46,7 +42,6 @@ protected:
     void Complete();
 
     const bool twoChannels;
-    SampleCursor* cursor = nullptr;
     MarkedFrame frame;
     RevolutionGate gate;
 };

@@ -17,30 +17,28 @@ void copy_ring(const std::vector<double>& ring, uint32_t position, SampleBuffer&
 
 } // namespace
 
-void SampleHistory::Init(uint32_t delay, uint32_t length) {
+void HistoryRing::Start(uint32_t delay, uint32_t length, uint32_t skip) {
     delay_ = delay;
     capacity_ = delay + length;
-    hasCapacity_ = capacity_ != 0;
-    values_.assign(capacity_, 0.0);
-    skip_ = delay;
+    skip_ = skip;
     position_ = 0;
     full_ = capacity_ == 0;
 }
 
-void SampleHistory::Push(double x) {
-    if (skip_ > 0) {
-        --skip_;
-        return;
-    }
-    if (full_) return;
-    values_[position_] = x;
+bool HistoryRing::Skipping() {
+    if (skip_ == 0) return false;
+    --skip_;
+    return true;
+}
+
+void HistoryRing::Advance() {
     if (++position_ == capacity_) {
         full_ = true;
         position_ = 0;
     }
 }
 
-bool SampleHistory::Restart(bool& trigger) {
+bool HistoryRing::Restart(bool& trigger) {
     if (!trigger) return false;
     if (full_) return true;
     position_ = 0;
@@ -50,51 +48,35 @@ bool SampleHistory::Restart(bool& trigger) {
     return false;
 }
 
-void SampleHistory::Rewind() {
+void HistoryRing::Rewind() {
     position_ = 0;
     full_ = capacity_ == 0;
+}
+
+void SampleHistory::Init(uint32_t delay, uint32_t length) {
+    Start(delay, length, delay);
+    values_.assign(capacity_, 0.0);
+}
+
+void SampleHistory::Push(double x) {
+    if (Skipping() || full_) return;
+    values_[position_] = x;
+    Advance();
 }
 
 void SampleHistory::CopyTo(SampleBuffer& target) const { copy_ring(values_, position_, target); }
 
 void SamplePairHistory::Init(uint32_t delay, uint32_t length) {
-    delay_ = delay;
-    capacity_ = delay + length;
-    hasCapacity_ = capacity_ != 0;
+    Start(delay, length, 2 * delay);
     first_.assign(capacity_, 0.0);
     second_.assign(capacity_, 0.0);
-    skip_ = 2 * delay;
-    position_ = 0;
-    full_ = capacity_ == 0;
 }
 
 void SamplePairHistory::Push(double x, double y) {
-    if (skip_ > 0) {
-        --skip_;
-        return;
-    }
-    if (capacity_ == 0) return;
+    if (Skipping() || capacity_ == 0) return;
     first_[position_] = x;
     second_[position_] = y;
-    if (++position_ == capacity_) {
-        full_ = true;
-        position_ = 0;
-    }
-}
-
-bool SamplePairHistory::Restart(bool& trigger) {
-    if (!trigger) return false;
-    if (full_) return true;
-    position_ = 0;
-    full_ = capacity_ == 0;
-    skip_ = 5 * delay_;
-    trigger = false;
-    return false;
-}
-
-void SamplePairHistory::Rewind() {
-    position_ = 0;
-    full_ = capacity_ == 0;
+    Advance();
 }
 
 void SamplePairHistory::CopyTo(SampleBuffer& first, SampleBuffer& second) const {

@@ -11,6 +11,7 @@
 #include "app/shell/MainDialog.h"
 #include "app/shell/ShellScreen.h"
 #include "core/files/Paths.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/ButtonsSection.h"
 #include "platform/gui/Dc.h"
 #include "platform/gui/Desktop.h"
@@ -44,7 +45,7 @@ std::string Slug(const std::string& text) {
     std::string out;
     for (unsigned char c : text) {
         if (std::isalnum(c))
-            out += static_cast<char>(std::tolower(c));
+            out += k2200::ascii_to_lower(static_cast<char>(c));
         else if (!out.empty() && out.back() != '-')
             out += '-';
         if (out.size() >= 40) break;

@@ -1,7 +1,6 @@
 #include "settings/startup/LogFolder.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <vector>
 
@@ -9,6 +8,7 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "platform/Time.h"
 #include "system/utils/FilesAndPaths.h"
 
@@ -47,7 +47,7 @@ std::string read_attribute(const std::string& folder, const char* name) {
 bool names_boot_loader(const std::string& text) {
     std::string squeezed;
     for (char c : text)
-        if (c != ' ') squeezed += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (c != ' ') squeezed += k2200::ascii_to_upper(c);
     return squeezed.find("STM32BOOTLOADER") != std::string::npos;
 }
 

@@ -14,7 +14,9 @@
 #include "core/texts/MessagesSection.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/SettingsStore.h"
+#include "system/devices/DeviceControl.h"
 #include "system/process/CrashHandler.h"
+#include "system/serial/ReservationRegistry.h"
 #include "system/utils/SystemHelpers.h"
 
 namespace startup {
@@ -108,6 +110,16 @@ void ImportDiscConfiguration(const std::string& disc) {
     } else {
         store.ReloadIfModified();
     }
+}
+
+SerialPortServices::SerialPortServices(const std::string& sysRoot) {
+    utils::SetDeviceControl(std::make_shared<utils::SysfsDeviceControl>(sysRoot));
+    utils::ReservationRegistry::Create();
+}
+
+SerialPortServices::~SerialPortServices() {
+    utils::ReservationRegistry::Destroy();
+    utils::SetDeviceControl(nullptr);
 }
 
 } // namespace startup

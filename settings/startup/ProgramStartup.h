@@ -45,4 +45,15 @@ void LoadSettingsFile(const std::string& path, bool deleteAfter);
 // nothing happens for an empty disc path or without the file.
 void ImportDiscConfiguration(const std::string& disc);
 
+// While it lives: the device control over the system folder sysRoot, which
+// restarts a hung serial port, and the serial ports' reservation registry.
+// Both are removed again when it ends.
+class SerialPortServices {
+public:
+    explicit SerialPortServices(const std::string& sysRoot);
+    ~SerialPortServices();
+    SerialPortServices(const SerialPortServices&) = delete;
+    SerialPortServices& operator=(const SerialPortServices&) = delete;
+};
+
 } // namespace startup

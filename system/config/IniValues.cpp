@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/text/StringUtils.h"
 #include "platform/Encoding.h"
 
 namespace Tools {
@@ -16,13 +17,6 @@ bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' |
 size_t skip_space(std::string_view text, size_t pos) {
     while (pos < text.size() && is_space(text[pos])) ++pos;
     return pos;
-}
-
-std::string lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return out;
 }
 
 // The leading integer in the given base as a 64-bit magnitude with its sign;
@@ -55,7 +49,7 @@ bool leading_integer(std::string_view text, int base, bool& negative, uint64_t& 
 } // namespace
 
 bool ParseIniBool(std::string_view text, bool& out) {
-    const std::string word = lower(text);
+    const std::string word = k2200::ascii_to_lower(text);
     if (word == "1" || word == "on" || word == "true") {
         out = true;
         return true;
@@ -68,7 +62,7 @@ bool ParseIniBool(std::string_view text, bool& out) {
 }
 
 bool ParseIniWordBool(std::string_view text, bool& out) {
-    const std::string word = lower(text);
+    const std::string word = k2200::ascii_to_lower(text);
     if (word == "on" || word == "true") {
         out = true;
         return true;

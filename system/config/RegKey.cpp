@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "platform/Encoding.h"
 #include "system/config/Config.h"
 #include "core/log/Logger.h"
@@ -30,15 +31,6 @@ std::mutex& store_lock() {
 std::string& store_folder() {
     static std::string folder;
     return folder;
-}
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_no_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-    return true;
 }
 
 const char* root_name(RegRoot root) {
@@ -124,7 +116,7 @@ std::string unescape_text(std::string_view text) {
 
 int hex_digit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
-    c = ascii_lower(c);
+    c = k2200::ascii_to_lower(c);
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
 }
@@ -167,7 +159,7 @@ bool decode_value(std::string_view stored, std::vector<uint8_t>& bytes) {
 
 const Tools::ConfigSection* find_key(const Tools::Config& store, const std::string& path) {
     for (const auto& section : store.Sections())
-        if (equal_no_case(section.name, path)) return &section;
+        if (k2200::ascii_equal_no_case(section.name, path)) return &section;
     return nullptr;
 }
 
@@ -175,9 +167,9 @@ bool key_exists(const Tools::Config& store, const std::string& path) {
     if (path.find('\\') == std::string::npos) return true; // a root
     for (const auto& section : store.Sections()) {
         const std::string_view name = section.name;
-        if (equal_no_case(name, path)) return true;
+        if (k2200::ascii_equal_no_case(name, path)) return true;
         if (name.size() > path.size() && name[path.size()] == '\\' &&
-            equal_no_case(name.substr(0, path.size()), path))
+            k2200::ascii_equal_no_case(name.substr(0, path.size()), path))
             return true;
     }
     return false;
@@ -187,7 +179,7 @@ const std::pair<std::string, std::string>* find_value(const Tools::ConfigSection
     if (!key) return nullptr;
     const std::string stored = encode_name(name);
     for (const auto& entry : key->entries)
-        if (equal_no_case(entry.first, stored)) return &entry;
+        if (k2200::ascii_equal_no_case(entry.first, stored)) return &entry;
     return nullptr;
 }
 

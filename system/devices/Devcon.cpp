@@ -9,6 +9,7 @@
 
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "system/utils/SysfsText.h"
 #include "system/serial/ComPorts.h"
 #include "system/utils/UtilsError.h"
@@ -20,15 +21,6 @@ namespace utils {
 namespace {
 
 constexpr const char* kListError = "Devcon: Error while getting device info list.";
-
-bool StartsWithNoCase(const std::string& text, const char* prefix) {
-    for (size_t i = 0; prefix[i]; ++i) {
-        if (i >= text.size()) return false;
-        if (std::toupper(static_cast<unsigned char>(text[i])) != std::toupper(static_cast<unsigned char>(prefix[i])))
-            return false;
-    }
-    return true;
-}
 
 // Leading blanks and a sign, then decimal digits up to the first other
 // character; 0 when there are none (and when the number does not fit).
@@ -46,14 +38,8 @@ int32_t LeadingInteger(const std::string& text) {
     return static_cast<int32_t>(negative ? -value : value);
 }
 
-std::string Upper(std::string text) {
-    for (char& c : text)
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
 bool IsComLinkName(const std::string& name) {
-    if (name.size() < 4 || !StartsWithNoCase(name, "com")) return false;
+    if (name.size() < 4 || !k2200::ascii_starts_with_no_case(name, "com")) return false;
     return std::all_of(name.begin() + 3, name.end(),
                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
@@ -90,9 +76,7 @@ Devcon::Devcon(Kind kind, const std::string& sysRoot) : root_(fs::weakly_canonic
 
 Devcon::Devcon(const std::string& enumerator, const std::string& sysRoot)
     : root_(fs::weakly_canonical(sysRoot).string()) {
-    std::string bus = enumerator;
-    for (char& c : bus)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string bus = k2200::ascii_to_lower(enumerator);
     // The name becomes one path component.
     if (bus.empty() || bus.find('/') != std::string::npos || bus == "." || bus == "..")
         throw UtilsErrorWinError(kListError, EINVAL);
@@ -160,7 +144,7 @@ std::string Devcon::GetDeviceRegistryProperty(const DeviceInfo& device, DevicePr
     }
     case DeviceProperty::HardwareId:
         if (usb("idVendor", first) && usb("idProduct", second))
-            return "USB\\VID_" + Upper(first) + "&PID_" + Upper(second);
+            return "USB\\VID_" + k2200::ascii_to_upper(first) + "&PID_" + k2200::ascii_to_upper(second);
         break;
     case DeviceProperty::Mfg:
         if (usb("manufacturer", first)) return first;
@@ -219,7 +203,7 @@ DeviceInfo Devcon::GetDeviceByComPort(int32_t port) const {
             if (device.classDevice.empty())
                 throw UtilsErrorWinError("Devcon::GetDeviceByComPort Error: cannot open reg key", ENOENT);
             const std::string portName = GetPortName(device);
-            if (!StartsWithNoCase(portName, "COM")) {
+            if (!k2200::ascii_starts_with_no_case(portName, "COM")) {
                 k2200::app_log().Log(0, "Devcon::GetDeviceByComPort Warning: reg value doesn't contain COM");
                 continue;
             }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "platform/Event.h"
 #include "system/SysLog.h"
 #include "system/utils/SystemHelpers.h"
@@ -23,11 +24,6 @@ extern char** environ;
 namespace utils {
 
 namespace {
-
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 // RAII holders for the spawn attributes and file actions.
 struct SpawnSetup {
@@ -284,7 +280,7 @@ bool StartProcessKeepingErrors(const std::vector<std::string>& argv, ChildProces
 // no program calls this: no program step looks for a running process by name
 bool IsProcessRunning(const std::string& executableName, const std::string& procRoot) {
     namespace fs = std::filesystem;
-    std::string wanted = lower(executableName);
+    std::string wanted = k2200::ascii_to_lower(executableName);
     if (wanted.size() > 4 && wanted.compare(wanted.size() - 4, 4, ".exe") == 0) wanted.resize(wanted.size() - 4);
     if (wanted.empty()) return false;
     std::error_code ec;
@@ -297,11 +293,11 @@ bool IsProcessRunning(const std::string& executableName, const std::string& proc
         std::string comm;
         std::ifstream commFile(it->path() / "comm");
         std::getline(commFile, comm);
-        if (!comm.empty() && lower(comm) == wanted) return true;
+        if (!comm.empty() && k2200::ascii_to_lower(comm) == wanted) return true;
         std::string argv0;
         std::ifstream cmdline(it->path() / "cmdline");
         std::getline(cmdline, argv0, '\0');
-        if (!argv0.empty() && lower(fs::path(argv0).filename().string()) == wanted) return true;
+        if (!argv0.empty() && k2200::ascii_to_lower(fs::path(argv0).filename().string()) == wanted) return true;
     }
     return false;
 }

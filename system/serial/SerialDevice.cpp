@@ -5,6 +5,7 @@
 
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "system/serial/ReservationRegistry.h"
 #include "system/utils/SystemHelpers.h"
 
@@ -116,7 +117,7 @@ int32_t SerialDevice::ParseErrorCode(const char* answer) {
     bool any = false;
     for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p) {
         const char c = *p;
-        const uint32_t digit = c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10;
+        const uint32_t digit = c <= '9' ? c - '0' : k2200::ascii_to_lower(c) - 'a' + 10;
         value = value * 16 + digit;  // wraps as the conversion into 32 bits does
         any = true;
     }

@@ -9,19 +9,6 @@
 namespace utils {
 namespace {
 
-char lower_ascii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// <0, 0, >0 as the texts compare with ASCII letters folded to lower case.
-int compare_no_case(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(lower_ascii(a[i]));
-        const auto y = static_cast<unsigned char>(lower_ascii(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 } // namespace
 
 void AppendLine(std::string& text, std::string_view line) {
@@ -77,12 +64,12 @@ std::string ToMultiString(std::string_view text) {
 
 void SortStrings(std::vector<std::string>& list) {
     std::sort(list.begin(), list.end(),
-              [](const std::string& a, const std::string& b) { return compare_no_case(a, b) < 0; });
+              [](const std::string& a, const std::string& b) { return k2200::ascii_compare_no_case(a, b) < 0; });
 }
 
 bool IsSorted(const std::vector<std::string>& list) {
     for (size_t i = 1; i < list.size(); ++i)
-        if (compare_no_case(list[i], list[i - 1]) <= 0) return false;
+        if (k2200::ascii_compare_no_case(list[i], list[i - 1]) <= 0) return false;
     return true;
 }
 

@@ -49,14 +49,7 @@ void GuiLongProcessDlg::SetUsbBusyQuery(bool (*busy)()) { g_usbBusy = busy ? bus
 
 bool GuiLongProcessDlg::OnInitDialog() {
     MyDialog::OnInitDialog();
-    if (HardwareKeyMode) {
-        EnablePlainKeys({KeyPanel::kEsc, KeyPanel::kHome});
-    } else {
-        DialogBtnPanel.Reset(1);
-        DialogBtnPanel.SetButton(2, &BtnIconStop, &Buttons.Cancel, 1);
-    }
-
-    LayOutJobDialog(*this, title_, titleStatic_, bar_);
+    SetUpJobDialog(*this, title_, titleStatic_, bar_);
 
     lastPercent_ = 101;
     postedPercent_ = -1;

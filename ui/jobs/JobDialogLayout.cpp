@@ -2,14 +2,25 @@
 
 #include <algorithm>
 
+#include "core/texts/ButtonsSection.h"
 #include "ui/dialogs/MyDialog.h"
 #include "ui/jobs/ProgresBar.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
+#include "ui/widgets/MyButton.h"
 #include "ui/widgets/MyStaticDisplay.h"
 #include "ui/widgets/ScreenLayout.h"
+#include "ui/widgets/SoftButtons.h"
 
-void LayOutJobDialog(MyDialog& dialog, const std::string& titleText, MyStaticDisplay& titleStatic, ProgresBar& bar) {
+void SetUpJobDialog(MyDialog& dialog, const std::string& titleText, MyStaticDisplay& titleStatic, ProgresBar& bar) {
+    if (HardwareKeyMode) {
+        MyDialog::EnablePlainKeys({KeyPanel::kEsc, KeyPanel::kHome});
+    } else {
+        DialogBtnPanel.Reset(1);
+        DialogBtnPanel.SetButton(2, &BtnIconStop, &k2200::texts::Buttons.Cancel, 1);
+    }
+
     const GuiResources& res = GuiResources::Global();
     const plat::Rect area = ScreenMetrics::Global().workArea;
     const int areaWidth = area.Width();

@@ -1,10 +1,12 @@
 #pragma once
-// The layout the job dialogs share: the title wrapped to the screen area's
-// width less 40 pixels above a bar a quarter of that wide, the dialog centred.
+// What the job dialogs share when they open: Esc and Home as the plain keys
+// (Cancel on the soft buttons without the hardware keys), and the layout: the
+// title wrapped to the screen area's width less 40 pixels above a bar a
+// quarter of that wide, the dialog centred.
 #include <string>
 
 class MyDialog;
 class MyStaticDisplay;
 class ProgresBar;
 
-void LayOutJobDialog(MyDialog& dialog, const std::string& title, MyStaticDisplay& titleStatic, ProgresBar& bar);
+void SetUpJobDialog(MyDialog& dialog, const std::string& title, MyStaticDisplay& titleStatic, ProgresBar& bar);

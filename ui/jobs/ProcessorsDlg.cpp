@@ -52,14 +52,7 @@ void ProcessorsDlg::SetProcessor(const std::string& title, Processor* job) {
 
 bool ProcessorsDlg::OnInitDialog() {
     MyDialog::OnInitDialog();
-    if (HardwareKeyMode) {
-        EnablePlainKeys({KeyPanel::kEsc, KeyPanel::kHome});
-    } else {
-        DialogBtnPanel.Reset(1);
-        DialogBtnPanel.SetButton(2, &BtnIconStop, &Buttons.Cancel, 1);
-    }
-
-    LayOutJobDialog(*this, title_, titleStatic_, bar_);
+    SetUpJobDialog(*this, title_, titleStatic_, bar_);
 
     lastPercent_ = 101;
     SetTimer(kPollTimer, kPollMs);

@@ -1,9 +1,9 @@
 #include "ui/lists/CellBox.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdlib>
 
+#include "core/text/StringUtils.h"
 #include "core/texts/CommonSection.h"
 #include "system/text/TextLines.h"
 #include "system/utils/ListOrderFile.h"
@@ -12,14 +12,6 @@
 #include "ui/widgets/ScreenLayout.h"
 
 namespace {
-
-bool starts_with_no_case(const std::string& text, const std::string& prefix) {
-    if (prefix.size() > text.size()) return false;
-    for (size_t i = 0; i < prefix.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(text[i])) != std::tolower(static_cast<unsigned char>(prefix[i])))
-            return false;
-    return true;
-}
 
 bool cell_covers(const MyCell& c, int col, int row) {
     return c.col <= col && col <= c.colLast && c.row <= row && row <= c.rowLast;
@@ -201,7 +193,7 @@ bool MyCellBox::SelectCellByTextAndId(const std::string& text, int id) {
 
 bool MyCellBox::SelectCellByPrefix(const std::string& prefix) {
     for (unsigned i = 0; i < cells.size(); ++i)
-        if (starts_with_no_case(cells[i]->GetText(), prefix)) return SelectCell(i, true);
+        if (k2200::ascii_starts_with_no_case(cells[i]->GetText(), prefix)) return SelectCell(i, true);
     return false;
 }
 

@@ -1,6 +1,5 @@
 #include "ui/paramdlg/AppearanceDlg.h"
 
-#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstring>
@@ -9,6 +8,7 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/GlobalDlgSection.h"
 #include "core/texts/MenuGlobalsSection.h"
@@ -44,11 +44,7 @@ constexpr uint32_t kBlackText = 0, kWhiteText = 0x00FFFFFFu;
 std::string button_text_colour(uint32_t colour) { return ui::ButtonTextColorToText(colour); }
 
 // Scheme names compare without case, as the file system of the instrument did.
-bool same_name(const std::string& a, const std::string& b) {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
-}
+bool same_name(const std::string& a, const std::string& b) { return k2200::ascii_equal_no_case(a, b); }
 
 int running_mode() { return DisplaySettings::Global().GetDisplayType(); }
 

@@ -1,8 +1,8 @@
 #include "ui/paramdlg/LanguageDlg.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "core/text/StringUtils.h"
 #include "core/texts/GlobalDlgSection.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
@@ -25,10 +25,7 @@ void LanguageDlg::Load(const InstrumentGlobals& globals) {
     globals_ = globals;
     languages_.clear();
     for (const std::string& name : ListLanguageNames(AppPaths::LangDir())) {
-        std::string lower = name;
-        std::transform(lower.begin(), lower.end(), lower.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-        if (Instrument::Global().IsLanguageAllowed(lower)) languages_.push_back(name);
+        if (Instrument::Global().IsLanguageAllowed(k2200::ascii_to_lower(name))) languages_.push_back(name);
     }
     const auto found = std::find(languages_.begin(), languages_.end(), globals_.language);
     languageIndex_ = found == languages_.end() ? -1 : static_cast<int32_t>(found - languages_.begin());

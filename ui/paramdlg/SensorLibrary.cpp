@@ -1,11 +1,10 @@
 #include "ui/paramdlg/SensorLibrary.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstring>
 
 #include "core/sensors/ChannelSettings.h"
 #include "core/sensors/Sensor.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CheckedFormat.h"
 #include "core/texts/MeasDlgSection.h"
@@ -29,12 +28,6 @@ std::string already_defined(const std::string& name) {
 
 bool confirmed(const std::string& name, const std::string& question) {
     return AskYesNo(already_defined(name), question) == msgbits::kYes;
-}
-
-std::string lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 SensorDescription describe(const k2200::Sensor& sensor) {
@@ -131,8 +124,8 @@ void FillSensorLibraryChoices(const SensorDescription& working, MyListBox& choic
     }
     choices.AddTextItem(MeasDlg.User, 1, true);
     if (working.name.empty()) return;
-    const bool lowerCase = lower(MeasDlg.User) == MeasDlg.User;
-    const auto label = [lowerCase](const std::string& text) { return lowerCase ? lower(text) : text; };
+    const bool lowerCase = k2200::ascii_to_lower(MeasDlg.User) == MeasDlg.User;
+    const auto label = [lowerCase](const std::string& text) { return lowerCase ? k2200::ascii_to_lower(text) : text; };
     const auto found = library.find(working.name);
     if (found == library.end() || !(found->second == working))
         choices.AddTextItem(label(k2200::texts::Buttons.Save), kSensorChoiceSave, true);

@@ -1,10 +1,10 @@
 #include "ui/utils/SaveImage.h"
 
-#include <cctype>
 
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/text/Format.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MessagesSection.h"
 #include "platform/gui/Dc.h"
@@ -57,10 +57,7 @@ size_t character_count(const std::string& text) {
 std::string lower_extension(const std::string& path) {
     const std::string name = k2200::path_file_name(path);
     const size_t dot = name.rfind('.');
-    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
-    for (char& c : ext)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext;
+    return dot == std::string::npos ? std::string() : k2200::ascii_to_lower(std::string_view(name).substr(dot));
 }
 
 std::string image_hint_format() { return ToNextGenerationName(k2200::texts::Messages.ImageStorageDestFmt); }

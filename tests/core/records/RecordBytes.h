@@ -57,6 +57,8 @@ struct Bytes {
         for (int i = 0; i < 4; ++i) data[offset + i] = uint8_t(v >> (8 * i));
         return *this;
     }
+    // The bytes as a string, for records read and written as text bytes.
+    std::string str() const { return std::string(data.begin(), data.end()); }
     Bytes& append(const Bytes& other) {
         data.insert(data.end(), other.data.begin(), other.data.end());
         return *this;

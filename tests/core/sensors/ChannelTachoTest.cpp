@@ -1,4 +1,5 @@
 #include "core/sensors/ChannelSettings.h"
+#include "tests/core/records/RecordBytes.h"
 #include "tests/support/MemoryStreamTest.h"
 #include "core/sensors/SensorDescription.h"
 #include "core/sensors/TachoSettings.h"
@@ -17,15 +18,8 @@ namespace {
 using namespace k2200;
 using plat::append_le;
 
-std::string unit_block(uint32_t id, uint32_t prefix) {
-    std::string s;
-    append_le(s, uint32_t{36});
-    append_le(s, id);
-    append_le(s, prefix);
-    s.append(20, '\0');
-    append_le(s, uint32_t{0});
-    return s;
-}
+// The 36-byte unit block of an identity unit without user text.
+std::string unit_block(uint32_t id, uint32_t prefix) { return recordtest::Bytes().unit(id, prefix).str(); }
 
 class SensorRecordBlocks : public testsupport::MemoryStreamTest {
 protected:

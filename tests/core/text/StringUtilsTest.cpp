@@ -48,6 +48,48 @@ TEST(StringUtils, CStringHelpers) {
     EXPECT_EQ(find_text("hello", nullptr), -1);
 }
 
+TEST(StringUtils, AsciiCaseFoldsOnlyAsciiLetters) {
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        const bool upper = b >= 'A' && b <= 'Z', lower = b >= 'a' && b <= 'z';
+        EXPECT_EQ(ascii_to_lower(c), upper ? static_cast<char>(b + 32) : c) << b;
+        EXPECT_EQ(ascii_to_upper(c), lower ? static_cast<char>(b - 32) : c) << b;
+    }
+    // UTF-8 sequences pass through: "É" and "é" stay apart.
+    EXPECT_EQ(ascii_to_lower("Ab\xC3\x89z_Z9"), "ab\xC3\x89z_z9");
+    EXPECT_EQ(ascii_to_upper("Ab\xC3\xA9z_Z9"), "AB\xC3\xA9Z_Z9");
+    EXPECT_EQ(ascii_to_lower(""), "");
+}
+
+TEST(StringUtils, AsciiComparesWithoutCase) {
+    struct Case {
+        const char* a;
+        const char* b;
+        int order;  // the sign of ascii_compare_no_case(a, b)
+    };
+    const Case cases[] = {
+        {"Record", "rECORD", 0},
+        {"", "", 0},
+        {"abc", "ABD", -1},
+        {"ab", "AB c", -1},    // a text that begins the other is less
+        {"_", "A", -1},        // letters fold to lower case: '_' sorts before them
+        {"Z", "[", 1},
+        {"\xC3\x89", "\xC3\xA9", -1},  // other bytes compare as unsigned values
+        {"\xC3\x89", "z", 1},
+    };
+    for (const Case& c : cases) {
+        const int got = ascii_compare_no_case(c.a, c.b);
+        EXPECT_EQ((got > 0) - (got < 0), c.order) << c.a << " / " << c.b;
+        const int back = ascii_compare_no_case(c.b, c.a);
+        EXPECT_EQ((back > 0) - (back < 0), -c.order) << c.b << " / " << c.a;
+        EXPECT_EQ(ascii_equal_no_case(c.a, c.b), c.order == 0) << c.a << " / " << c.b;
+    }
+    EXPECT_TRUE(ascii_starts_with_no_case("COM12", "com"));
+    EXPECT_TRUE(ascii_starts_with_no_case("usb", ""));
+    EXPECT_FALSE(ascii_starts_with_no_case("co", "com"));
+    EXPECT_FALSE(ascii_starts_with_no_case("cam1", "com"));
+}
+
 TEST(StringUtils, StampText) {
     for (const char* yes : {"2024_3_7_9_5_0", "2024_03_07_09_05_00_rest", "1_2_3_4_5_6_7", "-1_+2_ 3_4_5_6"})
         EXPECT_TRUE(is_stamp_text(yes)) << yes;

@@ -21,12 +21,8 @@ protected:
     }
     ~SerialBoardTest() override { utils::SetComPortFolder(""); }
 
-    int Count(const std::string& part) const {
-        int n = 0;
-        for (const auto& line : log.Lines())
-            if (line.find(part) != std::string::npos) ++n;
-        return n;
-    }
+    // Log lines holding the part.
+    int Count(const std::string& part) const { return static_cast<int>(log.Count(part)); }
 
     testsupport::TempDir ports;
     testsupport::AppLogCapture log;

@@ -28,7 +28,6 @@ public:
         if (second) return &pairs;
         return &channels[request.channel];
     }
-    bool FreeRun() const override { return freeRun; }
     // Every cursor at sample i.
     void Seek(size_t i) {
         for (auto& [ch, c] : channels) c.pos = i;
@@ -38,7 +37,6 @@ public:
     std::map<unsigned, ArrayCursor> channels;
     PairArrayCursor pairs;
     std::vector<StreamRequest> requests;
-    bool freeRun = true;
 };
 
 struct AuxiliaryRig : Rig {

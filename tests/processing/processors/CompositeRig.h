@@ -104,9 +104,13 @@ public:
 struct CompositeRig {
     CompositeRig() {
         naming->slot = &slot;
+        SetSensors(Rig::unitOfTime());
+    }
+    // A sensor of 100 mV per unit on each of the four channels of slot and module.
+    void SetSensors(const k2200::Unit& unit) {
         for (unsigned ch = 0; ch < 4; ++ch) {
             k2200::Sensor s;
-            s.unit = Rig::unitOfTime();
+            s.unit = unit;
             s.sensitivity = 100.0f;
             slot.sensors[ch] = s;
             module.sensors[ch] = s;

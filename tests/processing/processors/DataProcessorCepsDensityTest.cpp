@@ -137,14 +137,22 @@ k2200::k2200_item DensityItem(uint32_t seconds) {
     return item;
 }
 
-TEST(DensityTest, InnerOverallValuesCountInTheirClass) {
+// The buffer of a one-second density cell, the rig's sensors in its unit.
+class DensityTest : public ::testing::Test {
+protected:
+    DensityTest() {
+        scope.SaveIcpValues(false);
+        const k2200::k2200_item item = DensityItem(1);
+        if (const k2200::Unit* u = item.Cell().typeParam.GetUnit()) rig.SetSensorUnit(*u);
+        b->SetItem(item);
+    }
     testsupport::SettingsScope scope;
-    scope.SaveIcpValues(false);
     AuxiliaryRig rig;
-    k2200::k2200_item item = DensityItem(1);
-    if (const k2200::Unit* u = item.Cell().typeParam.GetUnit()) rig.SetSensorUnit(*u);
-    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferDensity>>();
-    b->SetItem(item);
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferDensity>> b =
+        std::make_unique<k2200::FinalBuffer<k2200::DataBufferDensity>>();
+};
+
+TEST_F(DensityTest, InnerOverallValuesCountInTheirClass) {
     WidebandFactory factory;
     DataProcessorDensity p(&factory);
     ASSERT_TRUE(rig.BindHere(p, b.get())) << (rig.lastErrors.empty() ? "" : rig.lastErrors[0]);
@@ -183,14 +191,7 @@ TEST(DensityTest, InnerOverallValuesCountInTheirClass) {
     EXPECT_LT(h.Total(), uint64_t(b->recordCount)) << "the classes of the ended reading were cleared";
 }
 
-TEST(DensityTest, InnerStatusBecomesTheDensitysStatus) {
-    testsupport::SettingsScope scope;
-    scope.SaveIcpValues(false);
-    AuxiliaryRig rig;
-    k2200::k2200_item item = DensityItem(1);
-    if (const k2200::Unit* u = item.Cell().typeParam.GetUnit()) rig.SetSensorUnit(*u);
-    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferDensity>>();
-    b->SetItem(item);
+TEST_F(DensityTest, InnerStatusBecomesTheDensitysStatus) {
     WidebandFactory factory;
     DataProcessorDensity p(&factory);
     ASSERT_TRUE(rig.BindHere(p, b.get()));
@@ -202,11 +203,7 @@ TEST(DensityTest, InnerStatusBecomesTheDensitysStatus) {
     EXPECT_EQ(b->histogram.Total(), 0u) << "no value of a failed inner reading";
 }
 
-TEST(DensityTest, NoInnerProcessorFailsInit) {
-    testsupport::SettingsScope scope;
-    AuxiliaryRig rig;
-    auto b = std::make_unique<k2200::FinalBuffer<k2200::DataBufferDensity>>();
-    b->SetItem(DensityItem(1));
+TEST_F(DensityTest, NoInnerProcessorFailsInit) {
     NoFactory factory;
     DataProcessorDensity p(&factory);
     EXPECT_FALSE(rig.BindHere(p, b.get()));

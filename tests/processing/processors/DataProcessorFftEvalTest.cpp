@@ -25,16 +25,6 @@ using namespace proctest;
 
 namespace {
 
-std::vector<double> Noise(size_t n) {
-    std::vector<double> x(n);
-    uint32_t s = 12345;
-    for (double& v : x) {
-        s = 1664525u * s + 1013904223u;
-        v = s / 4294967296.0 - 0.5;
-    }
-    return x;
-}
-
 // A module that records the stream requests and may run with a trigger.
 class RequestModule : public FakeModule {
 public:
@@ -42,10 +32,8 @@ public:
         requests.push_back(r);
         return &cursor;
     }
-    bool FreeRun() const override { return freeRun; }
     double SourceRate() const override { return sourceRate; }
     std::vector<StreamRequest> requests;
-    bool freeRun = true;
     double sourceRate = 65536;
 };
 
@@ -71,14 +59,7 @@ protected:
             if (unit) s.unit = *unit;
         module.sensors = rig.slot.sensors;
         rig.naming->slot = &rig.slot;
-        std::vector<std::string> errors;
-        int code = 0;
-        if (!p.Init(buffer.get(), 0, &code, errors, nullptr, rig.naming)) {
-            ADD_FAILURE() << code << " " << (errors.empty() ? "" : errors[0]);
-            return false;
-        }
-        p.Attach(&module, &code, errors, 0);
-        return p.Start(&module, 0);
+        return BindOn(p, buffer.get(), module, rig.naming);
     }
     void Feed(const std::vector<double>& x, const std::vector<uint8_t>& marks, size_t block = 1024) {
         module.cursor.samples = x;
@@ -216,18 +197,7 @@ TEST_F(SpecEvalTest, NoiseReferenceIsSubtractedFromTheTriggeredReading) {
     ASSERT_TRUE(q.Start(&m2, 0));
     std::vector<uint8_t> m(x.size(), 0);
     m[before + 10] = 1;  // the ring is full: the reference is taken and the reading starts
-    m2.cursor.samples = x;
-    m2.cursor.marks = m;
-    for (size_t start = 0; start < x.size(); start += 1024) {
-        q.GetStarter()->UpdateMayStart();
-        q.CheckStart(&m2);
-        for (size_t i = start; i < std::min(x.size(), start + 1024); ++i) {
-            m2.cursor.pos = i;
-            q.ProcessBlock();
-        }
-        q.AfterBlock();
-        m2.Advance(1024);
-    }
+    FeedBlocks(q, m2, x, m);
     EXPECT_FALSE(q.IsPrefilling());
     ASSERT_EQ(q.ReferenceLines().size(), q.Lines());
     EXPECT_GT(q.ReferenceLines()[5], 0.0);

@@ -22,16 +22,6 @@ using testsupport::AllocationCounter;
 
 namespace {
 
-std::vector<double> Noise(size_t n) {
-    std::vector<double> x(n);
-    uint32_t s = 12345;
-    for (double& v : x) {
-        s = 1664525u * s + 1013904223u;
-        v = s / 4294967296.0 - 0.5;
-    }
-    return x;
-}
-
 class CountingListener : public DataProcessorSpecListener {
 public:
     void OnSpectrumInit(const double* s, unsigned n) override {
@@ -69,20 +59,7 @@ protected:
         p.AddListener(&listener);
         return rig.Bind(p, buffer.get());
     }
-    void Feed(const std::vector<double>& x) {
-        rig.module.cursor.samples = x;
-        rig.module.cursor.marks.assign(x.size(), 0);
-        for (size_t start = 0; start < x.size(); start += 1024) {
-            p.GetStarter()->UpdateMayStart();
-            p.CheckStart(&rig.module);
-            for (size_t i = start; i < std::min(x.size(), start + 1024); ++i) {
-                rig.module.cursor.pos = i;
-                p.ProcessBlock();
-            }
-            p.AfterBlock();
-            rig.module.Advance(1024);
-        }
-    }
+    void Feed(const std::vector<double>& x) { FeedBlocks(p, rig.module, x); }
     void ExpectLines(const std::vector<double>& want, const double* got, double scale, double tol) {
         int bad = 0;
         for (size_t i = 0; i < want.size() && bad < 5; ++i) {

@@ -27,9 +27,7 @@ public:
         requests.push_back(r);
         return &cursor;
     }
-    bool FreeRun() const override { return freeRun; }
     std::vector<StreamRequest> requests;
-    bool freeRun = true;
 };
 
 // The reference frame: two tones either side of the centre and a constant.
@@ -66,29 +64,11 @@ protected:
         for (auto& [ch, s] : rig.slot.sensors)
             if (const k2200::Unit* unit = cell.GetUnit()) s.unit = *unit;
         module.sensors = rig.slot.sensors;
-        std::vector<std::string> errors;
-        int code = 0;
-        if (!p.Init(buffer.get(), 0, &code, errors, nullptr, rig.naming)) {
-            ADD_FAILURE() << code << " " << (errors.empty() ? "" : errors[0]);
-            return false;
-        }
-        p.Attach(&module, &code, errors, 0);
-        return p.Start(&module, 0);
+        return BindOn(p, buffer.get(), module, rig.naming);
     }
     void Feed(const std::vector<double>& i, const std::vector<double>& q, const std::vector<uint8_t>& marks) {
-        module.cursor.samples = i;
         module.cursor.samples2 = q;
-        module.cursor.marks = marks;
-        for (size_t start = 0; start < i.size(); start += 256) {
-            p.GetStarter()->UpdateMayStart();
-            p.CheckStart(&module);
-            for (size_t k = start; k < std::min(i.size(), start + 256); ++k) {
-                module.cursor.pos = k;
-                p.ProcessBlock();
-            }
-            p.AfterBlock();
-            module.Advance(256);
-        }
+        FeedBlocks(p, module, i, marks, 256);
     }
     double C() const { return std::fabs(p.AcGains()[0]); }
 

@@ -37,12 +37,6 @@ void System(size_t n, std::vector<double>& x, std::vector<double>& y) {
         y[i] = 0.5 * x[i] + 0.3 * (i >= 1 ? x[i - 1] : 0.0) - 0.2 * (i >= 2 ? x[i - 2] : 0.0) + 0.05 * e[i];
 }
 
-class TriggerSlot : public FakeSlot {
-public:
-    int32_t TriggerPercent() const override { return percent; }
-    int32_t percent = 0;
-};
-
 struct FrespRun {
     template <class Buffer = k2200::DataBufferFrf>
     bool Bind(k2200::FrespResult result, int32_t lines = 400, uint32_t averages = 4) {
@@ -76,7 +70,7 @@ struct FrespRun {
     const std::vector<double>& View(int op) const { return buffer->View(op)->Samples(0); }
     testsupport::SettingsScope scope;
     Rig rig;
-    TriggerSlot slot;
+    FakeSlot slot;
     PairModule module;
     std::unique_ptr<k2200::DataBufferFresp> buffer;
     DataProcessorFresp p;
@@ -179,7 +173,7 @@ TEST(Fresp, LinesBelowTheCoherenceLimitAreZeroed) {
 
 TEST(Fresp, TheBlockStartsWithThePairsBeforeTheTrigger) {
     FrespRun run;
-    run.slot.percent = 25;
+    run.slot.triggerPercent = 25;
     run.module.freeRun = false;
     ASSERT_TRUE(run.Bind(k2200::FrespResult::H1, 400, 1));
     EXPECT_EQ(run.p.Ring().capacity, 256u);

@@ -119,13 +119,7 @@ class McaRun : public ::testing::Test {
 protected:
     void Bind(bool threePhase, float lineFreq, float speed) {
         scope.SaveIcpValues(false);
-        for (unsigned ch = 0; ch < 4; ++ch) {
-            k2200::Sensor s;
-            s.unit = k2200::Unit{k2200::kUnitAmpere, k2200::kNoPrefix};
-            s.sensitivity = 100.0f;
-            rig.slot.sensors[ch] = s;
-            rig.module.sensors[ch] = s;
-        }
+        rig.SetSensors(k2200::Unit{k2200::kUnitAmpere, k2200::kNoPrefix});
         for (unsigned ch = 0; ch < 3; ++ch) rig.module.channelCursors[ch];  // before the streams are asked for
         buffer = MakeBuffer<k2200::DataBufferMca>(k2200::DataType::Mcsa, 40);
         k2200::k2200_item item = buffer->Item();
@@ -198,13 +192,7 @@ TEST_F(McaRun, OnlineValuesArePhasorsThenIndices) {
 TEST(McaPhaseShifts, ThreePhasesAskForThePhaseShiftSources) {
     testsupport::SettingsScope scope;
     CompositeRig rig;
-    for (unsigned ch = 0; ch < 4; ++ch) {
-        k2200::Sensor s;
-        s.unit = k2200::Unit{k2200::kUnitAmpere, k2200::kNoPrefix};
-        s.sensitivity = 100.0f;
-        rig.slot.sensors[ch] = s;
-        rig.module.sensors[ch] = s;
-    }
+    rig.SetSensors(k2200::Unit{k2200::kUnitAmpere, k2200::kNoPrefix});
     auto buffer = MakeBuffer<k2200::DataBufferMca>(k2200::DataType::Mcsa, 41);
     DataProcessorMca mca;  // the ordinary phase-shift processors
     ASSERT_TRUE(rig.Bind(mca, buffer.get())) << (rig.errors.empty() ? "" : rig.errors[0]);
@@ -225,13 +213,7 @@ TEST(McaPhaseShifts, AnyMemberThatCannotAttachFailsTheSetUp) {
         SCOPED_TRACE(refused);
         testsupport::SettingsScope scope;
         CompositeRig rig;
-        for (unsigned ch = 0; ch < 4; ++ch) {
-            k2200::Sensor s;
-            s.unit = k2200::Unit{k2200::kUnitAmpere, k2200::kNoPrefix};
-            s.sensitivity = 100.0f;
-            rig.slot.sensors[ch] = s;
-            rig.module.sensors[ch] = s;
-        }
+        rig.SetSensors(k2200::Unit{k2200::kUnitAmpere, k2200::kNoPrefix});
         auto buffer = MakeBuffer<k2200::DataBufferMca>(k2200::DataType::Mcsa, 42);
         int made = 0;
         DataProcessorMca mca{[&]() -> std::unique_ptr<DataProcessor> {

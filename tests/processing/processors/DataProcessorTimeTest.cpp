@@ -14,24 +14,6 @@ using namespace proctest;
 
 namespace {
 
-std::vector<double> Tone(size_t n) {
-    std::vector<double> x(n);
-    for (size_t i = 0; i < n; ++i) x[i] = 2.0 * std::sin(2 * M_PI * 1000.0 * double(i) / 25600.0) + 0.5;
-    return x;
-}
-
-class PercentSlot : public FakeSlot {
-public:
-    int32_t TriggerPercent() const override { return percent; }
-    int32_t percent = 0;
-};
-
-class TriggeredModule : public FakeModule {
-public:
-    bool FreeRun() const override { return freeRun; }
-    bool freeRun = true;
-};
-
 class TimeTest : public ::testing::Test {
 protected:
     bool Bind(int32_t samples, uint32_t averages) {
@@ -52,26 +34,13 @@ protected:
         module.sensors = rig.module.sensors;
         return p.Start(&module, 0);
     }
-    void Feed(const std::vector<double>& x, const std::vector<uint8_t>& marks) {
-        module.cursor.samples = x;
-        module.cursor.marks = marks;
-        // Blocks of 512 samples; a reading starts once the ring before the
-        // trigger has filled.
-        for (size_t start = 0; start < x.size(); start += 512) {
-            p.GetStarter()->UpdateMayStart();
-            p.CheckStart(&module);
-            for (size_t i = start; i < std::min(x.size(), start + 512); ++i) {
-                module.cursor.pos = i;
-                p.ProcessBlock();
-            }
-            p.AfterBlock();
-            module.Advance(512);
-        }
-    }
+    // Blocks of 512 samples; a reading starts once the ring before the
+    // trigger has filled.
+    void Feed(const std::vector<double>& x, const std::vector<uint8_t>& marks) { FeedBlocks(p, module, x, marks, 512); }
     testsupport::SettingsScope scope;
     Rig rig;
-    PercentSlot slot;
-    TriggeredModule module;
+    FakeSlot slot;
+    FakeModule module;
     std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> buffer;
     DataProcessorTime p;
 };
@@ -82,7 +51,7 @@ TEST_F(TimeTest, FramesAveragedInStepWithTheMark) {
     ASSERT_EQ(p.Frame().capacity, 256u);
     std::vector<uint8_t> marks(900, 0);
     marks[0] = marks[300] = marks[600] = 1;
-    Feed(Tone(900), marks);
+    Feed(OffsetTone(900), marks);
     ASSERT_EQ(buffer->recordCount, 3);
     EXPECT_TRUE(buffer->storeFlag);
     EXPECT_EQ(buffer->CurrentHeader().avgCount, 3u);
@@ -95,7 +64,7 @@ TEST_F(TimeTest, FramesAveragedInStepWithTheMark) {
 
 TEST_F(TimeTest, OneAverageEveryFullFrameIsAReading) {
     ASSERT_TRUE(Bind(256, 1));
-    Feed(Tone(256), std::vector<uint8_t>(256, 0));
+    Feed(OffsetTone(256), std::vector<uint8_t>(256, 0));
     ASSERT_EQ(buffer->recordCount, 1);
     const testsupport::ReferenceData ref("processing/overall.txt");
     const double c = p.AcGains()[0];
@@ -104,13 +73,13 @@ TEST_F(TimeTest, OneAverageEveryFullFrameIsAReading) {
 
 TEST_F(TimeTest, MissingMarkGivesLowSpeed) {
     ASSERT_TRUE(Bind(256, 2));
-    Feed(Tone(70000), std::vector<uint8_t>(70000, 0));
+    Feed(OffsetTone(70000), std::vector<uint8_t>(70000, 0));
     ASSERT_GE(buffer->recordCount, 1);
     EXPECT_TRUE(buffer->CurrentHeader().status & k2200::MS_LOW_SPEED);
 }
 
 TEST_F(TimeTest, PretriggerSamplesStartTheFrame) {
-    slot.percent = 10;
+    slot.triggerPercent = 10;
     module.freeRun = false;
     ASSERT_TRUE(Bind(2048, 1));
     EXPECT_EQ(p.Header().triggerOffset, 204);

@@ -14,18 +14,6 @@ using namespace proctest;
 
 namespace {
 
-class PercentSlot : public FakeSlot {
-public:
-    int32_t TriggerPercent() const override { return percent; }
-    int32_t percent = 0;
-};
-
-class TriggeredModule : public FakeModule {
-public:
-    bool FreeRun() const override { return freeRun; }
-    bool freeRun = true;
-};
-
 class TolmTest : public ::testing::Test {
 protected:
     bool Bind(float tolmFs, int32_t entries) {
@@ -43,33 +31,15 @@ protected:
         module.sensors = slot.sensors;
         module.rate = 25600;
         rig.naming->slot = &slot;
-        std::vector<std::string> errors;
-        int code = 0;
-        if (!p.Init(buffer.get(), 0, &code, errors, nullptr, rig.naming)) {
-            ADD_FAILURE() << code << " " << (errors.empty() ? "" : errors[0]);
-            return false;
-        }
-        p.Attach(&module, &code, errors, 0);
-        return p.Start(&module, 0);
+        return BindOn(p, buffer.get(), module, rig.naming);
     }
     void Feed(const std::vector<double>& x, const std::vector<uint8_t>& marks, size_t block = 4096) {
-        module.cursor.samples = x;
-        module.cursor.marks = marks;
-        for (size_t start = 0; start < x.size(); start += block) {
-            p.GetStarter()->UpdateMayStart();
-            p.CheckStart(&module);
-            for (size_t i = start; i < std::min(x.size(), start + block); ++i) {
-                module.cursor.pos = i;
-                p.ProcessBlock();
-            }
-            p.AfterBlock();
-            module.Advance(uint32_t(block));
-        }
+        FeedBlocks(p, module, x, marks, block);
     }
     testsupport::SettingsScope scope;
     Rig rig;
-    PercentSlot slot;
-    TriggeredModule module;
+    FakeSlot slot;
+    FakeModule module;
     std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTolmNew>> buffer;
     DataProcessorTolmNew p;
 };
@@ -77,9 +47,7 @@ protected:
 TEST_F(TolmTest, RescaledTraceAgainstNumpy) {
     ASSERT_TRUE(Bind(100.0f, 16));
     EXPECT_DOUBLE_EQ(p.SamplesPerEntry(), 256.0);
-    std::vector<double> x(8 * 512);
-    for (size_t i = 0; i < x.size(); ++i) x[i] = 2.0 * std::sin(2 * M_PI * 1000.0 * double(i) / 25600.0) + 0.5;
-    Feed(x, std::vector<uint8_t>(x.size(), 0));
+    Feed(OffsetTone(8 * 512), std::vector<uint8_t>(8 * 512, 0));
     ASSERT_EQ(buffer->recordCount, 1);
     EXPECT_EQ(buffer->CurrentHeader().waveFinished, 1);
     const testsupport::ReferenceData ref("processing/overall.txt");
@@ -121,7 +89,7 @@ TEST_F(TolmTest, RateBelowTwoIsRefusedAtTheStart) {
 }
 
 TEST_F(TolmTest, HistoryHoldsOneEntryPerPoint) {
-    slot.percent = 20;
+    slot.triggerPercent = 20;
     module.freeRun = false;
     ASSERT_TRUE(Bind(100.0f, 40));  // 20 points; 8 entries of history = 4 points
     EXPECT_EQ(p.HistoryCapacity(), 4u);

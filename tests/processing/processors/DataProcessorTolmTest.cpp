@@ -17,24 +17,6 @@ using namespace proctest;
 
 namespace {
 
-class PercentSlot : public FakeSlot {
-public:
-    int32_t TriggerPercent() const override { return percent; }
-    int32_t percent = 0;
-};
-
-class TriggeredModule : public FakeModule {
-public:
-    bool FreeRun() const override { return freeRun; }
-    bool freeRun = true;
-};
-
-std::vector<double> Tone(size_t n) {
-    std::vector<double> x(n);
-    for (size_t i = 0; i < n; ++i) x[i] = 2.0 * std::sin(2 * M_PI * 1000.0 * double(i) / 25600.0) + 0.5;
-    return x;
-}
-
 class TolmMinMaxTest : public ::testing::Test {
 protected:
     bool Bind(float tolmFs, int32_t points, const std::string& folder = {}) {
@@ -67,23 +49,12 @@ protected:
         return p->Start(&module, 0);
     }
     void Feed(const std::vector<double>& x, const std::vector<uint8_t>& marks, size_t block = 4096) {
-        module.cursor.samples = x;
-        module.cursor.marks = marks;
-        for (size_t start = 0; start < x.size(); start += block) {
-            p->GetStarter()->UpdateMayStart();
-            p->CheckStart(&module);
-            for (size_t i = start; i < std::min(x.size(), start + block); ++i) {
-                module.cursor.pos = i;
-                p->ProcessBlock();
-            }
-            p->AfterBlock();
-            module.Advance(uint32_t(block));
-        }
+        FeedBlocks(*p, module, x, marks, block);
     }
     testsupport::SettingsScope scope;
     Rig rig;
-    PercentSlot slot;
-    TriggeredModule module;
+    FakeSlot slot;
+    FakeModule module;
     RecordingOnline online;
     k2200::k2200_item item;
     std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTolm>> buffer;
@@ -94,7 +65,7 @@ TEST_F(TolmMinMaxTest, MinimaAndMaximaAgainstNumpyAndReadBack) {
     testsupport::TempDir dir;
     ASSERT_TRUE(Bind(50.0f, 8, dir.Path().string()));
     EXPECT_EQ(p->SamplesPerPoint(), 512u);
-    Feed(Tone(8 * 512), std::vector<uint8_t>(8 * 512, 0));
+    Feed(OffsetTone(8 * 512), std::vector<uint8_t>(8 * 512, 0));
     ASSERT_EQ(buffer->recordCount, 1);
     const testsupport::ReferenceData ref("processing/overall.txt");
     const auto& lo = ref["tolm_min"];
@@ -154,7 +125,7 @@ TEST_F(TolmMinMaxTest, PointsBeforeTheTriggerStartTheTrace) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.markPoint);
-        slot.percent = k.percent;
+        slot.triggerPercent = k.percent;
         module.freeRun = false;
         ASSERT_TRUE(Bind(6400.0f, 10));
         EXPECT_EQ(p->HistoryCapacity(), k.history);

@@ -15,12 +15,6 @@ using namespace proctest;
 
 namespace {
 
-class TriggeredModule : public FakeModule {
-public:
-    bool FreeRun() const override { return freeRun; }
-    bool freeRun = true;
-};
-
 class RevolutionsTest : public ::testing::Test {
 protected:
     // A wideband cell of fmax 10 kHz taken over `revolutions` revolutions.
@@ -46,23 +40,10 @@ protected:
         return pp->Start(&module, 0);
     }
     // Samples and marks fed in blocks of 1024 with the module's cycle.
-    void Feed(const std::vector<double>& x, const std::vector<uint8_t>& marks) {
-        module.cursor.samples = x;
-        module.cursor.marks = marks;
-        for (size_t start = 0; start < x.size(); start += 1024) {
-            pp->GetStarter()->UpdateMayStart();
-            pp->CheckStart(&module);
-            for (size_t i = start; i < std::min(x.size(), start + 1024); ++i) {
-                module.cursor.pos = i;
-                pp->ProcessBlock();
-            }
-            pp->AfterBlock();
-            module.Advance(1024);
-        }
-    }
+    void Feed(const std::vector<double>& x, const std::vector<uint8_t>& marks) { FeedBlocks(*pp, module, x, marks); }
     testsupport::SettingsScope scope;
     Rig rig;
-    TriggeredModule module;
+    FakeModule module;
     std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferStatic>> buffer;
     std::unique_ptr<DataProcessorWidebandSpeedControled> pp = std::make_unique<DataProcessorWidebandSpeedControled>();
 };

@@ -46,20 +46,7 @@ protected:
     }
     // Feeds the samples one ProcessBlock call each, in blocks of 1024 with
     // the module's cycle around them.
-    void Feed(const std::vector<double>& x) {
-        rig.module.cursor.samples = x;
-        rig.module.cursor.marks.assign(x.size(), 0);
-        for (size_t start = 0; start < x.size(); start += 1024) {
-            p.GetStarter()->UpdateMayStart();
-            p.CheckStart(&rig.module);
-            for (size_t i = start; i < std::min(x.size(), start + 1024); ++i) {
-                rig.module.cursor.pos = i;
-                p.ProcessBlock();
-            }
-            p.AfterBlock();
-            rig.module.Advance(1024);
-        }
-    }
+    void Feed(const std::vector<double>& x) { FeedBlocks(p, rig.module, x); }
     testsupport::SettingsScope scope;
     Rig rig;
     std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferStatic>> buffer;

@@ -4,6 +4,10 @@
 // its channel records, the naming context, an online cell and a cell log that
 // record their calls, and a small processor that ends its reading after a
 // given number of blocks.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -65,6 +69,7 @@ public:
     }
     double SamplingRate() const override { return rate; }
     double MinimumSpeed() const override { return minimumSpeed; }
+    bool FreeRun() const override { return freeRun; }
     SampleCursor* RequestStream(const StreamRequest&, const StreamRequest*) override { return &cursor; }
 
     // One block of n samples processed.
@@ -83,6 +88,7 @@ public:
     ChannelFlags flags;
     bool repeatMode = false;
     double minimumSpeed = 1.0;
+    bool freeRun = true;
     std::recursive_mutex lock;
     std::map<unsigned, k2200::Sensor> sensors;
     std::map<unsigned, k2200::ChannelSettings> dcChannels;
@@ -290,5 +296,56 @@ struct Rig {
     std::shared_ptr<FakeNaming> naming = std::make_shared<FakeNaming>();
     std::vector<std::string> lastErrors;
 };
+
+// Init, attach and start p over b on the test's own module, without the
+// module's processor list; a failed Init is a test failure with its code and
+// first error.
+inline bool BindOn(DataProcessor& p, k2200::DataBuffer* b, FakeModule& module,
+                   std::shared_ptr<ProcessorNaming> naming) {
+    std::vector<std::string> errors;
+    int code = 0;
+    if (!p.Init(b, 0, &code, errors, nullptr, std::move(naming))) {
+        ADD_FAILURE() << code << " " << (errors.empty() ? "" : errors[0]);
+        return false;
+    }
+    p.Attach(&module, &code, errors, 0);
+    return p.Start(&module, 0);
+}
+
+// Feeds x with its marks (none: all 0) one ProcessBlock call a step, in blocks
+// of blockLength steps with the module's cycle around each.
+inline void FeedBlocks(DataProcessor& p, FakeModule& module, const std::vector<double>& x,
+                       const std::vector<uint8_t>& marks = {}, size_t blockLength = 1024) {
+    module.cursor.samples = x;
+    module.cursor.marks = marks.empty() ? std::vector<uint8_t>(x.size(), 0) : marks;
+    for (size_t start = 0; start < x.size(); start += blockLength) {
+        p.GetStarter()->UpdateMayStart();
+        p.CheckStart(&module);
+        for (size_t i = start; i < std::min(x.size(), start + blockLength); ++i) {
+            module.cursor.pos = i;
+            p.ProcessBlock();
+        }
+        p.AfterBlock();
+        module.Advance(uint32_t(blockLength));
+    }
+}
+
+// n samples at 25600 Hz of a 1 kHz tone of amplitude 2 over an offset of 0.5.
+inline std::vector<double> OffsetTone(size_t n) {
+    std::vector<double> x(n);
+    for (size_t i = 0; i < n; ++i) x[i] = 2.0 * std::sin(2 * M_PI * 1000.0 * double(i) / 25600.0) + 0.5;
+    return x;
+}
+
+// n values of a fixed pseudo-random sequence, uniform in [-0.5, 0.5).
+inline std::vector<double> Noise(size_t n) {
+    std::vector<double> x(n);
+    uint32_t s = 12345;
+    for (double& v : x) {
+        s = 1664525u * s + 1013904223u;
+        v = s / 4294967296.0 - 0.5;
+    }
+    return x;
+}
 
 } // namespace proctest

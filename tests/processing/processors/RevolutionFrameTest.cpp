@@ -23,12 +23,10 @@ public:
 
 class RevolutionModule : public FakeModule {
 public:
-    bool FreeRun() const override { return freeRun; }
     SampleCursor* RequestStream(const StreamRequest&, const StreamRequest* second) override {
         requests += second ? 2 : 1;
         return &pairs;
     }
-    bool freeRun = true;
     int requests = 0;
     PairCursor pairs;
 };

@@ -22,11 +22,9 @@ public:
         if (second) requests.push_back(*second);
         return second && !refuse ? &pairs : nullptr;
     }
-    bool FreeRun() const override { return freeRun; }
     PairCursor pairs;
     std::vector<StreamRequest> requests;
     bool refuse = false;
-    bool freeRun = true;
 };
 
 // Feeds the pairs (x, y) with their marks in blocks of `blockLength` steps.

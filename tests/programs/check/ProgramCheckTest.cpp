@@ -31,6 +31,7 @@
 #include "app/shell/ShellScreen.h"
 #include "app/shell/ShellServices.h"
 #include "core/log/LogLineSink.h"
+#include "core/text/StringUtils.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/log/Logger.h"
 #include "engine/devices/Resetator.h"
@@ -176,9 +177,7 @@ private:
 };
 
 bool SaysNotAvailable(const std::string& text) {
-    std::string lower;
-    for (unsigned char c : text) lower += static_cast<char>(std::tolower(c));
-    return lower.find("not available") != std::string::npos;
+    return k2200::ascii_to_lower(text).find("not available") != std::string::npos;
 }
 
 bool MachineLine(const std::string& line) {

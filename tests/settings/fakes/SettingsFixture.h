@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/log/Logger.h"
 #include "core/units/DbReference.h"
@@ -19,6 +20,8 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
+#include "core/text/TextFile.h"
+#include "system/config/Config.h"
 #include "tests/support/TempDir.h"
 
 namespace settingstest {
@@ -59,6 +62,28 @@ inline void reset_settings_globals() {
     SetWendlePoolFactory(nullptr);
 }
 
+// The lines of a text file; none when it cannot be read.
+inline std::vector<std::string> file_lines(const std::string& path) {
+    k2200::TextFile file;
+    std::vector<std::string> lines;
+    if (file.OpenRead(path)) file.ReadLines(lines);
+    return lines;
+}
+
+// The keys of one section of an INI file in file order.
+inline std::vector<std::string> section_keys(const std::string& path, const std::string& section) {
+    std::vector<std::string> keys;
+    bool inside = false;
+    for (const std::string& line : file_lines(path)) {
+        if (!line.empty() && line.front() == '[') {
+            inside = line == "[" + section + "]";
+            continue;
+        }
+        if (inside) keys.push_back(line.substr(0, line.find('=')));
+    }
+    return keys;
+}
+
 class SettingsTest : public ::testing::Test {
 protected:
     SettingsTest() : logLevel_(k2200::app_log().GetLevel()) { reset_settings_globals(); }
@@ -70,6 +95,16 @@ protected:
     SettingsStore& Store() { return SettingsStore::Global(); }
     std::string MainFile() const { return dir.File("QR7.cfg"); }
     std::string ProfilesDir() const { return dir.File("Profiles"); }
+    // The main file written with text, then the store opened over it and loaded.
+    void LoadMain(const std::string& text, bool fromDefaults = true) {
+        testsupport::WriteFile(MainFile(), text);
+        Store().Open(MainFile(), ProfilesDir());
+        Store().LoadAll(fromDefaults);
+    }
+    // A value as the main file holds it; "<none>" when it does not.
+    std::string Saved(const std::string& section, const std::string& key) {
+        return Tools::Config(MainFile()).GetValue(section, key, "<none>");
+    }
 
     testsupport::TempDir dir;
 

@@ -11,17 +11,12 @@
 #include "system/config/Config.h"
 #include "tests/settings/fakes/SettingsFixture.h"
 
+using settingstest::file_lines;
+using settingstest::section_keys;
 using settingstest::SettingsTest;
 using testsupport::WriteFile;
 
 namespace {
-
-std::vector<std::string> file_lines(const std::string& path) {
-    k2200::TextFile file;
-    std::vector<std::string> lines;
-    if (file.OpenRead(path)) file.ReadLines(lines);
-    return lines;
-}
 
 std::vector<std::string> sections(const std::string& path) {
     std::vector<std::string> names;
@@ -30,29 +25,9 @@ std::vector<std::string> sections(const std::string& path) {
     return names;
 }
 
-std::vector<std::string> section_keys(const std::string& path, const std::string& section) {
-    std::vector<std::string> keys;
-    bool inside = false;
-    for (const std::string& line : file_lines(path)) {
-        if (!line.empty() && line.front() == '[') {
-            inside = line == "[" + section + "]";
-            continue;
-        }
-        if (inside) keys.push_back(line.substr(0, line.find('=')));
-    }
-    return keys;
-}
-
 class ChannelsTest : public SettingsTest {
 protected:
-    void Load(const std::string& text, bool fromDefaults = true) {
-        WriteFile(MainFile(), text);
-        Store().Open(MainFile(), ProfilesDir());
-        Store().LoadAll(fromDefaults);
-    }
-    std::string Saved(const std::string& section, const std::string& key) {
-        return Tools::Config(MainFile()).GetValue(section, key, "<none>");
-    }
+    void Load(const std::string& text, bool fromDefaults = true) { LoadMain(text, fromDefaults); }
     Instrument& I() { return Instrument::Global(); }
 };
 

@@ -12,40 +12,17 @@
 #include "tests/support/Utf16Bytes.h"
 
 using settingstest::FakeFrontPanel;
+using settingstest::file_lines;
+using settingstest::section_keys;
 using settingstest::SettingsTest;
 using testsupport::ReadFile;
 using testsupport::WriteFile;
 
 namespace {
 
-std::vector<std::string> file_lines(const std::string& path) {
-    k2200::TextFile file;
-    std::vector<std::string> lines;
-    if (file.OpenRead(path)) file.ReadLines(lines);
-    return lines;
-}
-
-// The keys of one section in file order.
-std::vector<std::string> section_keys(const std::string& path, const std::string& section) {
-    std::vector<std::string> keys;
-    bool inside = false;
-    for (const std::string& line : file_lines(path)) {
-        if (!line.empty() && line.front() == '[') {
-            inside = line == "[" + section + "]";
-            continue;
-        }
-        if (inside) keys.push_back(line.substr(0, line.find('=')));
-    }
-    return keys;
-}
-
 class GlobalsTest : public SettingsTest {
 protected:
-    void Load(const std::string& globals, bool fromDefaults = true) {
-        WriteFile(MainFile(), "[globals]\n" + globals);
-        Store().Open(MainFile(), ProfilesDir());
-        Store().LoadAll(fromDefaults);
-    }
+    void Load(const std::string& globals, bool fromDefaults = true) { LoadMain("[globals]\n" + globals, fromDefaults); }
     InstrumentGlobals& G() { return InstrumentGlobals::Global(); }
 };
 

@@ -14,14 +14,7 @@ namespace {
 
 class ModulesTest : public SettingsTest {
 protected:
-    void Load(const std::string& text, bool fromDefaults = true) {
-        WriteFile(MainFile(), text);
-        Store().Open(MainFile(), ProfilesDir());
-        Store().LoadAll(fromDefaults);
-    }
-    std::string Saved(const std::string& section, const std::string& key) {
-        return Tools::Config(MainFile()).GetValue(section, key, "<none>");
-    }
+    void Load(const std::string& text, bool fromDefaults = true) { LoadMain(text, fromDefaults); }
     ModuleSettings& M() { return ModuleSettings::Global(); }
 };
 

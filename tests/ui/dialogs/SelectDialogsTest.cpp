@@ -1,11 +1,11 @@
 #include "ui/dialogs/SelectDialogs.h"
 
 #include <algorithm>
-#include <cctype>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/text/StringUtils.h"
 #include "settings/instrument/BearingDatabaseSource.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -47,10 +47,7 @@ public:
     }
     const k2200::BearingRecord* FindByName(std::string_view name) override {
         for (const auto& r : records_)
-            if (r.name.size() == name.size() &&
-                std::equal(name.begin(), name.end(), r.name.begin(),
-                           [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-                return &r;
+            if (k2200::ascii_equal_no_case(r.name, name)) return &r;
         return nullptr;
     }
 
