@@ -28,7 +28,9 @@ import numpy as np
 from scipy import signal as sps
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'data'))
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'support'))
 import reference_data  # noqa: E402
+import wait_bound  # noqa: E402
 
 FS = 65536            # the WAV files' rate (a source rate of the instrument)
 SECONDS = 8   # 3 s of settling (a 1 Hz integrating corner) and a 4-s TOLM record fit
@@ -718,7 +720,7 @@ def refusal_error(measured, app, reason):
 
 
 def run(args, what):
-    done = subprocess.run(args, capture_output=True, text=True, timeout=300)
+    done = subprocess.run(args, capture_output=True, text=True, timeout=wait_bound.seconds())
     if done.returncode != 0:
         raise RuntimeError(f'{what} ended with {done.returncode}: {done.stdout}{done.stderr}')
     return done.stdout
@@ -733,13 +735,13 @@ def measure(job, runner, work, app, source, record, rows, what, results):
     set_id = listing.split('id:')[1].split()[0]
     items = [line.split()[1] for line in listing.split('\n') if line.startswith('item ')]
     measured = subprocess.run([runner, 'record:' + record, 'proj:' + project, 'id:' + set_id, 'workdir:' + app],
-                              capture_output=True, text=True, timeout=300)
+                              capture_output=True, text=True, timeout=wait_bound.seconds())
     out = os.path.join(work, 'out', source)
     if measured.returncode == 0:
         # The full scale typed where the export's question refuses its own proposal.
         exported = subprocess.run([job, 'export', 'proj:' + project, 'id:' + set_id, 'out:' + out,
                                    'fullscale:' + str(TYPED_FULL_SCALE), 'workdir:' + app],
-                                  capture_output=True, text=True, timeout=300)
+                                  capture_output=True, text=True, timeout=wait_bound.seconds())
         with open(os.path.join(out, 'export.txt'), 'w') as f:
             f.write(exported.stdout + exported.stderr)
     failed = 0
