@@ -21,7 +21,6 @@
 #include "tests/app/AppRig.h"
 #include "tests/peers/SimulatedBench.h"
 #include "tests/support/TestData.h"
-#include "tests/support/WaitBound.h"
 
 namespace {
 
@@ -238,23 +237,23 @@ TEST_F(CalibrationScreen, BenchRunOverTerminalAndReport) {
         EXPECT_TRUE(screen->IsMeasuring());
         EXPECT_EQ(AppRig::Caption(0), "Disconnect");
         EXPECT_EQ(AppRig::Pane(0, CMyStatusBar::kRight), texts::Calib.Connected) << AppRig::AllPanes();
-        EXPECT_EQ(bench.Command("v;", testsupport::WaitBoundMs()), "1:3;");
+        EXPECT_EQ(bench.Command("v;"), "1:3;");
         const std::string set = benchtest::SetConfigurationCommand(
             {{"meas.proc.settlingLen", "4096"}, {"meas.proc.measLen", "8192"}, {"meas.proc.measCnt", "3"},
              {"qr7.view", std::to_string(view)}, {"qr7.exportCsv", "1"}, {"qr7.csvPath", "report.csv"}});
-        EXPECT_EQ(bench.Command(set, testsupport::WaitBoundMs()), "1;");
-        EXPECT_EQ(bench.Command("X;", testsupport::WaitBoundMs()), "1;");
+        EXPECT_EQ(bench.Command(set), "1;");
+        EXPECT_EQ(bench.Command("X;"), "1;");
         // The bench asks for the values until the run has all three.
         std::vector<double> levels, frequencies;
         ASSERT_TRUE(rig->WaitUntil([&] {
             benchtest::BenchReply reply;
-            const std::string text = bench.Command("g;", testsupport::WaitBoundMs());
+            const std::string text = bench.Command("g;");
             return benchtest::ParseReply(text, reply) && !reply.payload.empty() &&
                    benchtest::ParseValueLists(reply.payload, levels, frequencies) && levels.size() == 3;
         }));
         for (double f : frequencies) EXPECT_NEAR(f, kBenchToneHz, 0.1);
         ASSERT_TRUE(rig->WaitUntil([&] { return screen->Results().levels.size() == 3; }));
-        EXPECT_EQ(bench.Command("x;", testsupport::WaitBoundMs()), "1;");
+        EXPECT_EQ(bench.Command("x;"), "1;");
         ASSERT_TRUE(rig->WaitUntil([&] { return !screen->IsMeasuring(); }));
         EXPECT_EQ(screen->ConnectionState(), ScreenModulCalib::kNotConnected);
         EXPECT_FALSE(screen->HasBenchThread());
@@ -279,7 +278,7 @@ TEST_F(CalibrationScreen, CloseWhileConnected) {
     ASSERT_NE(screen, nullptr);
     rig->Key(plat::VK_F10);
     ASSERT_TRUE(rig->WaitUntil([&] { return screen->HasBenchThread(); }));
-    EXPECT_EQ(bench.Command("X;", testsupport::WaitBoundMs()), "1;");
+    EXPECT_EQ(bench.Command("X;"), "1;");
     screen->Close(true);
     EXPECT_FALSE(screen->HasBenchThread());
     EXPECT_FALSE(screen->IsMeasuring());
