@@ -225,8 +225,8 @@ TEST_F(RebootPolicyTest, AFailedRestartRebootsOnlyWithThePolicyOn) {
 TEST_F(RebootPolicyTest, AnOpenFailingLongAfterARestart) {
     SerialCom link([](int32_t) {});
     SerialCom::WatchTimes times;
-    // Short, but long enough for the first open to come within it on a busy machine.
-    times.recoveryMs = 1000;
+    // The first open comes within the recovery time however busy the machine.
+    times.recoveryMs = static_cast<uint32_t>(testsupport::WaitBoundMs());
     link.SetWatchTimes(times);
     {
         PtyPeer peer(ports.Path(), 3);
@@ -240,8 +240,11 @@ TEST_F(RebootPolicyTest, AnOpenFailingLongAfterARestart) {
     EXPECT_EQ(Count("IO (COM3): error while opening port"), 0);  // errors not asked for
     EXPECT_TRUE(power->Requests().empty());
 
-    // Past the recovery time: the device did not come back.
-    std::this_thread::sleep_for(std::chrono::milliseconds(times.recoveryMs + 100));
+    // Past the recovery time: the device did not come back. A recovery time
+    // shorter than the pause puts the next open surely after it.
+    times.recoveryMs = 1;
+    link.SetWatchTimes(times);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
     SerialCom::SetRebootPolicy(false);
     EXPECT_FALSE(link.Open("IO (COM3)", SerialPortSettings{3, 9600}, false, true));
     EXPECT_EQ(Count("IO (COM3): Couldn't open after restarting port (timeout elapsed = 1"), 1);
