@@ -46,6 +46,17 @@ void LongProcess::SizePass(const std::vector<std::string>& paths) {
     StartProgress(total);
 }
 
+bool LongProcess::PlanNamedPass(const std::vector<std::string>* names, const std::string& source,
+                                const std::string& target, std::vector<std::pair<std::string, std::string>>& paths) {
+    const std::vector<std::string>& list = names ? *names : kNoNames;
+    if (!all_safe(list))
+        return false;
+    SizePass(joined(source, list));
+    for (const std::string& name : list)
+        paths.emplace_back(path_join(source, name), path_join(target, name));
+    return true;
+}
+
 // ---- Copier ----
 
 Copier::Copier(std::string sourceFolder, std::string targetFolder, const std::vector<std::string>* names,
@@ -57,14 +68,11 @@ Copier::Copier(std::string sourceFolder, std::string targetFolder, const std::ve
       checkSizeLimit_(checkSizeLimit) {}
 
 ResultCode Copier::Run() {
-    const std::vector<std::string>& names = names_ ? *names_ : kNoNames;
-    if (!all_safe(names))
+    std::vector<std::pair<std::string, std::string>> paths;
+    if (!PlanNamedPass(names_, source_, target_, paths))
         return RC_INVALID_NAME;
-    SizePass(joined(source_, names));
     ResultCode result = RC_NOTHING_DONE;
-    for (const std::string& name : names) {
-        const std::string s = path_join(source_, name);
-        const std::string t = path_join(target_, name);
+    for (const auto& [s, t] : paths) {
         if (!path_exists(s))
             continue;
         if ((checkSizeLimit_ && !fits_file_size_limit(s)) || !has_space_for(s, target_))
@@ -208,14 +216,11 @@ ImporterFiles::ImporterFiles(std::string sourceFolder, std::string targetFolder,
     : LongProcess(listener), source_(std::move(sourceFolder)), target_(std::move(targetFolder)), names_(names) {}
 
 ResultCode ImporterFiles::Run() {
-    const std::vector<std::string>& names = names_ ? *names_ : kNoNames;
-    if (!all_safe(names))
+    std::vector<std::pair<std::string, std::string>> paths;
+    if (!PlanNamedPass(names_, source_, target_, paths))
         return RC_INVALID_NAME;
-    SizePass(joined(source_, names));
     ResultCode result = RC_NOTHING_DONE;
-    for (const std::string& name : names) {
-        const std::string s = path_join(source_, name);
-        const std::string t = path_join(target_, name);
+    for (const auto& [s, t] : paths) {
         if (!has_space_for(s, target_))
             return RC_DISK_FULL;
         result = copy_file_to(s, t, false, listener_, nullptr);

@@ -40,6 +40,11 @@ protected:
     // listener to that total (clearing an earlier cancel) and notifies.
     void SizePass(const std::vector<std::string>& paths);
     void StartProgress(uint64_t total);
+    // A pass of named entries from one folder to another (no names: none):
+    // each name's source and target path, in order, and the pass sized; false,
+    // with nothing sized, when a name could leave its folder.
+    bool PlanNamedPass(const std::vector<std::string>* names, const std::string& source, const std::string& target,
+                       std::vector<std::pair<std::string, std::string>>& paths);
 
     FsError lastError_;
     std::string message_;

@@ -27,6 +27,9 @@ struct CalibEvaluation {
 class TestScreenCalibMeas : public TestScreenMeas {
 public:
     using TestScreenMeas::TestScreenMeas;
+    // The first two buttons choose the first two modes.
+    void OnButton0() override { SetMode(0); }
+    void OnButton1() override { SetMode(1); }
 
     std::string refUnitText;
     int mode = 0;
@@ -44,8 +47,6 @@ public:
     explicit TestScreenCalibAc(TestScreenHost& host);
     std::string GetTitle() const override { return "Calibration AC"; }
     void SetupKeys() override;
-    void OnButton0() override { SetMode(0); }
-    void OnButton1() override { SetMode(1); }
     bool CanStart() override;
     void OnStopped() override;
     void Draw() override;
@@ -62,8 +63,6 @@ public:
     explicit TestScreenCalibDc(TestScreenHost& host);
     std::string GetTitle() const override { return "Calibration DC"; }
     void SetupKeys() override;
-    void OnButton0() override { SetMode(0); }
-    void OnButton1() override { SetMode(1); }
     void OnButton2() override { SetMode(2); }
     bool CanStart() override;
     void OnStopped() override;

@@ -23,13 +23,19 @@ bool grow(std::vector<double>& work, int n) {
 
 } // namespace
 
-bool HalvingChain::Init(int stages, int maxLength) {
+template <class Stage>
+bool RateChain<Stage>::InitStages(int stages, int workLength) {
     stages_ = std::max(stages, 0);
-    states_.assign(static_cast<size_t>(stages_), plat::dsp::FirDecimator());
+    states_.assign(static_cast<size_t>(stages_), Stage());
     bool ok = true;
     for (auto& s : states_) ok = s.Init(kLowPassFactor2Taps, kLowPassFactor2Count, 2, 0) && ok;
-    return grow(work_, maxLength / 2) && ok;
+    return grow(work_, workLength) && ok;
 }
+
+template class RateChain<plat::dsp::FirDecimator>;
+template class RateChain<plat::dsp::FirInterpolator>;
+
+bool HalvingChain::Init(int stages, int maxLength) { return InitStages(stages, maxLength / 2); }
 
 bool HalvingChain::Process(const double* src, int n, double* dst, int expected) {
     if (n < 0) return false;
@@ -45,13 +51,7 @@ bool HalvingChain::Process(const double* src, int n, double* dst, int expected) 
     return n == expected;
 }
 
-bool DoublingChain::Init(int stages, int maxLength) {
-    stages_ = std::max(stages, 0);
-    states_.assign(static_cast<size_t>(stages_), plat::dsp::FirInterpolator());
-    bool ok = true;
-    for (auto& s : states_) ok = s.Init(kLowPassFactor2Taps, kLowPassFactor2Count, 2, 0) && ok;
-    return grow(work_, maxLength) && ok;
-}
+bool DoublingChain::Init(int stages, int maxLength) { return InitStages(stages, maxLength); }
 
 bool DoublingChain::Process(const double* src, int n, double* dst, int expected) {
     if (n < 0) return false;

@@ -14,33 +14,37 @@
 
 namespace SignalAnalysis {
 
-class HalvingChain {
+// What both chains keep: one factor-2 stage each and the work array.
+template <class Stage>
+class RateChain {
 public:
-    // A negative count of stages counts as 0; maxLength reserves the work array.
+    int32_t Stages() const { return stages_; }
+
+protected:
+    // A negative count of stages counts as 0; the work array gets room for
+    // workLength values.
+    bool InitStages(int stages, int workLength);
+
+    int32_t stages_ = 0;
+    std::vector<double> work_;
+    std::vector<Stage> states_;
+};
+
+class HalvingChain : public RateChain<plat::dsp::FirDecimator> {
+public:
+    // maxLength reserves the work array.
     bool Init(int stages, int maxLength = 0);
     // dst (room for n values) receives n / 2^stages values; true when that is
     // `expected`. False as soon as a stage meets an odd count.
     bool Process(const double* src, int n, double* dst, int expected);
-    int32_t Stages() const { return stages_; }
-
-private:
-    int32_t stages_ = 0;
-    std::vector<double> work_;
-    std::vector<plat::dsp::FirDecimator> states_;
 };
 
-class DoublingChain {
+class DoublingChain : public RateChain<plat::dsp::FirInterpolator> {
 public:
     bool Init(int stages, int maxLength = 0);
     // dst (room for `expected` values) receives n x 2^stages values; true when
     // that is `expected`. False as soon as a stage would not fit.
     bool Process(const double* src, int n, double* dst, int expected);
-    int32_t Stages() const { return stages_; }
-
-private:
-    int32_t stages_ = 0;
-    std::vector<double> work_;
-    std::vector<plat::dsp::FirInterpolator> states_;
 };
 
 // n halved `stages` times; false at the first odd value (left in out), or for

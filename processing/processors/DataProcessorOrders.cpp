@@ -293,6 +293,15 @@ bool DataProcessorOrdSpecNew::ProcessSources() {
     return Finish(sp / double(revolutions), 0.0);
 }
 
+void DataProcessorOrdSpecNew::StoreLines() {
+    header.valueCount = lineCount;
+    specBuffer->Allocate(lineCount);
+    std::copy(amplitude.begin(), amplitude.end(), specBuffer->Spectrum());
+    std::copy(phase.begin(), phase.end(), specBuffer->Spectrum2());
+    specBuffer->spectrum3.clear();
+    specBuffer->spectrum4.clear();
+}
+
 bool DataProcessorOrdSpecNew::Finish(double step, double start) {
     const bool complete = AdvanceReading(speedAverager, target);
     const int order = integrations.empty() ? 0 : integrations[0];
@@ -320,12 +329,7 @@ bool DataProcessorOrdSpecNew::Finish(double step, double start) {
     cut(amplitude);
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
-        header.valueCount = lineCount;
-        specBuffer->Allocate(lineCount);
-        std::copy(amplitude.begin(), amplitude.end(), specBuffer->Spectrum());
-        std::copy(phase.begin(), phase.end(), specBuffer->Spectrum2());
-        specBuffer->spectrum3.clear();
-        specBuffer->spectrum4.clear();
+        StoreLines();
         if (averager->Lower().size() >= lineCount && averager->Upper().size() >= lineCount) {
             for (auto* out : {&specBuffer->spectrum3, &specBuffer->spectrum4}) {
                 const std::vector<double>& src = out == &specBuffer->spectrum3 ? averager->Lower() : averager->Upper();
@@ -446,12 +450,7 @@ bool DataProcessorOrdFullSpecNew::ProcessSources() {
         const bool complete = AdvanceReading(speedAverager, target);
         {
             std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
-            header.valueCount = lineCount;
-            specBuffer->Allocate(lineCount);
-            std::copy(amplitude.begin(), amplitude.end(), specBuffer->Spectrum());
-            std::copy(phase.begin(), phase.end(), specBuffer->Spectrum2());
-            specBuffer->spectrum3.clear();
-            specBuffer->spectrum4.clear();
+            StoreLines();
             specBuffer->RebuildArrays();
             StoreReading(complete, true);
         }

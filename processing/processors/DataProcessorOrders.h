@@ -106,6 +106,9 @@ protected:
     // Averaging, integration, band limits and the store of lines amplitude
     // and phase lines of line step m.
     bool Finish(double step, double start);
+    // The amplitude and phase lines into the buffer, its min/max spectra
+    // emptied; under the buffer's lock.
+    void StoreLines();
     void SetupAveragers();
     // What the square roots of the averaged powers are multiplied by.
     virtual double MinMaxFactor() const { return 1.0; }

@@ -526,13 +526,20 @@ void RunOnce(ToneRig& t, ScreenModulAnalyser& screen) {
     ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
 }
 
-TEST(AnalyserScreen, RouteAsksAboutDataUntilAlwaysContinue) {
-    ScreenModulAnalyser::DoNotAskAgain() = false;
-    ToneRig t;
-    ScreenModulAnalyser* screen = t.Open(2, "Pump");
+// The project "Pump" opened in module `module`, its message boxes answered by
+// the rig, after one run stopped by the user.
+void OpenedAndRunOnce(ToneRig& t, unsigned module, ScreenModulAnalyser*& screen) {
+    screen = t.Open(module, "Pump");
     ASSERT_NE(screen, nullptr);
     t.rig.Boxes();
     RunOnce(t, *screen);
+}
+
+TEST(AnalyserScreen, RouteAsksAboutDataUntilAlwaysContinue) {
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+    ToneRig t;
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 2, screen));
     // The route saves its readings at the end of the run.
     EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
     EXPECT_FALSE(t.rig.Boxes().Saw(texts::Messages.MeasPlaceContainsData));
@@ -576,10 +583,8 @@ TEST(AnalyserScreen, RouteMeasuresAllOrOnlyTheEmptyMeasurements) {
         SCOPED_TRACE(answer);
         ScreenModulAnalyser::DoNotAskAgain() = true;
         ToneRig t;
-        ScreenModulAnalyser* screen = t.Open(2, "Pump");
-        ASSERT_NE(screen, nullptr);
-        t.rig.Boxes();
-        RunOnce(t, *screen);
+        ScreenModulAnalyser* screen = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 2, screen));
         const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
         ASSERT_EQ(buffers.size(), 2u);
         // The spectrum keeps its reading, the overall value is empty again.
@@ -806,10 +811,8 @@ TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
     for (const Case c : {Case{false, true}, Case{true, false}}) {
         SCOPED_TRACE(c.force);
         ToneRig t;
-        ScreenModulAnalyser* screen = t.Open(1, "Pump");
-        ASSERT_NE(screen, nullptr);
-        t.rig.Boxes();
-        RunOnce(t, *screen);
+        ScreenModulAnalyser* screen = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 1, screen));
         ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
         t.rig.Boxes().seen.clear();
         t.rig.Boxes().planned = {msgbits::kNo};
@@ -923,10 +926,8 @@ private:
 
 TEST(AnalyserScreen, SaveDataShowsItsNoticeOnTheScreen) {
     ToneRig t;
-    ScreenModulAnalyser* screen = t.Open(1, "Pump");
-    ASSERT_NE(screen, nullptr);
-    t.rig.Boxes();
-    RunOnce(t, *screen);
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 1, screen));
     ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
     NoticeWatcher watcher;
     watcher.Start();

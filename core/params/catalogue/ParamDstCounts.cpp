@@ -26,11 +26,11 @@ void ParamDstHits::CheckValue(const uint32_t& value) const {
 }
 ChoiceList ParamDstHits::GetChoices() const { return user_only(); }
 
+ChoiceList ParamDstIdentity::GetChoices() const { return MakeChoices(std::vector<uint32_t>{0}, true); }
+
 std::string ParamDstMachineId::GetCaption() const { return catalogue_texts().MachineId.Get(); }
-ChoiceList ParamDstMachineId::GetChoices() const { return MakeChoices(std::vector<uint32_t>{0}, true); }
 
 std::string ParamDstMachinePartId::GetCaption() const { return catalogue_texts().MachinePartId.Get(); }
-ChoiceList ParamDstMachinePartId::GetChoices() const { return MakeChoices(std::vector<uint32_t>{0}, true); }
 
 std::string ParamDstSourceId::GetCaption() const { return catalogue_texts().SourceID.Get(); }
 ChoiceList ParamDstSourceId::GetChoices() const { return user_only(); }

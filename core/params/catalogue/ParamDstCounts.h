@@ -24,22 +24,24 @@ public:
 };
 
 // Identities: any number; offered 0 and a typed number.
-class ParamDstMachineId final : public ParamDstUInt32Common {
+class ParamDstIdentity : public ParamDstUInt32Common {
 public:
     using ParamDstUInt32Common::ParamDstUInt32Common;
-    std::string GetCaption() const override;
     uint32_t GetDefault() const override { return 0; }
     void CheckValue(const uint32_t&) const override {}
     ChoiceList GetChoices() const override;
 };
 
-class ParamDstMachinePartId final : public ParamDstUInt32Common {
+class ParamDstMachineId final : public ParamDstIdentity {
 public:
-    using ParamDstUInt32Common::ParamDstUInt32Common;
+    using ParamDstIdentity::ParamDstIdentity;
     std::string GetCaption() const override;
-    uint32_t GetDefault() const override { return 0; }
-    void CheckValue(const uint32_t&) const override {}
-    ChoiceList GetChoices() const override;
+};
+
+class ParamDstMachinePartId final : public ParamDstIdentity {
+public:
+    using ParamDstIdentity::ParamDstIdentity;
+    std::string GetCaption() const override;
 };
 
 class ParamDstSourceId final : public ParamDstUInt32Common {

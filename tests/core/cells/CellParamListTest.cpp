@@ -346,6 +346,12 @@ std::vector<Row> wideband_rows() {
     return std::vector<Row>(rows.begin() + 2, rows.end());
 }
 
+// The rows of a Spectrum cell from the `first` of its table's rows on.
+std::vector<Row> spec_rows_from(size_t first) {
+    std::vector<Row> rows = list_cases()[3].rows;
+    return std::vector<Row>(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
+}
+
 std::vector<Row> concat(std::vector<Row> a, const std::vector<Row>& b) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
@@ -360,10 +366,9 @@ TEST_F(CellParamList, DensityAndMinMaxListTheirSourceAfterTheirOwnRows) {
                                wideband_rows()));
 
     DataCellTypeParam minMax = celltest::cell_of_type(35, 4);
-    std::vector<Row> spec = list_cases()[3].rows;
     ExpectList(minMax, concat({TYPE_ROW, ALL, RECORD_ROW(ParamDstDurationSeconds, duration, "Duration [hh:mm]"),
                                SOURCE_TYPE_ROW, ALL},
-                              std::vector<Row>(spec.begin() + 2, spec.end())));
+                              spec_rows_from(2)));
 
     // The source part alone.
     ExpectList(density, concat({SOURCE_TYPE_ROW, ALL}, wideband_rows()), false);
@@ -406,16 +411,8 @@ TEST_F(CellParamList, FixedTypeAndFixedChannels) {
                        CELL_ROW(ParamDstNumAvg, FrespParams, avgnum, "Avg"),
                        CELL_ROW(ParamDstOverlap, FrespParams, overlap, "Overlap")});
     DataCellTypeParam spec = celltest::cell_of_type(4);
-    ExpectList(spec, {TYPE_ROW, CELL_ROW(ParamDstWindow, SpecParams, window.kind, "Window"),
-                      CELL_ROW(ParamDstUnit, SpecParams, unit, "unit"),
-                      CELL_ROW(ParamDstZoomSpectrum, SpecParams, truezoom, "Zoom Spectrum"),
-                      CELL_ROW(ParamDstHighpass, SpecParams, fmin, kFmin),
-                      CELL_ROW(ParamDstRangeTolerateUser, SpecParams, fmax, kRange),
-                      CELL_ROW(ParamDstLines, SpecParams, lines, "Lines"),
-                      CELL_ROW(ParamDstSpecAvgEx, SpecParams, avgtype, "Averaging"),
-                      CELL_ROW(ParamDstNumAvg, SpecParams, avgnum, "Avg"),
-                      CELL_ROW(ParamDstOverlap, SpecParams, overlap, "Overlap"),
-                      CELL_ROW(ParamDstFullSpectrum, SpecParams, full, "Full Spectrum")});
+    // Without the channel rows: from the window on.
+    ExpectList(spec, concat({TYPE_ROW}, spec_rows_from(3)));
     DataCellTypeParam order = celltest::cell_of_type(29);
     const ParamList orderList = order.BuildParamList(instrument.conditions);
     ASSERT_GE(orderList.size(), 2u);
@@ -443,18 +440,13 @@ TEST_F(CellParamList, ManualEntry) {
 
 TEST_F(CellParamList, DualAndZoomSpectra) {
     DataCellTypeParam dual = celltest::cell_with<SpecParams>(4, [](SpecParams& m) { m.full = true; });
-    ExpectList(dual, {TYPE_ROW, ALL, CELL_ROW(ParamDstChannel, SpecParams, channel, "channel_1"),
-                      CELL_ROW(ParamDstWindow, SpecParams, window.kind, "Window"),
-                      CELL_ROW(ParamDstChannel, SpecParams, channel2, "channel_2"),
-                      CELL_ROW(ParamDstWindow, SpecParams, window2.kind, "Window"),
-                      CELL_ROW(ParamDstUnit, SpecParams, unit, "unit"),
-                      CELL_ROW(ParamDstHighpass, SpecParams, fmin, kFmin),
-                      CELL_ROW(ParamDstRangeTolerateUser, SpecParams, fmax, kRange),
-                      CELL_ROW(ParamDstLines, SpecParams, lines, "Lines"),
-                      CELL_ROW(ParamDstSpecAvgEx, SpecParams, avgtype, "Averaging"),
-                      CELL_ROW(ParamDstNumAvg, SpecParams, avgnum, "Avg"),
-                      CELL_ROW(ParamDstOverlap, SpecParams, overlap, "Overlap"),
-                      CELL_ROW(ParamDstFullSpectrum, SpecParams, full, "Full Spectrum")});
+    // Each channel with its window, then the rows from the high-pass on.
+    ExpectList(dual, concat({TYPE_ROW, ALL, CELL_ROW(ParamDstChannel, SpecParams, channel, "channel_1"),
+                             CELL_ROW(ParamDstWindow, SpecParams, window.kind, "Window"),
+                             CELL_ROW(ParamDstChannel, SpecParams, channel2, "channel_2"),
+                             CELL_ROW(ParamDstWindow, SpecParams, window2.kind, "Window"),
+                             CELL_ROW(ParamDstUnit, SpecParams, unit, "unit")},
+                            spec_rows_from(6)));
 
     DataCellTypeParam zoom = celltest::cell_with<SpecParams>(4, [](SpecParams& m) { m.truezoom = true; });
     ExpectList(zoom, {TYPE_ROW, ALL, CELL_ROW(ParamDstChannel, SpecParams, channel, "channel"),

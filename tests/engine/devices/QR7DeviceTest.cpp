@@ -122,6 +122,22 @@ protected:
         resetator_factory().Set(nullptr);
     }
     bool savedRemeasuring = InstrumentGlobals::Global().remeasuring;
+    // Gives the device the source and runs its loop until the loop ends.
+    static ::testing::AssertionResult RunsToItsEnd(QR7Device& device, std::unique_ptr<SignalSource> source) {
+        device.SetSignalSource(std::move(source), nullptr);
+        if (!device.StartMeasLoop()) return ::testing::AssertionFailure() << "the loop did not start";
+        if (!Eventually([&] { return !device.IsThreadAlive(); }))
+            return ::testing::AssertionFailure() << "the loop did not end";
+        return ::testing::AssertionSuccess();
+    }
+    // Starts the device on a source that never delivers, watched for 100 ms.
+    static bool StartsSilentUnderWatchdog(QR7Device& device, SourceSlot* slot) {
+        auto source = std::make_unique<FrameFeedSource>(true);
+        source->silent = true;
+        device.SetWatchdogTimeout(100);
+        device.SetSignalSource(std::move(source), slot);
+        return device.StartMeasLoop();
+    }
     int Count(const std::string& part) const {
         int n = 0;
         for (const auto& line : log.Lines())
@@ -135,9 +151,7 @@ TEST_F(QR7DeviceTest, InitialisationBlocksThenMeasuredBlocksUntilTheSourceEnds) 
     CountingDevice device(2);
     auto source = std::make_unique<FrameFeedSource>(false);
     for (uint8_t i = 0; i < 6; ++i) source->Add(i);
-    device.SetSignalSource(std::move(source), nullptr);
-    ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(RunsToItsEnd(device, std::move(source)));
     EXPECT_EQ(device.initBlocks.load(), 2);
     EXPECT_EQ(device.blocks.load(), 4);
     EXPECT_EQ(device.ends.load(), 1);
@@ -198,9 +212,7 @@ TEST_F(QR7DeviceTest, InitialisationBlocksCarryTheSettlingTaper) {
         Recording device(blocks);
         auto source = std::make_unique<FrameFeedSource>(false);
         source->Endless(blocks + 2);
-        device.SetSignalSource(std::move(source), nullptr);
-        ASSERT_TRUE(device.StartMeasLoop());
-        ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
+        ASSERT_TRUE(RunsToItsEnd(device, std::move(source)));
         const double scale = device.DataPath().Decoder().GetScale(0);
         ASSERT_NE(scale, 0.0);
         const uint64_t length = uint64_t{blocks} * enginetest::FeedSource::kSamples;
@@ -242,9 +254,7 @@ TEST_F(QR7DeviceTest, RestartOnRequestAndAStopWinsOverIt) {
     auto source = std::make_unique<FrameFeedSource>(false);
     source->offline = true;
     for (uint8_t i = 0; i < 6; ++i) source->Add(i);
-    device.SetSignalSource(std::move(source), nullptr);
-    ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(RunsToItsEnd(device, std::move(source)));
     EXPECT_EQ(device.rounds.load(), 2);
     EXPECT_EQ(device.blocks.load(), 2) << "no block after the one that asked";
     EXPECT_EQ(Count("restart requested"), 1);
@@ -257,9 +267,7 @@ TEST_F(QR7DeviceTest, AFileAtItsEndIsNotMeasuredAgain) {
     auto source = std::make_unique<FrameFeedSource>(false);
     source->offline = true;
     for (uint8_t i = 0; i < 3; ++i) source->Add(i);
-    device.SetSignalSource(std::move(source), nullptr);
-    ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(RunsToItsEnd(device, std::move(source)));
     EXPECT_EQ(device.rounds.load(), 1);
     EXPECT_EQ(device.blocks.load(), 3);
     EXPECT_EQ(Count("Board 1: Disconnect End"), 1);
@@ -280,9 +288,7 @@ TEST_F(QR7DeviceTest, AFileThatCannotStartIsNotMeasuredAgain) {
     CountingDevice device(0);
     auto source = std::make_unique<Refusing>();
     Refusing* raw = source.get();
-    device.SetSignalSource(std::move(source), nullptr);
-    ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); })) << raw->transfers.load() << " passes";
+    ASSERT_TRUE(RunsToItsEnd(device, std::move(source))) << raw->transfers.load() << " passes";
     EXPECT_EQ(device.rounds.load(), 1);
     EXPECT_EQ(raw->transfers.load(), 1);
     EXPECT_EQ(device.errors.load(), 1);
@@ -301,9 +307,7 @@ TEST_F(QR7DeviceTest, FrameNumberJumpsAreHeadErrors) {
         auto source = std::make_unique<FrameFeedSource>(false);
         for (uint8_t i = 0; i < 5; ++i) source->Add(i);
         source->Add(c.wrong);
-        device.SetSignalSource(std::move(source), nullptr);
-        ASSERT_TRUE(device.StartMeasLoop());
-        ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
+        ASSERT_TRUE(RunsToItsEnd(device, std::move(source)));
         EXPECT_EQ(Count(c.line), 1) << c.line;
         EXPECT_EQ(device.Status().GetErrorCode(), QR7Device::kErrorHead);
         EXPECT_EQ(device.blocks.load(), 4);
@@ -317,9 +321,7 @@ TEST_F(QR7DeviceTest, AWrongChecksumIsAHeadError) {
     source->Add(0);
     source->Add(1);
     source->Damage(FrameFeedSource::kGroups * 25 + 15, 0x0f);  // the XOR byte of the second frame
-    device.SetSignalSource(std::move(source), nullptr);
-    ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(RunsToItsEnd(device, std::move(source)));
     EXPECT_EQ(Count("HEAD ERROR CHSUM"), 1);
     EXPECT_EQ(device.blocks.load(), 1);
 }
@@ -358,9 +360,7 @@ TEST_F(QR7DeviceTest, StopOnTheMeasurementThreadIsRefused) {
     auto source = std::make_unique<FrameFeedSource>(false);
     source->Add(0);
     source->Add(1);
-    device.SetSignalSource(std::move(source), nullptr);
-    ASSERT_TRUE(device.StartMeasLoop());
-    ASSERT_TRUE(Eventually([&] { return !device.IsThreadAlive(); }));
+    ASSERT_TRUE(RunsToItsEnd(device, std::move(source)));
     EXPECT_EQ(device.blocks.load(), 2);
     EXPECT_EQ(Count("Board 1: StopMeasLoop refused on the measurement thread"), 2);
 }
@@ -433,11 +433,7 @@ TEST_F(QR7DeviceTest, TheWatchdogResetsABoardThatDeliversNothing) {
     slot.boardNumber = 3;
     {
         CountingDevice device(0);
-        auto source = std::make_unique<FrameFeedSource>(true);
-        source->silent = true;
-        device.SetWatchdogTimeout(100);
-        device.SetSignalSource(std::move(source), &slot);
-        ASSERT_TRUE(device.StartMeasLoop());
+        ASSERT_TRUE(StartsSilentUnderWatchdog(device, &slot));
         ASSERT_TRUE(Eventually([&] { return Count("watchdog timeout") >= 2; }));
         device.StopMeasLoop();
     }
@@ -454,11 +450,7 @@ TEST_F(QR7DeviceTest, AResetBoardThatDoesNotOpenCountsTheReset) {
     factory->log->openFails = true;
     resetator_factory().Set(factory);
     CountingDevice device(0);
-    auto source = std::make_unique<FrameFeedSource>(true);
-    source->silent = true;
-    device.SetWatchdogTimeout(100);
-    device.SetSignalSource(std::move(source), nullptr);
-    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(StartsSilentUnderWatchdog(device, nullptr));
     ASSERT_TRUE(Eventually([&] {
         std::lock_guard lock(factory->log->lock);
         return !factory->log->marked.empty();
@@ -470,11 +462,7 @@ TEST_F(QR7DeviceTest, AResetBoardThatDoesNotOpenCountsTheReset) {
 
 TEST_F(QR7DeviceTest, WithoutAResetBoardTheWatchdogSaysSo) {
     CountingDevice device(0);
-    auto source = std::make_unique<FrameFeedSource>(true);
-    source->silent = true;
-    device.SetWatchdogTimeout(100);
-    device.SetSignalSource(std::move(source), nullptr);
-    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(StartsSilentUnderWatchdog(device, nullptr));
     ASSERT_TRUE(Eventually([&] { return Count("the board cannot be reset") > 0; }));
     device.StopMeasLoop();
     EXPECT_FALSE(device.IsThreadAlive());

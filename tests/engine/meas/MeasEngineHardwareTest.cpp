@@ -82,80 +82,75 @@ long VoluntarySwitches() {
     return usage.ru_nvcsw;
 }
 
-TEST(MeasEngineHardware, RunsTheHardwareModuleAndClosesIt) {
-    testsupport::AppLogCapture log;
-    auto maker = std::make_shared<Maker>();
-    signal_source_maker().Set(maker);
-    {
-        Instrument instrument;
+// One board of one source whose frames come from the maker, a processor
+// factory and a time buffer to measure; the maker is in place for the test.
+class MeasEngineHardware : public ::testing::Test {
+protected:
+    MeasEngineHardware() { signal_source_maker().Set(maker); }
+    ~MeasEngineHardware() override { signal_source_maker().Set(nullptr); }
+    static Instrument& OneSlot(Instrument& instrument) {
         instrument.InitCnt(1, 1);
-        ASSERT_EQ(instrument.slots.size(), 1u);
-        InstrumentEngineView view(instrument);
-        auto processors = std::make_shared<Processors>();
-        auto buffer = proctest::MakeTimeBuffer(1);
-        {
-            MeasEngine engine(view);
-            engine.SetProcessorFactory(processors);
-            std::vector<std::string> errors, warnings;
-            ASSERT_TRUE(engine.Init(errors, "set", nullptr));
-            int32_t code = -1;
-            std::vector<k2200::DataBuffer*> all{buffer.get()};
-            ASSERT_TRUE(engine.AddMeas(buffer.get(), all, code, errors, warnings)) << code;
-            ASSERT_EQ(engine.ModuleCount(), 1u);
-            ASSERT_TRUE(engine.EndInitialisation(errors, false));
-            EXPECT_EQ(engine.GetInstrumentStatuses().size(), 1u);
-            ASSERT_TRUE(engine.StartMeasuring());
-            ASSERT_EQ(maker->made.size(), 1u);
-            EXPECT_TRUE(testsupport::Eventually([&] { return maker->made[0]->Delivered() >= 20; }));
-            // Close from another thread ends the engine thread and the
-            // module's measurement thread before it returns.
-            bool closed = false;
-            std::thread([&] { closed = engine.Close(); }).join();
-            EXPECT_TRUE(closed);
-            EXPECT_FALSE(engine.IsThreadRunning());
-            EXPECT_EQ(engine.ModuleCount(), 0u);
-            EXPECT_TRUE(log.Contains("Board 1: MeasLoop BEGIN"));
-        }
+        return instrument;
     }
-    signal_source_maker().Set(nullptr);
+
+    testsupport::AppLogCapture log;
+    std::shared_ptr<Maker> maker = std::make_shared<Maker>();
+    Instrument instrument;
+    InstrumentEngineView view{OneSlot(instrument)};
+    std::shared_ptr<Processors> processors = std::make_shared<Processors>();
+    std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferTime>> buffer = proctest::MakeTimeBuffer(1);
+};
+
+TEST_F(MeasEngineHardware, RunsTheHardwareModuleAndClosesIt) {
+    ASSERT_EQ(instrument.slots.size(), 1u);
+    MeasEngine engine(view);
+    engine.SetProcessorFactory(processors);
+    std::vector<std::string> errors, warnings;
+    ASSERT_TRUE(engine.Init(errors, "set", nullptr));
+    int32_t code = -1;
+    std::vector<k2200::DataBuffer*> all{buffer.get()};
+    ASSERT_TRUE(engine.AddMeas(buffer.get(), all, code, errors, warnings)) << code;
+    ASSERT_EQ(engine.ModuleCount(), 1u);
+    ASSERT_TRUE(engine.EndInitialisation(errors, false));
+    EXPECT_EQ(engine.GetInstrumentStatuses().size(), 1u);
+    ASSERT_TRUE(engine.StartMeasuring());
+    ASSERT_EQ(maker->made.size(), 1u);
+    EXPECT_TRUE(testsupport::Eventually([&] { return maker->made[0]->Delivered() >= 20; }));
+    // Close from another thread ends the engine thread and the
+    // module's measurement thread before it returns.
+    bool closed = false;
+    std::thread([&] { closed = engine.Close(); }).join();
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(engine.IsThreadRunning());
+    EXPECT_EQ(engine.ModuleCount(), 0u);
+    EXPECT_TRUE(log.Contains("Board 1: MeasLoop BEGIN"));
 }
 
 // Waiting for a module's measurement thread blocks until it ends: the
 // waiting thread does not wake while the module measures.
-TEST(MeasEngineHardware, WaitingForAModuleSleepsUntilItsThreadEnds) {
-    testsupport::AppLogCapture log;
-    auto maker = std::make_shared<Maker>();
-    signal_source_maker().Set(maker);
-    {
-        Instrument instrument;
-        instrument.InitCnt(1, 1);
-        InstrumentEngineView view(instrument);
-        auto processors = std::make_shared<Processors>();
-        processors->blocks = 1 << 30;
-        auto buffer = proctest::MakeTimeBuffer(1);
-        MeasEngine engine(view);
-        ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
-        ASSERT_TRUE(engine.StartMeasuring());
-        ASSERT_EQ(maker->made.size(), 1u);
-        ASSERT_TRUE(testsupport::Eventually([&] { return maker->made[0]->Delivered() >= 5; }));
-        EngineModule* module = engine.Module(0);
-        auto waiter = std::async(std::launch::async, [module] {
-            const long before = VoluntarySwitches();
-            module->WaitMeas();
-            return VoluntarySwitches() - before;
-        });
-        EXPECT_TRUE(testsupport::HoldsThroughout(
-            [&] { return waiter.wait_for(std::chrono::seconds(0)) == std::future_status::timeout; },
-            std::chrono::milliseconds(400)))
-            << "the wait returned while the module measured";
-        // A stop ends the module's thread; the module stays until the close.
-        engine.Stop(false, false);
-        ASSERT_EQ(waiter.wait_for(testsupport::WaitBound()), std::future_status::ready);
-        // One block for the wait and a few to spare; short sleeps would give dozens.
-        EXPECT_LE(waiter.get(), 5);
-        EXPECT_TRUE(engine.Close());
-    }
-    signal_source_maker().Set(nullptr);
+TEST_F(MeasEngineHardware, WaitingForAModuleSleepsUntilItsThreadEnds) {
+    processors->blocks = 1 << 30;
+    MeasEngine engine(view);
+    ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
+    ASSERT_TRUE(engine.StartMeasuring());
+    ASSERT_EQ(maker->made.size(), 1u);
+    ASSERT_TRUE(testsupport::Eventually([&] { return maker->made[0]->Delivered() >= 5; }));
+    EngineModule* module = engine.Module(0);
+    auto waiter = std::async(std::launch::async, [module] {
+        const long before = VoluntarySwitches();
+        module->WaitMeas();
+        return VoluntarySwitches() - before;
+    });
+    EXPECT_TRUE(testsupport::HoldsThroughout(
+        [&] { return waiter.wait_for(std::chrono::seconds(0)) == std::future_status::timeout; },
+        std::chrono::milliseconds(400)))
+        << "the wait returned while the module measured";
+    // A stop ends the module's thread; the module stays until the close.
+    engine.Stop(false, false);
+    ASSERT_EQ(waiter.wait_for(testsupport::WaitBound()), std::future_status::ready);
+    // One block for the wait and a few to spare; short sleeps would give dozens.
+    EXPECT_LE(waiter.get(), 5);
+    EXPECT_TRUE(engine.Close());
 }
 
 } // namespace
@@ -165,28 +160,17 @@ namespace enginetest {
 namespace {
 
 // Run mode 0: the set ends by itself once the processor has its reading.
-TEST(MeasEngineHardware, MeasuresFromSourceToBuffer) {
-    testsupport::AppLogCapture log;
-    auto maker = std::make_shared<Maker>();
-    signal_source_maker().Set(maker);
+TEST_F(MeasEngineHardware, MeasuresFromSourceToBuffer) {
     {
-        Instrument instrument;
-        instrument.InitCnt(1, 1);
-        InstrumentEngineView view(instrument);
-        auto processors = std::make_shared<Processors>();
-        auto buffer = proctest::MakeTimeBuffer(1);
-        {
-            MeasEngine engine(view);
-            ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
-            ASSERT_TRUE(engine.StartMeasuring());
-            EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }));
-            ASSERT_EQ(processors->made.size(), 1u);
-            EXPECT_TRUE(processors->made[0]->HasFinishedReading());
-            EXPECT_TRUE(engine.Close());
-        }
-        EXPECT_GE(buffer->recordCount, 1);
+        MeasEngine engine(view);
+        ASSERT_TRUE(SetUpOneMeasurement(engine, processors, buffer.get()));
+        ASSERT_TRUE(engine.StartMeasuring());
+        EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }));
+        ASSERT_EQ(processors->made.size(), 1u);
+        EXPECT_TRUE(processors->made[0]->HasFinishedReading());
+        EXPECT_TRUE(engine.Close());
     }
-    signal_source_maker().Set(nullptr);
+    EXPECT_GE(buffer->recordCount, 1);
 }
 
 } // namespace
@@ -223,26 +207,15 @@ public:
     void SetSingleReadings() override {}
 };
 
-TEST(MeasEngineHardware, RunnerMeasuresARecordHeadless) {
-    testsupport::AppLogCapture log;
-    auto maker = std::make_shared<Maker>();
-    signal_source_maker().Set(maker);
-    {
-        Instrument instrument;
-        instrument.InitCnt(1, 1);
-        InstrumentEngineView view(instrument);
-        RecordAsSource place;
-        auto buffer = proctest::MakeTimeBuffer(1);
-        auto project = std::make_unique<OneMeasurementProject>(buffer.get());
-        OneMeasurementProject* raw = project.get();
-        auto processors = std::make_shared<Processors>();
-        EngineRunner runner("rec", "projects/p", 1, std::move(project), place, view);
-        runner.Engine().SetProcessorFactory(processors);
-        EXPECT_EQ(runner.Run(), 0);
-        EXPECT_TRUE(raw->saved);
-        EXPECT_TRUE(log.Contains("SaveData OK"));
-    }
-    signal_source_maker().Set(nullptr);
+TEST_F(MeasEngineHardware, RunnerMeasuresARecordHeadless) {
+    RecordAsSource place;
+    auto project = std::make_unique<OneMeasurementProject>(buffer.get());
+    OneMeasurementProject* raw = project.get();
+    EngineRunner runner("rec", "projects/p", 1, std::move(project), place, view);
+    runner.Engine().SetProcessorFactory(processors);
+    EXPECT_EQ(runner.Run(), 0);
+    EXPECT_TRUE(raw->saved);
+    EXPECT_TRUE(log.Contains("SaveData OK"));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <numbers>
 
@@ -71,6 +73,24 @@ protected:
     }
     bool Processed(MeasEngineStethoscope& device, uint64_t blocks) {
         return Eventually([&] { return device.ProcessedBlocks() >= blocks; });
+    }
+    // Starts the device on channel 0 of a new source, its stops counted, and
+    // waits until it has processed one block of these peaks: the source, or
+    // null after a failure.
+    StreamSource* OneBlockMeasured(MeasEngineStethoscope& device, std::atomic<int>& stops,
+                                   const std::array<int32_t, 4>& peaks) {
+        device.SetStoppedCallback([&stops] { ++stops; });
+        StreamSource* source = Source();
+        if (!Start(device, {0})) {
+            ADD_FAILURE() << "the device did not start";
+            return nullptr;
+        }
+        source->PushPeaks(peaks);
+        if (!Processed(device, 1)) {
+            ADD_FAILURE() << "the block was not processed";
+            return nullptr;
+        }
+        return source;
     }
 
     testsupport::SettingsScope settings;
@@ -432,11 +452,7 @@ TEST_F(StethoscopeTest, TheEndOfTheMeasurementReachesTheMainWindowOrTheOwner) {
         std::atomic<int> callbacks{0};
         {
             MeasEngineStethoscope device(false);
-            device.SetStoppedCallback([&] { ++callbacks; });
-            StreamSource* source = Source();
-            ASSERT_TRUE(Start(device, {0}));
-            source->PushPeaks({1, 1, 1, 1});
-            ASSERT_TRUE(Processed(device, 1));
+            ASSERT_NE(OneBlockMeasured(device, callbacks, {1, 1, 1, 1}), nullptr);
             device.Stop();
             ASSERT_TRUE(Eventually([&] {
                 std::lock_guard lock(postedLock);
@@ -457,11 +473,8 @@ TEST_F(StethoscopeTest, TheEndOfTheMeasurementReachesTheMainWindowOrTheOwner) {
 TEST_F(StethoscopeTest, ARestartAfterAStopMeasuresAgain) {
     std::atomic<int> callbacks{0};
     MeasEngineStethoscope device(false);
-    device.SetStoppedCallback([&] { ++callbacks; });
-    StreamSource* source = Source();
-    ASSERT_TRUE(Start(device, {0}));
-    source->PushPeaks({1000, 0, 0, 0});
-    ASSERT_TRUE(Processed(device, 1));
+    StreamSource* source = OneBlockMeasured(device, callbacks, {1000, 0, 0, 0});
+    ASSERT_NE(source, nullptr);
     device.Stop();
     ASSERT_TRUE(Eventually([&] { return callbacks.load() == 1; }));
     // Measuring again: the peaks count again and the end is told again.
@@ -479,11 +492,7 @@ TEST_F(StethoscopeTest, ADeviceDeletedWhileMeasuringEndsItsThreadsSilently) {
     std::atomic<int> callbacks{0};
     {
         MeasEngineStethoscope device(false);
-        device.SetStoppedCallback([&] { ++callbacks; });
-        StreamSource* source = Source();
-        ASSERT_TRUE(Start(device, {0}));
-        source->PushPeaks({1, 1, 1, 1});
-        ASSERT_TRUE(Processed(device, 1));
+        ASSERT_NE(OneBlockMeasured(device, callbacks, {1, 1, 1, 1}), nullptr);
     }
     EXPECT_EQ(callbacks.load(), 0);
     std::lock_guard lock(sound->lock);

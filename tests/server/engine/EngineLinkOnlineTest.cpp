@@ -5,57 +5,20 @@
 
 #include <set>
 
-#include "core/sensors/Sensor.h"
 #include "server/engine/EngineLink.h"
-#include "settings/instrument/Instrument.h"
-#include "settings/instrument/SourceSlot.h"
 #include "tests/online/OnlineEngineFixture.h"
 #include "tests/peers/SimulatedService.h"
-#include "tests/processing/SettingsScope.h"
-#include "tests/support/AppLogCapture.h"
 #include "tests/support/Eventually.h"
-#include "tests/support/TempDir.h"
 
 namespace {
 
 using k2200::service::EngineLink;
 
 TEST(EngineLinkOnline, FetchesAcknowledgesAndDrivesTheEnginesCells) {
-    onlinetest::Restore restore;
-    testsupport::AppLogCapture log;
-    testsupport::TempDir dir;
-    testsupport::SettingsScope settings;
-    settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
-    k2200::register_online_factories();
-    auto kept = std::make_shared<onlinetest::KeptInterface>();
-    SignalAnalysis::online_interface_factory().Set(kept);
-    ::signal_source_maker().Set(std::make_shared<onlinetest::EndlessGenerator>());
-    k2200::online_run_settings().queueDirectory = dir.File("queue");
-    k2200::online_run_settings().firstPort = "0";
-    k2200::online_run_settings().secondPort = "0";
-    k2200::online_queue_cfg().optimalPacket = 1 << 20;
-
-    Instrument instrument;
-    instrument.InitCnt(1, 1);
-    auto a = onlinetest::OnlineWideband(1), b = onlinetest::OnlineWideband(2);
-    ASSERT_TRUE(a && b);
-    k2200::Sensor sensor;
-    if (const k2200::Unit* unit = a->CellParams().GetUnit()) sensor.unit = *unit;
-    sensor.sensitivity = 100.0f;
-    instrument.slots[0]->SetStoredAcChannel(0, &sensor);
-    SignalAnalysis::InstrumentEngineView view(instrument);
-    SignalAnalysis::MeasEngine engine(view);
-    std::vector<std::string> errors, warnings;
-    ASSERT_TRUE(engine.Init(errors, "Unit", nullptr));
-    std::vector<k2200::DataBuffer*> all{a.get(), b.get()};
-    int32_t code = -1;
-    ASSERT_TRUE(engine.AddMeas(a.get(), all, code, errors, warnings)) << code;
-    ASSERT_TRUE(engine.AddMeas(b.get(), all, code, errors, warnings)) << code;
-    ASSERT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
-    k2200::OnlineInterface* online = kept->made;
-    ASSERT_NE(online, nullptr);
-    ASSERT_TRUE(online->HasServers());
-    ASSERT_TRUE(engine.StartMeasuring());
+    onlinetest::OnlineUnit unit;
+    ASSERT_NO_FATAL_FAILURE(unit.Start());
+    SignalAnalysis::MeasEngine& engine = *unit.engine;
+    k2200::OnlineInterface* online = unit.online;
 
     EngineLink::Options options;
     options.commandPort = online->FirstPort();

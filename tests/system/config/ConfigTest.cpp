@@ -9,22 +9,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "tests/support/Utf16Bytes.h"
-#include "tests/support/TempDir.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/Eventually.h"
+#include "tests/system/config/ConfigFileTest.h"
 
 using LogCapture = testsupport::AppLogCapture;
-using testsupport::ReadFile;
-using testsupport::TempDir;
-using testsupport::WriteFile;
-using testsupport::utf16;
-using Tools::Config;
+using namespace configtest;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kMark = "\xFF\xFE";
 
 // Moves the file's last-write time by whole seconds, so that the change check
 // sees it whatever the file system's time resolution.
@@ -32,11 +25,7 @@ void shift_mtime(const std::string& path, int seconds) {
     fs::last_write_time(path, fs::last_write_time(path) + std::chrono::seconds(seconds));
 }
 
-class ConfigFile : public ::testing::Test {
-protected:
-    std::string Path() const { return dir.File("settings.ini"); }
-    TempDir dir;
-};
+class ConfigFile : public ConfigFileTest {};
 
 TEST_F(ConfigFile, SavedFileHasTheExactBytes) {
     Config config(Path());

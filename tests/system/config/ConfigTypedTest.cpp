@@ -8,19 +8,12 @@
 #include <cfloat>
 #include <filesystem>
 
-#include "tests/support/TempDir.h"
-#include "tests/support/Utf16Bytes.h"
+#include "tests/system/config/ConfigFileTest.h"
 
-using testsupport::ReadFile;
-using testsupport::TempDir;
-using testsupport::WriteFile;
-using testsupport::utf16;
-using Tools::Config;
+using namespace configtest;
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kMark = "\xFF\xFE";
 
 struct IntCase {
     const char* text;
@@ -106,11 +99,7 @@ TEST(IniValues, CutToUnitsKeepsWholeCharacters) {
     EXPECT_EQ(Tools::CutToUtf16Units("a\xF0\x9F\x98\x80z", 3), "a\xF0\x9F\x98\x80");
 }
 
-class ConfigTyped : public ::testing::Test {
-protected:
-    std::string Path() const { return dir.File("typed.cfg"); }
-    TempDir dir;
-};
+class ConfigTyped : public ConfigFileTest {};
 
 TEST_F(ConfigTyped, WritesTheFixedForms) {
     {
