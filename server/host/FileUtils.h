@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/FileSystem.h"
+
 namespace k2200::service {
 
 // True when the path is not empty and names a readable file (a folder or an
@@ -58,6 +60,15 @@ std::optional<std::string> DecodeUtf16Path(std::string_view bytes);
 // control characters, a path outside the root, and any symbolic link met on
 // the way (existing parts are walked with O_NOFOLLOW). The result is absolute.
 std::optional<std::string> ResolveClientPath(const std::string& root, std::string_view text);
+// A path as ResolveClientPath gives it, opened for use from the root's
+// descriptor in one step that follows no link and never leaves the root
+// (open_beneath; flags as for openat): what was checked is what is used,
+// whatever is swapped in meanwhile. -1 with errno when it cannot be.
+int OpenClientPath(const std::string& root, const std::string& resolved, int flags);
+// The folder that holds such a path, opened the same way for the calls that
+// take it as their directory (openat, unlinkat, renameat); invalid (errno
+// set) when it cannot be.
+k2200::UniqueFd OpenClientFolder(const std::string& root, const std::string& resolved);
 
 // A read cursor over received bytes; it does not own them.
 class PayloadReader {
