@@ -91,10 +91,10 @@ bool queue_in_use(const CommandContext& c, const CommandRequest& r, const std::s
     return true;
 }
 
-// Whether name in the folder open as folder is a file that can be read (a
-// folder, a link or an unreadable file counts as missing).
-bool names_file(int folder, const std::string& name) {
-    const UniqueFd fd(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+// Whether the descriptor (-1 when the open failed) is a file opened for
+// reading: a folder, a link or an unreadable file counts as missing.
+bool opened_file(int descriptor) {
+    const UniqueFd fd(descriptor);
     struct stat st {};
     return fd.Valid() && ::fstat(fd.Get(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
@@ -279,7 +279,7 @@ void delete_file(const CommandContext& c, const CommandRequest& r, CommandAnswer
     // swapped in on the way or for the file itself is never followed.
     const UniqueFd folder = OpenClientFolder(c.paths->root, *path);
     const std::string name = path->substr(path->rfind('/') + 1);
-    if (!folder.Valid() || !names_file(folder.Get(), name)) {
+    if (!folder.Valid() || !opened_file(::openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC))) {
         WriteLog("C%04d: CMD Delete file (file not found) - %s", r.client, text.c_str());
         a.result = kResultDone;
         return;
@@ -302,14 +302,16 @@ void file_exists(const CommandContext& c, const CommandRequest& r, CommandAnswer
     const std::string text = r.data ? wide_path(r) : std::string();
     WriteLog("C%04d: CMD File exist - %s", r.client, text.c_str());
     const auto path = text.empty() ? std::nullopt : ResolveClientPath(c.paths->root, text);
-    a.result = path && FileExists(*path) ? kResultDone : kResultFailed;
+    a.result = path && opened_file(OpenClientPath(c.paths->root, *path, O_RDONLY | O_NONBLOCK)) ? kResultDone
+                                                                                              : kResultFailed;
 }
 
 void file_version(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     if (!r.data || r.length == 0) return;
     const std::string text = wide_path(r);
     const auto path = ResolveClientPath(c.paths->root, text);
-    const auto version = path ? GetFileVersion(*path) : std::nullopt;
+    const UniqueFd file(path ? OpenClientPath(c.paths->root, *path, O_RDONLY | O_NONBLOCK) : -1);
+    const auto version = file.Valid() ? GetFileVersion(file.Get()) : std::nullopt;
     if (!version) {
         WriteLog("C%04d: CMD File Ver - %s Err %d", r.client, text.c_str(), path ? int(ENODATA) : int(EACCES));
         return;

@@ -72,16 +72,20 @@ std::optional<FileVersion> FindVersionNote(std::string_view bytes) {
 }
 
 std::optional<FileVersion> GetFileVersion(const std::string& path) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.Valid() ? GetFileVersion(fd.Get()) : std::nullopt;
+}
+
+std::optional<FileVersion> GetFileVersion(int file) {
     constexpr size_t kPiece = 1 << 20;
     constexpr uint64_t kMaxSearched = 512ull << 20;
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
-    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     std::string window;
     uint64_t searched = 0;
     std::vector<char> piece(kPiece);
     while (searched < kMaxSearched) {
-        const ssize_t n = ::read(fd.Get(), piece.data(), piece.size());
+        const ssize_t n = ::pread(file, piece.data(), piece.size(), off_t(searched));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         searched += uint64_t(n);

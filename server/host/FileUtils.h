@@ -31,6 +31,8 @@ inline constexpr size_t kVersionNoteSize = 24;
 std::optional<FileVersion> FindVersionNote(std::string_view bytes);
 // The note of a file (read in pieces; files above 512 MiB are not searched).
 std::optional<FileVersion> GetFileVersion(const std::string& path);
+// The same for a file already open (read from its start, its offset kept).
+std::optional<FileVersion> GetFileVersion(int file);
 
 // The version note of the program that contains this definition; a program
 // writes K2200_VERSION_NOTE(1, 0, 0, 0) once at file scope.
