@@ -599,9 +599,10 @@ int open_beneath(int dirFd, const std::string& relative, int flags, unsigned mod
         if (errno != EINTR)
             break;
     }
-    // ENOSYS: a kernel before openat2; EAGAIN: it could not rule out a race
-    // on the way, which the walk cannot lose.
-    if (errno != ENOSYS && errno != EAGAIN)
+    // ENOSYS: a kernel before openat2 (EPERM: a sandbox that refuses calls it
+    // does not know); EAGAIN: it could not rule out a race on the way, which
+    // the walk cannot lose.
+    if (errno != ENOSYS && errno != EPERM && errno != EAGAIN)
         return -1;
     return open_beneath_walk(dirFd, relative, flags, mode);
 }

@@ -139,7 +139,8 @@ bool sum_dir_size(FsError* report, const std::string& directory, uint64_t& accum
 // folder: openat2 with RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS, or
 // open_beneath_walk where the kernel lacks it. flags and mode as for openat
 // (O_NOFOLLOW and O_CLOEXEC added). The descriptor, or -1 with errno (ELOOP
-// for a link on the way, EXDEV for a way out).
+// for a link; ENOTDIR where a folder is asked for and a link or a file is
+// there; EXDEV for a way out).
 int open_beneath(int dirFd, const std::string& relative, int flags, unsigned mode = 0);
 // The same by a walk: each folder opened from the one before with O_NOFOLLOW |
 // O_DIRECTORY, the last name with O_NOFOLLOW; ".." is refused (EXDEV).
