@@ -321,7 +321,8 @@ ResultCode write_file_safe(const std::string& target, std::string_view bytes) {
 
 ResultCode write_file_safe_stream(int folderFd, const std::string& target,
                                   const std::function<ResultCode(const FileSink&)>& fill) {
-    return replace_safely(place_in(folderFd, target), [&](const WorkFile& work, bool) { return write_pieces(work, fill); });
+    return replace_safely(place_in(folderFd, target),
+                          [&](const WorkFile& work, bool) { return write_pieces(work, fill); });
 }
 
 ResultCode write_new_file_safe(const std::string& target, std::string_view bytes) {

@@ -279,7 +279,8 @@ void delete_file(const CommandContext& c, const CommandRequest& r, CommandAnswer
     // swapped in on the way or for the file itself is never followed.
     const UniqueFd folder = OpenClientFolder(c.paths->root, *path);
     const std::string name = path->substr(path->rfind('/') + 1);
-    if (!folder.Valid() || !opened_file(::openat(folder.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC))) {
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (!folder.Valid() || !opened_file(::openat(folder.Get(), name.c_str(), flags))) {
         WriteLog("C%04d: CMD Delete file (file not found) - %s", r.client, text.c_str());
         a.result = kResultDone;
         return;

@@ -60,7 +60,8 @@ std::optional<std::string> DecodeUtf16Path(std::string_view bytes);
 // "SERVERPATH" stands for the root, "\" reads as "/", a relative path is taken
 // from the root, an absolute one must lie below it. Refused (none): "..",
 // control characters, a path outside the root, and any symbolic link met on
-// the way (existing parts are walked with O_NOFOLLOW). The result is absolute.
+// the way (what exists is opened from the root with open_beneath). The result
+// is absolute; it names what OpenClientPath opens.
 std::optional<std::string> ResolveClientPath(const std::string& root, std::string_view text);
 // A path as ResolveClientPath gives it, opened for use from the root's
 // descriptor in one step that follows no link and never leaves the root
