@@ -4,7 +4,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <unistd.h>
+#include <linux/openat2.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -26,38 +28,24 @@ void FsError::Set(int err, const char* functionName, const std::string& pathText
     path = pathText;
 }
 
+void UniqueFd::Reset(int fd) {
+    if (fd_ >= 0 && fd_ != fd) {
+        const int saved = errno;
+        ::close(fd_);
+        errno = saved;
+    }
+    fd_ = fd;
+}
+
+bool UniqueFd::Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd < 0 || ::close(fd) == 0;
+}
+
 namespace {
 
 constexpr size_t kCopyChunk = 256 * 1024;
-
-// Closes a descriptor when the holder goes, keeping errno of the failure that
-// made the caller give up.
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() { Reset(); }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int Get() const { return fd_; }
-    bool Valid() const { return fd_ >= 0; }
-    void Reset() {
-        if (fd_ >= 0) {
-            const int saved = errno;
-            ::close(fd_);
-            errno = saved;
-            fd_ = -1;
-        }
-    }
-    // Closes and reports the close's own failure (a late write error).
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return fd < 0 || ::close(fd) == 0;
-    }
-
-private:
-    int fd_;
-};
 
 std::string two_paths(const std::string& from, const std::string& to) { return from + " -> " + to; }
 
@@ -115,7 +103,7 @@ uint64_t walk_size(const struct stat& st) { return S_ISREG(st.st_mode) ? static_
 bool copy_regular(FsError* report, const std::string& from, const std::string& to, bool failIfExists,
                   ILongProcessListener* listener) {
     const char* fn = "k2200::copy_file";
-    Fd src(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd src(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     struct stat st {};
     if (!src.Valid() || ::fstat(src.Get(), &st) != 0) {
         fs_fail(report, errno, fn, two_paths(from, to));
@@ -128,7 +116,7 @@ bool copy_regular(FsError* report, const std::string& from, const std::string& t
         return false;
     }
     const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOCTTY | (failIfExists ? O_EXCL : 0);
-    Fd dst(::open(to.c_str(), flags, (st.st_mode & 0777) | S_IWUSR));
+    UniqueFd dst(::open(to.c_str(), flags, (st.st_mode & 0777) | S_IWUSR));
     struct stat dt {};
     if (!dst.Valid() || ::fstat(dst.Get(), &dt) != 0) {
         fs_fail(report, errno, fn, two_paths(from, to));
@@ -257,8 +245,101 @@ bool copy_dir_walk(FsError* report, const std::string& from, const std::string& 
     return true;
 }
 
+// The names in the folder open as dirFd, read completely before the caller
+// changes anything in it. False (errno set) when it cannot be read to its end.
+bool read_names_at(int dirFd, std::vector<std::string>& names) {
+    const int own = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (own < 0)
+        return false;
+    DIR* dir = ::fdopendir(own);
+    if (!dir) {
+        UniqueFd closing(own);
+        return false;
+    }
+    int err = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* d = ::readdir(dir);
+        if (!d) {
+            err = errno;
+            break;
+        }
+        const std::string_view name(d->d_name);
+        if (name != "." && name != "..")
+            names.emplace_back(name);
+    }
+    ::closedir(dir);
+    errno = err;
+    return err == 0;
+}
+
+bool clear_walk_at(FsError* report, int dirFd, const std::string& shown, const std::string* keptName,
+                   ILongProcessListener* listener);
+
+// Deletes the folder name of the folder open as parentFd with its contents.
+bool delete_dir_at(FsError* report, int parentFd, const std::string& name, const std::string& shown,
+                   ILongProcessListener* listener) {
+    UniqueFd sub(::openat(parentFd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!sub.Valid()) {
+        // Swapped for a link or a file since it was looked at: that goes itself.
+        if ((errno == ELOOP || errno == ENOTDIR) && ::unlinkat(parentFd, name.c_str(), 0) == 0)
+            return true;
+        fs_fail(report, errno, "k2200::delete_dir", shown);
+        return false;
+    }
+    if (!clear_walk_at(report, sub.Get(), shown, nullptr, listener))
+        return false;
+    if (listener && listener->IsCancelled())
+        return true;
+    if (::unlinkat(parentFd, name.c_str(), AT_REMOVEDIR) != 0) {
+        fs_fail(report, errno, "k2200::delete_dir", shown);
+        return false;
+    }
+    return true;
+}
+
+bool clear_walk_at(FsError* report, int dirFd, const std::string& shown, const std::string* keptName,
+                   ILongProcessListener* listener) {
+    std::vector<std::string> names;
+    if (!read_names_at(dirFd, names)) {
+        fs_fail(report, errno, "k2200::clear_dir", shown);
+        return false;
+    }
+    for (const std::string& name : names) {
+        if (listener && listener->IsCancelled())
+            return true;
+        if (keptName && name == *keptName)
+            continue;
+        const std::string path = path_join(shown, name);
+        struct stat st {};
+        if (::fstatat(dirFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISDIR(st.st_mode)) {
+            if (!delete_dir_at(report, dirFd, name, path, listener))
+                return false;
+            continue;
+        }
+        if (listener)
+            listener->doneBytes += walk_size(st);
+        if (::unlinkat(dirFd, name.c_str(), 0) != 0) {
+            fs_fail(report, errno, "k2200::delete_file", path);
+            return false;
+        }
+        if (listener)
+            listener->OnProgress();
+    }
+    return true;
+}
+
 bool clear_walk(FsError* report, const std::string& directory, const std::string* keptName,
-                ILongProcessListener* listener);
+                ILongProcessListener* listener) {
+    UniqueFd dir(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dir.Valid()) {
+        fs_fail(report, errno, "k2200::clear_dir", directory);
+        return false;
+    }
+    return clear_walk_at(report, dir.Get(), directory, keptName, listener);
+}
 
 bool delete_dir_walk(FsError* report, const std::string& path, ILongProcessListener* listener) {
     struct stat st {};
@@ -270,46 +351,18 @@ bool delete_dir_walk(FsError* report, const std::string& path, ILongProcessListe
         }
         return true;
     }
-    if (!clear_walk(report, path, nullptr, listener))
+    UniqueFd dir(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!dir.Valid()) {
+        fs_fail(report, errno, "k2200::clear_dir", path);
+        return false;
+    }
+    if (!clear_walk_at(report, dir.Get(), path, nullptr, listener))
         return false;
     if (listener && listener->IsCancelled())
         return true;
     if (::rmdir(path.c_str()) != 0) {
         fs_fail(report, errno, "k2200::delete_dir", path);
         return false;
-    }
-    return true;
-}
-
-bool clear_walk(FsError* report, const std::string& directory, const std::string* keptName,
-                ILongProcessListener* listener) {
-    std::vector<std::string> names;
-    if (!read_names(directory, names)) {
-        fs_fail(report, errno, "k2200::clear_dir", directory);
-        return false;
-    }
-    for (const std::string& name : names) {
-        if (listener && listener->IsCancelled())
-            return true;
-        if (keptName && name == *keptName)
-            continue;
-        const std::string path = path_join(directory, name);
-        struct stat st {};
-        if (!lstat_path(path, st))
-            continue;
-        if (S_ISDIR(st.st_mode)) {
-            if (!delete_dir_walk(report, path, listener))
-                return false;
-            continue;
-        }
-        if (listener)
-            listener->doneBytes += walk_size(st);
-        if (::unlink(path.c_str()) != 0) {
-            fs_fail(report, errno, "k2200::delete_file", path);
-            return false;
-        }
-        if (listener)
-            listener->OnProgress();
     }
     return true;
 }
@@ -501,6 +554,10 @@ bool clear_dir_except(FsError* report, const std::string& directory, const std::
     return clear_walk(report, directory, &keptName, listener);
 }
 
+bool clear_dir_at(FsError* report, int dirFd, const std::string& shown, ILongProcessListener* listener) {
+    return clear_walk_at(report, dirFd, shown, nullptr, listener);
+}
+
 bool delete_dir(FsError* report, const std::string& path, ILongProcessListener* listener) {
     return delete_dir_walk(report, path, listener);
 }
@@ -525,6 +582,62 @@ bool space(FsError* report, const std::string& directory, uint64_t& bytes) {
 
 bool sum_dir_size(FsError* report, const std::string& directory, uint64_t& accumulator) {
     return sum_walk(report, directory, accumulator);
+}
+
+// ---- opening below a folder ----
+
+int open_beneath(int dirFd, const std::string& relative, int flags, unsigned mode) {
+    open_how how {};
+    how.flags = static_cast<uint64_t>(flags | O_NOFOLLOW | O_CLOEXEC);
+    how.mode = (flags & (O_CREAT | O_TMPFILE)) ? mode : 0;
+    how.resolve = RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS;
+    const char* name = relative.empty() ? "." : relative.c_str();
+    for (;;) {
+        const long fd = ::syscall(SYS_openat2, dirFd, name, &how, sizeof how);
+        if (fd >= 0)
+            return static_cast<int>(fd);
+        if (errno != EINTR)
+            break;
+    }
+    // ENOSYS: a kernel before openat2 (EPERM: a sandbox that refuses calls it
+    // does not know); EAGAIN: it could not rule out a race on the way, which
+    // the walk cannot lose.
+    if (errno != ENOSYS && errno != EPERM && errno != EAGAIN)
+        return -1;
+    return open_beneath_walk(dirFd, relative, flags, mode);
+}
+
+int open_beneath_walk(int dirFd, const std::string& relative, int flags, unsigned mode) {
+    std::vector<std::string> parts;
+    for (size_t start = 0; start <= relative.size();) {
+        const size_t end = std::min(relative.find('/', start), relative.size());
+        std::string part = relative.substr(start, end - start);
+        if (part == "..") {
+            errno = EXDEV;
+            return -1;
+        }
+        if (!part.empty() && part != ".")
+            parts.push_back(std::move(part));
+        start = end + 1;
+    }
+    if (parts.empty())
+        return ::openat(dirFd, ".", flags | O_CLOEXEC, mode);
+    UniqueFd folder;
+    int at = dirFd;
+    for (size_t i = 0; i + 1 < parts.size(); ++i) {
+        const int next = ::openat(at, parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (next < 0) {
+            // An O_PATH open of a link names it a non-folder: say link.
+            struct stat st {};
+            if (errno == ENOTDIR && ::fstatat(at, parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+                S_ISLNK(st.st_mode))
+                errno = ELOOP;
+            return -1;
+        }
+        folder.Reset(next);
+        at = next;
+    }
+    return ::openat(at, parts.back().c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
 
 // ---- small queries ----
@@ -699,7 +812,7 @@ bool ensure_dir(const std::string& path) {
 ResultCode create_new_file(const std::string& path) {
     if (bad_path_name(path) != RC_OK)
         return RC_INVALID_NAME;
-    Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666));
     if (!fd.Valid())
         return result_from_last_error(RC_WRITE);
     return RC_OK;
@@ -733,7 +846,7 @@ ResultCode create_marker_file(const std::string& directory, const std::string& n
     const std::string path = path_join(directory, name);
     if (path_exists(path))
         return RC_OK;
-    Fd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
+    UniqueFd fd(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666));
     return fd.Valid() ? RC_OK : RC_OPEN;
 }
 
@@ -790,12 +903,12 @@ std::string unique_name_within(const std::string& directory, const std::string& 
 }
 
 bool sync_file(const std::string& path) {
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     return fd.Valid() && ::fsync(fd.Get()) == 0;
 }
 
 bool sync_dir(const std::string& path) {
-    Fd fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    UniqueFd fd(::open(path.empty() ? "." : path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!fd.Valid())
         return false;
     // Some file systems cannot flush a directory by itself; their entries are

@@ -74,6 +74,32 @@ private:
     int error_ = 0;
 };
 
+// Closes a descriptor when the holder goes, keeping errno of the failure that
+// made the caller give up.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd = -1) : fd_(fd) {}
+    ~UniqueFd() { Reset(); }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    UniqueFd(UniqueFd&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    UniqueFd& operator=(UniqueFd&& other) noexcept {
+        if (this != &other) {
+            Reset(other.fd_);
+            other.fd_ = -1;
+        }
+        return *this;
+    }
+    int Get() const { return fd_; }
+    bool Valid() const { return fd_ >= 0; }
+    void Reset(int fd = -1);
+    // Closes and reports the close's own failure (a late write error).
+    bool Close();
+
+private:
+    int fd_;
+};
+
 // ---- error mapping ----
 
 // errno to the shared codes: missing parent 11, exists 9, disk full 23, bad name
@@ -97,10 +123,28 @@ bool delete_file(FsError* report, const std::string& path);
 bool clear_dir(FsError* report, const std::string& directory, ILongProcessListener* listener);
 bool clear_dir_except(FsError* report, const std::string& directory, const std::string& keptName,
                       ILongProcessListener* listener);
+// The same for a folder open as dirFd (shown names it in the report): every
+// entry is reached from its folder's descriptor and no link is followed, so a
+// folder swapped for a link meanwhile loses the link, never what it points to.
+bool clear_dir_at(FsError* report, int dirFd, const std::string& shown, ILongProcessListener* listener);
 bool delete_dir(FsError* report, const std::string& path, ILongProcessListener* listener);
 bool move_file(FsError* report, const std::string& from, const std::string& to);
 bool space(FsError* report, const std::string& directory, uint64_t& bytes);
 bool sum_dir_size(FsError* report, const std::string& directory, uint64_t& accumulator);
+
+// ---- opening below a folder ----
+
+// Opens relative (names below the folder open as dirFd; "" is the folder
+// itself) in one step, following no symbolic link and never leaving the
+// folder: openat2 with RESOLVE_BENEATH | RESOLVE_NO_SYMLINKS, or
+// open_beneath_walk where the kernel lacks it. flags and mode as for openat
+// (O_NOFOLLOW and O_CLOEXEC added). The descriptor, or -1 with errno (ELOOP
+// for a link; ENOTDIR where a folder is asked for and a link or a file is
+// there; EXDEV for a way out).
+int open_beneath(int dirFd, const std::string& relative, int flags, unsigned mode = 0);
+// The same by a walk: each folder opened from the one before with O_NOFOLLOW |
+// O_DIRECTORY, the last name with O_NOFOLLOW; ".." is refused (EXDEV).
+int open_beneath_walk(int dirFd, const std::string& relative, int flags, unsigned mode = 0);
 
 // ---- small queries ----
 

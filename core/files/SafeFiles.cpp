@@ -6,6 +6,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
 
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
@@ -27,28 +31,114 @@ std::string folder_of(const std::string& path) {
 
 bool lstat_path(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
 
-void remove_leftover(const std::string& path) {
-    if (path_exists(path) && ::unlink(path.c_str()) == 0)
-        app_log().Log(0, format("Removed the leftover %s", path.c_str()));
+// A file's place: the folder that holds it, open, and its name there. Every
+// step of a replacement is taken from the folder's descriptor, so that no
+// link put into the path meanwhile leads the work elsewhere.
+struct FilePlace {
+    int dir = -1;
+    std::string prefix; // the folder as the logs name it, with its "/"
+    std::string name;
+    std::string Shown(const std::string& entry) const { return prefix + entry; }
+};
+
+// target's place in the folder open as dir.
+FilePlace place_in(int dir, const std::string& target) {
+    const size_t cut = target.rfind('/');
+    FilePlace p;
+    p.dir = dir;
+    p.prefix = cut == std::string::npos ? std::string() : target.substr(0, cut + 1);
+    p.name = cut == std::string::npos ? target : target.substr(cut + 1);
+    return p;
 }
+
+// The folder of target opened as owned (invalid when it cannot be, errno set).
+FilePlace place_of(const std::string& target, UniqueFd& owned) {
+    FilePlace p = place_in(-1, target);
+    owned.Reset(::open(p.prefix.empty() ? "." : p.prefix.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    p.dir = owned.Get();
+    return p;
+}
+
+// The name of a work or backup file beside name, within the file system's
+// limit on a name: one too long to take the suffix keeps its start and a
+// check of the whole name, so the same target always gets the same one.
+std::string work_name(const std::string& name, const char* suffix) {
+    const size_t extra = std::strlen(suffix);
+    if (name.size() + extra <= NAME_MAX)
+        return name + suffix;
+    uint32_t check = 2166136261u;
+    for (const unsigned char c : name)
+        check = (check ^ c) * 16777619u;
+    char tag[16];
+    std::snprintf(tag, sizeof tag, "~%08x", static_cast<unsigned>(check));
+    size_t keep = NAME_MAX - extra - std::strlen(tag);
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+        --keep;
+    return name.substr(0, keep) + tag + suffix;
+}
+
+bool exists_at(const FilePlace& p, const std::string& entry) {
+    struct stat st {};
+    return ::fstatat(p.dir, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void remove_leftover(const FilePlace& p, const std::string& entry) {
+    if (exists_at(p, entry) && ::unlinkat(p.dir, entry.c_str(), 0) == 0)
+        app_log().Log(0, format("Removed the leftover %s", p.Shown(entry).c_str()));
+}
+
+// Flushes a finished work file, first giving it the given permissions.
+bool sync_work(const FilePlace& p, const std::string& entry, const mode_t* mode) {
+    UniqueFd fd(::openat(p.dir, entry.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat st {};
+    if (!fd.Valid() || ::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    if (mode)
+        ::fchmod(fd.Get(), *mode);
+    return ::fsync(fd.Get()) == 0;
+}
+
+void sync_folder(const FilePlace& p) { ::fsync(p.dir); }
 
 // Gives a finished work file the target's name without replacing a target that
 // appeared meanwhile.
-bool publish_new(const std::string& work, const std::string& target) {
-    if (::renameat2(AT_FDCWD, work.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0)
+bool publish_new(const FilePlace& p, const std::string& work) {
+    if (::renameat2(p.dir, work.c_str(), p.dir, p.name.c_str(), RENAME_NOREPLACE) == 0)
         return true;
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
         return false;
     // No exchange-free rename here: a second name fails on a taken name too.
-    if (::link(work.c_str(), target.c_str()) == 0) {
-        ::unlink(work.c_str());
+    if (::linkat(p.dir, work.c_str(), p.dir, p.name.c_str(), 0) == 0) {
+        ::unlinkat(p.dir, work.c_str(), 0);
         return true;
     }
-    if (errno == EEXIST || path_exists(target)) {
+    if (errno == EEXIST || exists_at(p, p.name)) {
         errno = EEXIST;
         return false;
     }
-    return ::rename(work.c_str(), target.c_str()) == 0;
+    return ::renameat(p.dir, work.c_str(), p.dir, p.name.c_str()) == 0;
+}
+
+void restore_at(const FilePlace& p) {
+    const std::string tmp = work_name(p.name, kTmpSuffix);
+    const std::string bck = work_name(p.name, kBckSuffix);
+    if (exists_at(p, p.name)) {
+        remove_leftover(p, tmp);
+        remove_leftover(p, bck);
+        return;
+    }
+    if (exists_at(p, bck)) {
+        remove_leftover(p, tmp);
+        if (::renameat(p.dir, bck.c_str(), p.dir, p.name.c_str()) == 0) {
+            app_log().Log(0, format("Restored %s from its backup", p.Shown(p.name).c_str()));
+            sync_folder(p);
+        }
+        return;
+    }
+    if (exists_at(p, tmp) && ::renameat(p.dir, tmp.c_str(), p.dir, p.name.c_str()) == 0) {
+        app_log().Log(0, format("Restored %s from its work copy", p.Shown(p.name).c_str()));
+        sync_folder(p);
+    }
 }
 
 void report_copy(const std::string& source, ILongProcessListener* listener) {
@@ -93,78 +183,92 @@ ResultCode list_with_repair(std::vector<DirEntry>& out, const std::string& direc
 
 namespace {
 
+// A work file being filled: its folder, its name there and its path.
+struct WorkFile {
+    int dir;
+    std::string name;
+    std::string path;
+};
+
 // Fills a work file through fill(work, replacing) and gives it the target's name so that
 // the target holds the old or the new content at every moment. A new target is
 // written under its condemned name (.err), an existing one through .tmp with the
 // old content kept as .bck until the new one has taken the name.
 template <typename Fill>
-ResultCode create_safely(const std::string& target, Fill fill) {
-    const std::string work = target + kErrSuffix;
-    if (path_exists(work) && ::unlink(work.c_str()) != 0)
+ResultCode create_safely(const FilePlace& p, Fill fill) {
+    // A name the file system cannot take: no work file is made for it.
+    if (p.name.size() > NAME_MAX)
+        return RC_OPEN;
+    const std::string work = work_name(p.name, kErrSuffix);
+    if (exists_at(p, work) && ::unlinkat(p.dir, work.c_str(), 0) != 0)
         return RC_WRITE;
-    const ResultCode rc = fill(work, false);
+    const ResultCode rc = fill(WorkFile{p.dir, work, p.Shown(work)}, false);
     if (rc != RC_OK) {
-        ::unlink(work.c_str());
+        ::unlinkat(p.dir, work.c_str(), 0);
         return rc;
     }
-    if (!sync_file(work) || !publish_new(work, target)) {
+    if (!sync_work(p, work, nullptr) || !publish_new(p, work)) {
         const int err = errno;
-        ::unlink(work.c_str());
+        ::unlinkat(p.dir, work.c_str(), 0);
         return result_from_error(err, RC_WRITE);
     }
-    sync_dir(folder_of(target));
+    sync_folder(p);
     return RC_OK;
 }
 
 template <typename Fill>
-ResultCode replace_safely(const std::string& target, Fill fill) {
-    const std::string folder = folder_of(target);
+ResultCode replace_safely(const FilePlace& p, Fill fill) {
     struct stat st {};
-    if (!lstat_path(target, st))
-        return create_safely(target, fill);
+    if (::fstatat(p.dir, p.name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return create_safely(p, fill);
     if (S_ISDIR(st.st_mode))
         return RC_WRITE;
 
-    const std::string tmp = target + kTmpSuffix;
-    const std::string bck = target + kBckSuffix;
-    restore_safe_copy(target);
-    const ResultCode filled = fill(tmp, true);
-    if (filled != RC_OK || !sync_file(tmp)) {
-        restore_safe_copy(target);
+    const std::string tmp = work_name(p.name, kTmpSuffix);
+    const std::string bck = work_name(p.name, kBckSuffix);
+    restore_at(p);
+    ::unlinkat(p.dir, tmp.c_str(), 0); // one that appeared since is never taken for the work file
+    const ResultCode filled = fill(WorkFile{p.dir, tmp, p.Shown(tmp)}, true);
+    // The replacement keeps the permissions of the file it replaces.
+    const mode_t mode = st.st_mode & 07777;
+    if (filled != RC_OK || !sync_work(p, tmp, S_ISREG(st.st_mode) ? &mode : nullptr)) {
+        restore_at(p);
         return filled != RC_OK ? filled : RC_WRITE;
     }
-    // The replacement keeps the permissions of the file it replaces.
-    ::chmod(tmp.c_str(), st.st_mode & 07777);
 
     ResultCode result = RC_WRITE;
-    if (::link(target.c_str(), bck.c_str()) == 0) {
+    if (::linkat(p.dir, p.name.c_str(), p.dir, bck.c_str(), 0) == 0) {
         // The backup is a second name of the old content, and the new content
         // takes the target's name in one step: the target never goes missing.
-        if (::rename(tmp.c_str(), target.c_str()) == 0) {
-            sync_dir(folder);
+        if (::renameat(p.dir, tmp.c_str(), p.dir, p.name.c_str()) == 0) {
+            sync_folder(p);
             result = RC_OK;
-            ::unlink(bck.c_str());
+            ::unlinkat(p.dir, bck.c_str(), 0);
         }
-    } else if (::rename(target.c_str(), bck.c_str()) == 0) {
+    } else if (::renameat(p.dir, p.name.c_str(), p.dir, bck.c_str()) == 0) {
         // File systems without hard links: the target is missing for a moment,
         // and restore_safe_copy brings the backup back after an interruption.
-        sync_dir(folder);
-        if (::rename(tmp.c_str(), target.c_str()) == 0) {
-            sync_dir(folder);
+        sync_folder(p);
+        if (::renameat(p.dir, tmp.c_str(), p.dir, p.name.c_str()) == 0) {
+            sync_folder(p);
             result = RC_OK;
-            ::unlink(bck.c_str());
+            ::unlinkat(p.dir, bck.c_str(), 0);
         }
     }
-    restore_safe_copy(target);
+    restore_at(p);
     return result;
 }
 
 } // namespace
 
 ResultCode copy_file_safe(const std::string& source, const std::string& target, ILongProcessListener* listener) {
-    const ResultCode rc = replace_safely(target, [&](const std::string& work, bool replacing) -> ResultCode {
+    UniqueFd folder;
+    const FilePlace place = place_of(target, folder);
+    if (!folder.Valid())
+        return result_from_last_error(RC_WRITE);
+    const ResultCode rc = replace_safely(place, [&](const WorkFile& work, bool replacing) -> ResultCode {
         FsError report;
-        if (!copy_file(&report, source, work, true, listener))
+        if (!copy_file(&report, source, work.path, true, listener))
             return replacing ? RC_WRITE : result_from_error(static_cast<int>(report.error), RC_WRITE);
         return RC_OK;
     });
@@ -175,8 +279,8 @@ ResultCode copy_file_safe(const std::string& source, const std::string& target, 
 
 namespace {
 
-ResultCode write_pieces(const std::string& work, const std::function<ResultCode(const FileSink&)>& fill) {
-    const int fd = ::open(work.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+ResultCode write_pieces(const WorkFile& work, const std::function<ResultCode(const FileSink&)>& fill) {
+    const int fd = ::openat(work.dir, work.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0)
         return RC_OPEN;
     bool failed = false;
@@ -201,46 +305,41 @@ ResultCode write_pieces(const std::string& work, const std::function<ResultCode(
     return failed || !closed ? RC_WRITE : RC_OK;
 }
 
-ResultCode write_bytes(const std::string& work, std::string_view bytes) {
+ResultCode write_bytes(const WorkFile& work, std::string_view bytes) {
     return write_pieces(work, [bytes](const FileSink& sink) { return sink(bytes.data(), bytes.size()) ? RC_OK : RC_WRITE; });
 }
 
 } // namespace
 
 ResultCode write_file_safe(const std::string& target, std::string_view bytes) {
-    return replace_safely(target, [&](const std::string& work, bool) { return write_bytes(work, bytes); });
+    UniqueFd folder;
+    const FilePlace place = place_of(target, folder);
+    if (!folder.Valid())
+        return RC_OPEN;
+    return replace_safely(place, [&](const WorkFile& work, bool) { return write_bytes(work, bytes); });
 }
 
-ResultCode write_file_safe_stream(const std::string& target, const std::function<ResultCode(const FileSink&)>& fill) {
-    return replace_safely(target, [&](const std::string& work, bool) { return write_pieces(work, fill); });
+ResultCode write_file_safe_stream(int folderFd, const std::string& target,
+                                  const std::function<ResultCode(const FileSink&)>& fill) {
+    return replace_safely(place_in(folderFd, target),
+                          [&](const WorkFile& work, bool) { return write_pieces(work, fill); });
 }
 
 ResultCode write_new_file_safe(const std::string& target, std::string_view bytes) {
     if (path_exists(target))
         return RC_EXISTS;
-    return create_safely(target, [&](const std::string& work, bool) { return write_bytes(work, bytes); });
+    UniqueFd folder;
+    const FilePlace place = place_of(target, folder);
+    if (!folder.Valid())
+        return RC_OPEN;
+    return create_safely(place, [&](const WorkFile& work, bool) { return write_bytes(work, bytes); });
 }
 
 void restore_safe_copy(const std::string& target) {
-    const std::string tmp = target + kTmpSuffix;
-    const std::string bck = target + kBckSuffix;
-    if (path_exists(target)) {
-        remove_leftover(tmp);
-        remove_leftover(bck);
-        return;
-    }
-    if (path_exists(bck)) {
-        remove_leftover(tmp);
-        if (::rename(bck.c_str(), target.c_str()) == 0) {
-            app_log().Log(0, format("Restored %s from its backup", target.c_str()));
-            sync_dir(folder_of(target));
-        }
-        return;
-    }
-    if (path_exists(tmp) && ::rename(tmp.c_str(), target.c_str()) == 0) {
-        app_log().Log(0, format("Restored %s from its work copy", target.c_str()));
-        sync_dir(folder_of(target));
-    }
+    UniqueFd folder;
+    const FilePlace place = place_of(target, folder);
+    if (folder.Valid())
+        restore_at(place);
 }
 
 bool set_aside(const std::string& path, const std::string& suffix, std::string* target) {

@@ -2,7 +2,9 @@
 // Crash-safe replacement, filling and deletion of files and folders, and the
 // listers that repair what an interrupted operation left behind.
 //
-// - A file T is replaced through T.tmp (new content) and T.bck (old content).
+// - A file T is replaced through T.tmp (new content) and T.bck (old content);
+//   a name too long to take a suffix is shortened for them, with a check of
+//   the whole name in place of what was cut.
 // - A folder being filled or deleted holds the marker file "error.qr7".
 // - A file being deleted is first renamed to its name + ".err".
 // Readers delete marked folders and ".err" files when they list.
@@ -31,11 +33,14 @@ ResultCode copy_file_safe(const std::string& source, const std::string& target, 
 ResultCode write_file_safe(const std::string& target, std::string_view bytes);
 // Puts one piece into the work file: false when it could not be written.
 using FileSink = std::function<bool(const void* data, size_t size)>;
-// The same with content that arrives in pieces: fill puts them through the
-// sink. A code other than 0 from fill, or a failed piece, discards the work
-// file and leaves target as it was. 0, 26 when the work file cannot be
-// created, 24 for a failed write, else fill's code.
-ResultCode write_file_safe_stream(const std::string& target, const std::function<ResultCode(const FileSink&)>& fill);
+// The same with content that arrives in pieces, into a folder already open
+// as folderFd (target names the file, its last name the entry there): every
+// step is taken from that descriptor and follows no link. fill puts the
+// pieces through the sink. A code other than 0 from fill, or a failed piece,
+// discards the work file and leaves target as it was. 0, 26 when the work
+// file cannot be created, 24 for a failed write, else fill's code.
+ResultCode write_file_safe_stream(int folderFd, const std::string& target,
+                                  const std::function<ResultCode(const FileSink&)>& fill);
 // Creates target with the given bytes, never replacing anything: written as
 // target.err and given the name only while the name is free. 9 when target
 // exists or appears meanwhile, 26 when the work file cannot be created, 24 for

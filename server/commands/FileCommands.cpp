@@ -68,6 +68,37 @@ bool too_large(const CommandRequest& r, uint64_t size, CommandAnswer& a) {
     return true;
 }
 
+// Whether path (canonical) and the queue folder overlap: the path lies in
+// the queue folder or holds it.
+bool holds_queue(const std::string& path, const std::string& queueFolder) {
+    char* real = ::realpath(queueFolder.c_str(), nullptr);
+    if (!real) return false;
+    const std::string queue = std::string(real) + "/";
+    ::free(real);
+    std::string inside = path;
+    while (inside.size() > 1 && inside.back() == '/') inside.pop_back();
+    inside += "/";
+    return queue.compare(0, inside.size(), inside) == 0 || inside.compare(0, queue.size(), queue) == 0;
+}
+
+// The running engine keeps its queue's packets open and counted: a packet
+// replaced or removed under it, or the queue emptied, jams the queue and the
+// readings after it are lost. True (logged) when the command on path must
+// wait for Stop Meas (as CLEARQUEUEDATA does).
+bool queue_in_use(const CommandContext& c, const CommandRequest& r, const std::string& path, const char* command) {
+    if (!holds_queue(path, c.paths->queueFolder) || !c.watchdogRunning || !c.watchdogRunning()) return false;
+    WriteLog("C%04d: %s refused - the engine runs on its queue there; Stop Meas first", r.client, command);
+    return true;
+}
+
+// Whether the descriptor (-1 when the open failed) is a file opened for
+// reading: a folder, a link or an unreadable file counts as missing.
+bool opened_file(int descriptor) {
+    const UniqueFd fd(descriptor);
+    struct stat st {};
+    return fd.Valid() && ::fstat(fd.Get(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
 // A client path that the command may write or delete: inside the root and
 // outside what the service keeps for itself; none (logged) otherwise.
 std::optional<std::string> writable_path(const CommandContext& c, const CommandRequest& r, const std::string& text) {
@@ -91,12 +122,24 @@ void send_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
         a.result = kResultCannotCreate;
         return;
     }
+    if (queue_in_use(c, r, *path, "Send File")) {
+        a.result = kResultFailed;
+        return;
+    }
+    // The file is made in the folder that was checked, reached again from the
+    // root without a link: a component swapped meanwhile leads nowhere else.
+    const UniqueFd folder = OpenClientFolder(c.paths->root, *path);
+    if (!folder.Valid()) {
+        WriteLog("C%04d: !! Cannot create file !!", r.client);
+        a.result = kResultCannotCreate;
+        return;
+    }
     // The content goes into a work file as it arrives, its CRC checked with
     // the last piece, and replaces the file only when whole: a failed write, a
     // cut connection or a wrong CRC leaves the old file. Whatever is not read
     // here the server reads and drops before it answers.
     bool cut = false;
-    const ResultCode written = write_file_safe_stream(*path, [&](const FileSink& sink) -> ResultCode {
+    const ResultCode written = write_file_safe_stream(folder.Get(), *path, [&](const FileSink& sink) -> ResultCode {
         if (r.length > kPathField && !sink(r.data + kPathField, r.length - kPathField)) return RC_WRITE;
         if (!r.more) return RC_OK;
         std::vector<uint8_t> piece(size_t(std::min<uint64_t>(r.more->Left(), kBlockPieceBytes)));
@@ -132,7 +175,7 @@ void recv_file(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
     const std::string text = FieldText(r.data, kPathField);
     WriteLog("C%04d: CMD Recv File - %s", r.client, text.c_str());
     const auto path = ResolveClientPath(c.paths->root, text);
-    int fd = path ? ::open(path->c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK) : -1;
+    int fd = path ? OpenClientPath(c.paths->root, *path, O_RDONLY | O_NONBLOCK) : -1;
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
         ::close(fd);
@@ -231,12 +274,18 @@ void delete_file(const CommandContext& c, const CommandRequest& r, CommandAnswer
     const std::string text = wide_path(r);
     const auto path = writable_path(c, r, text);
     if (!path) return;
-    if (!FileExists(*path)) {
+    if (queue_in_use(c, r, *path, "CMD Delete file")) return;
+    // Looked at and removed from the checked folder's descriptor: a link
+    // swapped in on the way or for the file itself is never followed.
+    const UniqueFd folder = OpenClientFolder(c.paths->root, *path);
+    const std::string name = path->substr(path->rfind('/') + 1);
+    const int flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+    if (!folder.Valid() || !opened_file(::openat(folder.Get(), name.c_str(), flags))) {
         WriteLog("C%04d: CMD Delete file (file not found) - %s", r.client, text.c_str());
         a.result = kResultDone;
         return;
     }
-    if (::unlink(path->c_str()) == 0) {
+    if (::unlinkat(folder.Get(), name.c_str(), 0) == 0) {
         WriteLog("C%04d: CMD Delete file - %s", r.client, text.c_str());
         a.result = kResultDone;
     } else {
@@ -254,14 +303,16 @@ void file_exists(const CommandContext& c, const CommandRequest& r, CommandAnswer
     const std::string text = r.data ? wide_path(r) : std::string();
     WriteLog("C%04d: CMD File exist - %s", r.client, text.c_str());
     const auto path = text.empty() ? std::nullopt : ResolveClientPath(c.paths->root, text);
-    a.result = path && FileExists(*path) ? kResultDone : kResultFailed;
+    a.result = path && opened_file(OpenClientPath(c.paths->root, *path, O_RDONLY | O_NONBLOCK)) ? kResultDone
+                                                                                              : kResultFailed;
 }
 
 void file_version(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     if (!r.data || r.length == 0) return;
     const std::string text = wide_path(r);
     const auto path = ResolveClientPath(c.paths->root, text);
-    const auto version = path ? GetFileVersion(*path) : std::nullopt;
+    const UniqueFd file(path ? OpenClientPath(c.paths->root, *path, O_RDONLY | O_NONBLOCK) : -1);
+    const auto version = file.Valid() ? GetFileVersion(file.Get()) : std::nullopt;
     if (!version) {
         WriteLog("C%04d: CMD File Ver - %s Err %d", r.client, text.c_str(), path ? int(ENODATA) : int(EACCES));
         return;
@@ -274,18 +325,6 @@ void file_version(const CommandContext& c, const CommandRequest& r, CommandAnswe
     plat::store_le<uint16_t>(a.data.data() + 4, version->build);
     plat::store_le<uint16_t>(a.data.data() + 6, version->revision);
     a.result = kResultDone;
-}
-
-// Whether emptying the folder (canonical) empties the queue folder.
-bool holds_queue(const std::string& folder, const std::string& queueFolder) {
-    char* real = ::realpath(queueFolder.c_str(), nullptr);
-    if (!real) return false;
-    const std::string queue = std::string(real) + "/";
-    ::free(real);
-    std::string inside = folder;
-    while (inside.size() > 1 && inside.back() == '/') inside.pop_back();
-    inside += "/";
-    return queue.compare(0, inside.size(), inside) == 0;
 }
 
 void delete_folder(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
@@ -307,13 +346,11 @@ void delete_folder(const CommandContext& c, const CommandRequest& r, CommandAnsw
         WriteLog("C%04d: DELETEFOLDER refused - not a configured folder", r.client);
         return;
     }
-    // The running engine keeps its queue's packets open and counted: emptied
-    // under it, the queue jams. Stop Meas first (as CLEARQUEUEDATA does).
-    if (holds_queue(*path, c.paths->queueFolder) && c.watchdogRunning && c.watchdogRunning()) {
-        WriteLog("C%04d: DELETEFOLDER refused - the engine runs on its queue there; Stop Meas first", r.client);
-        return;
-    }
-    a.result = clear_dir(nullptr, *path, nullptr) ? kResultDone : kResultFailed;
+    if (queue_in_use(c, r, *path, "DELETEFOLDER")) return;
+    // Emptied from the folder's own descriptor, reached from the root without
+    // a link; clear_dir_at follows none below it either.
+    const UniqueFd folder(OpenClientPath(c.paths->root, *path, O_RDONLY | O_DIRECTORY));
+    a.result = folder.Valid() && clear_dir_at(nullptr, folder.Get(), *path, nullptr) ? kResultDone : kResultFailed;
 }
 
 } // namespace

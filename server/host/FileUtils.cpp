@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 
@@ -23,23 +25,15 @@ std::string note_sign() {
     return sign;
 }
 
-class Fd {
-public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    void reset(int fd) {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = fd;
-    }
-
-private:
-    int fd_;
-};
+// The canonical root (no trailing "/"); empty when it cannot be resolved.
+std::string canonical_root(const std::string& rootText) {
+    char* real = ::realpath(rootText.c_str(), nullptr);
+    if (!real) return {};
+    std::string root(real);
+    ::free(real);
+    if (root.size() > 1 && root.back() == '/') root.pop_back();
+    return root;
+}
 
 } // namespace
 
@@ -78,16 +72,20 @@ std::optional<FileVersion> FindVersionNote(std::string_view bytes) {
 }
 
 std::optional<FileVersion> GetFileVersion(const std::string& path) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    return fd.Valid() ? GetFileVersion(fd.Get()) : std::nullopt;
+}
+
+std::optional<FileVersion> GetFileVersion(int file) {
     constexpr size_t kPiece = 1 << 20;
     constexpr uint64_t kMaxSearched = 512ull << 20;
-    Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat st {};
-    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
     std::string window;
     uint64_t searched = 0;
     std::vector<char> piece(kPiece);
     while (searched < kMaxSearched) {
-        const ssize_t n = ::read(fd.get(), piece.data(), piece.size());
+        const ssize_t n = ::pread(file, piece.data(), piece.size(), off_t(searched));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         searched += uint64_t(n);
@@ -142,11 +140,8 @@ std::optional<std::string> DecodeUtf16Path(std::string_view bytes) {
 }
 
 std::optional<std::string> ResolveClientPath(const std::string& rootText, std::string_view text) {
-    char* real = ::realpath(rootText.c_str(), nullptr);
-    if (!real) return std::nullopt;
-    std::string root(real);
-    ::free(real);
-    if (root.size() > 1 && root.back() == '/') root.pop_back();
+    const std::string root = canonical_root(rootText);
+    if (root.empty()) return std::nullopt;
 
     std::string path(text);
     const size_t placeholder = path.find("SERVERPATH");
@@ -174,29 +169,46 @@ std::optional<std::string> ResolveClientPath(const std::string& rootText, std::s
         if (!part.empty() && part != ".") parts.push_back(part);
         start = end + 1;
     }
-
-    // Walk what exists without following a link anywhere below the root.
-    Fd dir(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0) return std::nullopt;
-    std::string resolved = root;
-    bool walking = true;
+    std::string below, resolved = root;
     for (size_t i = 0; i < parts.size(); ++i) {
+        if (i + 1 < parts.size()) below += (below.empty() ? "" : "/") + parts[i];
         resolved += (resolved == "/" ? "" : "/") + parts[i];
-        if (!walking) continue;
-        struct stat st {};
-        if (::fstatat(dir.get(), parts[i].c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-            walking = false; // nothing below a missing part can be a link
-            continue;
-        }
-        if (S_ISLNK(st.st_mode)) return std::nullopt;
-        if (i + 1 < parts.size()) {
-            if (!S_ISDIR(st.st_mode)) return std::nullopt;
-            const int next = ::openat(dir.get(), parts[i].c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (next < 0) return std::nullopt;
-            dir.reset(next);
-        }
     }
+    if (parts.empty()) return resolved;
+
+    // What exists is walked from the root without following a link; nothing
+    // below a missing part can be one.
+    UniqueFd top(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!top.Valid()) return std::nullopt;
+    UniqueFd folder(open_beneath(top.Get(), below, O_PATH | O_DIRECTORY));
+    if (!folder.Valid()) {
+        if (errno == ENOENT) return resolved;
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstatat(folder.Get(), parts.back().c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode))
+        return std::nullopt;
     return resolved;
+}
+
+int OpenClientPath(const std::string& rootText, const std::string& resolved, int flags) {
+    const std::string root = canonical_root(rootText);
+    const std::string prefix = root == "/" ? root : root + "/";
+    std::string below;
+    if (root.empty() || (resolved != root && resolved.compare(0, prefix.size(), prefix) != 0)) {
+        errno = EXDEV;
+        return -1;
+    }
+    if (resolved != root) below = resolved.substr(prefix.size());
+    UniqueFd top(::open(root.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!top.Valid()) return -1;
+    return open_beneath(top.Get(), below, flags);
+}
+
+UniqueFd OpenClientFolder(const std::string& root, const std::string& resolved) {
+    const size_t cut = resolved.rfind('/');
+    const std::string folder = cut == 0 ? std::string("/") : resolved.substr(0, cut == std::string::npos ? 0 : cut);
+    return UniqueFd(OpenClientPath(root, folder, O_RDONLY | O_DIRECTORY));
 }
 
 bool PayloadReader::ReadByte(uint8_t& out) {

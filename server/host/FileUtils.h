@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/files/FileSystem.h"
+
 namespace k2200::service {
 
 // True when the path is not empty and names a readable file (a folder or an
@@ -29,6 +31,8 @@ inline constexpr size_t kVersionNoteSize = 24;
 std::optional<FileVersion> FindVersionNote(std::string_view bytes);
 // The note of a file (read in pieces; files above 512 MiB are not searched).
 std::optional<FileVersion> GetFileVersion(const std::string& path);
+// The same for a file already open (read from its start, its offset kept).
+std::optional<FileVersion> GetFileVersion(int file);
 
 // The version note of the program that contains this definition; a program
 // writes K2200_VERSION_NOTE(1, 0, 0, 0) once at file scope.
@@ -56,8 +60,18 @@ std::optional<std::string> DecodeUtf16Path(std::string_view bytes);
 // "SERVERPATH" stands for the root, "\" reads as "/", a relative path is taken
 // from the root, an absolute one must lie below it. Refused (none): "..",
 // control characters, a path outside the root, and any symbolic link met on
-// the way (existing parts are walked with O_NOFOLLOW). The result is absolute.
+// the way (what exists is opened from the root with open_beneath). The result
+// is absolute; it names what OpenClientPath opens.
 std::optional<std::string> ResolveClientPath(const std::string& root, std::string_view text);
+// A path as ResolveClientPath gives it, opened for use from the root's
+// descriptor in one step that follows no link and never leaves the root
+// (open_beneath; flags as for openat): what was checked is what is used,
+// whatever is swapped in meanwhile. -1 with errno when it cannot be.
+int OpenClientPath(const std::string& root, const std::string& resolved, int flags);
+// The folder that holds such a path, opened the same way for the calls that
+// take it as their directory (openat, unlinkat, renameat); invalid (errno
+// set) when it cannot be.
+k2200::UniqueFd OpenClientFolder(const std::string& root, const std::string& resolved);
 
 // A read cursor over received bytes; it does not own them.
 class PayloadReader {

@@ -16,6 +16,9 @@ CRC-32 of the payload):
   AddressSanitizer measured with its quarantine off, under ThreadSanitizer,
   whose shadow memory grows with every byte touched, not checked), and one
   whose answer would pass 2 GiB is answered 2;
+- while the engine runs, a packet of its queue is neither replaced nor
+  removed (Send File and Delete File answer 2 with the line DELETEFOLDER
+  gives), and after Stop Meas both are served;
 - a Send File and a Recv File above 64 MiB pass byte for byte, and a file of
   2 GiB is refused with result 2 and a log line both ways (on a second unit
   with the service's own request time, so a busy machine cannot fail them).
@@ -361,6 +364,37 @@ def large_transfers(unit):
           log.count("File too large") == 2, "both refusals are logged with the sizes")
 
 
+def utf16(text):
+    return text.encode("utf-16-le")
+
+
+def queue_packets_kept(unit):
+    queue = unit.file("queue")
+    os.makedirs(queue, exist_ok=True)
+    packets = sorted(n for n in os.listdir(queue) if os.path.isfile(os.path.join(queue, n)))
+    name = packets[0] if packets else "packet_kept.bin"
+    packet = os.path.join(queue, name)
+    if not packets:
+        with open(packet, "wb") as f:
+            f.write(b"readings")
+    with open(packet, "rb") as f:
+        content = f.read()
+    check(result(unit.port, 3, field("Data/queue/" + name, 1024) + b"replaced") == 2,
+          "Send File of a queue packet while the engine runs answers 2")
+    check(result(unit.port, 25, utf16("Data\\queue\\" + name)) == 2,
+          "Delete File of a queue packet while the engine runs answers 2")
+    with open(packet, "rb") as f:
+        check(f.read() == content, "and the packet is as the engine left it")
+    log = unit.log()
+    check("Send File refused - the engine runs on its queue there; Stop Meas first" in log and
+          "CMD Delete file refused - the engine runs on its queue there; Stop Meas first" in log,
+          "both refusals are logged")
+    check(result(unit.port, 10) == 0, "Stop Meas")
+    check(result(unit.port, 3, field("Data/queue/sent.bin", 1024) + b"sent") == 0 and
+          result(unit.port, 25, utf16("Data/queue/sent.bin")) == 0,
+          "with the engine stopped a file of the queue is written and deleted")
+
+
 def main():
     pellion, engine = sys.argv[1], sys.argv[2]
     if not os.access(engine, os.X_OK):
@@ -375,6 +409,7 @@ def main():
         never_reading_clients_end(unit)
         other_account_is_served(unit)
         act_data_memory(unit)
+        queue_packets_kept(unit)
     finally:
         unit.stop()
     # A 96 MiB request takes longer than the short request time on a busy

@@ -386,3 +386,81 @@ TEST(DiskSpace, ReserveIsStrict) {
     EXPECT_FALSE(has_space_for_bytes(UINT64_MAX / 2, tmp.File("not/yet/made")));
     EXPECT_TRUE(has_space_for(tmp.File("missing"), tmp.Path().string()));
 }
+
+// Opening below a folder: in one step (openat2) and by the walk a kernel
+// without it takes, the same answers. No link is followed, on the way or at
+// the end, and nothing outside the folder is reached.
+TEST_F(FileSystem, OpenBeneathFollowsNoLinkAndStaysInside) {
+    Dir("root");
+    Dir("root/a");
+    Dir("root/a/b");
+    WriteFile(P("root/a/b/f.txt"), "inside");
+    Dir("outside");
+    WriteFile(P("outside/f.txt"), "outside");
+    Link(P("outside"), "root/a/out");
+    Link(P("root/a/b/f.txt"), "root/a/b/same");
+    const UniqueFd root(::open(P("root").c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(root.Valid());
+    const struct {
+        std::string path;
+        int flags;
+        int error; // 0: opens
+    } cases[] = {
+        {"a/b/f.txt", O_RDONLY, 0},
+        {"./a//b/f.txt", O_RDONLY, 0},
+        {"a/b", O_RDONLY | O_DIRECTORY, 0},
+        {"", O_RDONLY | O_DIRECTORY, 0},
+        {"a/out/f.txt", O_RDONLY, ELOOP},
+        {"a/out", O_RDONLY | O_DIRECTORY, ENOTDIR}, // a link at the end is no folder
+        {"a/b/same", O_RDONLY, ELOOP},
+        {"a/b/f.txt/x", O_RDONLY, ENOTDIR},
+        {"a/missing/f.txt", O_RDONLY, ENOENT},
+        {"a/../../outside/f.txt", O_RDONLY, EXDEV},
+        {P("outside/f.txt"), O_RDONLY, EXDEV},
+    };
+    using Opener = int (*)(int, const std::string&, int, unsigned);
+    for (const Opener open : {Opener(&open_beneath), Opener(&open_beneath_walk)}) {
+        for (const auto& c : cases) {
+            errno = 0;
+            const UniqueFd fd(open(root.Get(), c.path, c.flags, 0));
+            if (c.error == 0) {
+                EXPECT_TRUE(fd.Valid()) << c.path << ": " << errno;
+            } else {
+                EXPECT_FALSE(fd.Valid()) << c.path;
+                // openat2 names an absolute path or ".." a way out; the walk refuses
+                // ".." itself and takes an absolute name as no name of the folder.
+                if (c.error == EXDEV)
+                    EXPECT_TRUE(errno == EXDEV || errno == ENOENT) << c.path << ": " << errno;
+                else
+                    EXPECT_EQ(errno, c.error) << c.path;
+            }
+        }
+        // A file made below the folder lands there, never through a link.
+        const UniqueFd made(open(root.Get(), "a/b/new.txt", O_WRONLY | O_CREAT | O_EXCL, 0600));
+        EXPECT_TRUE(made.Valid());
+        EXPECT_EQ(::unlink(P("root/a/b/new.txt").c_str()), 0);
+        EXPECT_FALSE(UniqueFd(open(root.Get(), "a/out/new.txt", O_WRONLY | O_CREAT, 0600)).Valid());
+        EXPECT_FALSE(path_exists(P("outside/new.txt")));
+    }
+}
+
+// A folder cleared from its descriptor: a subfolder that is a link by the
+// time it is reached goes as the link; what it points to stays.
+TEST_F(FileSystem, ClearDirAtRemovesLinksNotTheirTargets) {
+    Dir("outside");
+    WriteFile(P("outside/precious"), "keep me");
+    Dir("dir");
+    Dir("dir/sub");
+    WriteFile(P("dir/sub/x"), "x");
+    Link(P("outside"), "dir/out");
+    const UniqueFd dir(::open(P("dir").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    ASSERT_TRUE(dir.Valid());
+    // The folder moves away after it was opened: the descriptor still names it.
+    ASSERT_EQ(::rename(P("dir").c_str(), P("moved").c_str()), 0);
+    Link(P("outside"), "dir");
+    FsError report;
+    ASSERT_TRUE(clear_dir_at(&report, dir.Get(), P("dir"), nullptr));
+    EXPECT_TRUE(is_empty_dir(P("moved")));
+    EXPECT_EQ(ReadFile(P("outside/precious")), "keep me");
+    EXPECT_TRUE(IsLink(P("dir")));
+}

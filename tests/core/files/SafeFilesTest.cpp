@@ -222,3 +222,18 @@ TEST_F(SafeFiles, NewFileNeverReplacesOne) {
     EXPECT_FALSE(Exists("nowhere"));
     EXPECT_EQ(Names(), (std::vector<std::string>{"L", "T"}));
 }
+
+// A name of 255 bytes (the longest Linux takes) is written and replaced:
+// its work and backup names are shortened to fit and leave nothing behind.
+TEST_F(SafeFiles, TheLongestNameIsWrittenAndReplaced) {
+    const std::string name(255, 'n'), other = std::string(254, 'n') + "o";
+    EXPECT_EQ(write_new_file_safe(P(name), "first"), RC_OK);
+    EXPECT_EQ(write_file_safe(P(name), "second"), RC_OK);
+    EXPECT_EQ(write_file_safe(P(other), "other"), RC_OK);
+    WriteFile(P("src"), "third");
+    EXPECT_EQ(copy_file_safe(P("src"), P(name), nullptr), RC_OK);
+    EXPECT_EQ(ReadFile(P(name)), "third");
+    EXPECT_EQ(ReadFile(P(other)), "other");
+    restore_safe_copy(P(name));
+    EXPECT_EQ(Names(), (std::vector<std::string>{name, other, "src"}));
+}

@@ -2,8 +2,15 @@
 // its command port and OPC UA server on loopback, its watchdog running a
 // stand-in engine program, and the engine's links served by the simulated
 // engine.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
 
 #include <cmath>
 #include <cstdlib>
@@ -184,10 +191,115 @@ TEST_F(ServiceCommandsTest, TheQueueIsEmptiedOnlyWithTheEngineStopped) {
     EXPECT_EQ(Ask(36, Field("Regulator")), kResultDone) << "another configured folder";
     EXPECT_FALSE(std::filesystem::exists(dir.File("Regulator/r.json")));
 
+    // Nor is one of its packets replaced or removed.
+    EXPECT_EQ(Ask(3, Field("Data/queue/packet_0.bin") + "other"), kResultFailed);
+    EXPECT_EQ(Ask(3, Field("Data/queue/packet_1.bin") + "new"), kResultFailed);
+    EXPECT_EQ(Ask(25, Utf16("SERVERPATHData\\queue\\packet_0.bin")), kResultFailed);
+    EXPECT_EQ(testsupport::ReadFile(dir.File("Data/queue/packet_0.bin")), "readings");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("Data/queue/packet_1.bin")));
+    EXPECT_NE(Log().find("Send File refused - the engine runs on its queue there; Stop Meas first"), std::string::npos);
+    EXPECT_NE(Log().find("CMD Delete file refused - the engine runs on its queue there; Stop Meas first"),
+              std::string::npos);
+    EXPECT_EQ(Ask(3, Field("Data/queued.bin") + "beside"), kResultDone) << "a file beside the queue";
+
     EXPECT_EQ(Ask(10, ""), kResultDone); // Stop Meas
+    EXPECT_EQ(Ask(3, Field("Data/queue/packet_1.bin") + "new"), kResultDone);
+    EXPECT_EQ(Ask(25, Utf16("Data/queue/packet_1.bin")), kResultDone);
     EXPECT_EQ(Ask(36, Field("SERVERPATHData\\queue")), kResultDone);
     EXPECT_TRUE(std::filesystem::is_empty(dir.File("Data/queue")));
     EXPECT_TRUE(std::filesystem::exists(dir.File("Data/queue")));
+}
+
+// A name of 255 bytes, the longest the file system takes, is a file like
+// any other: written, replaced, read and deleted.
+TEST_F(ServiceCommandsTest, TheLongestFileNameIsServed) {
+    const std::string path = "Data/" + std::string(251, 'n') + ".txt";
+    EXPECT_EQ(Ask(3, Field(path) + "first"), kResultDone);
+    EXPECT_EQ(Ask(3, Field(path) + "second"), kResultDone);
+    std::string data;
+    EXPECT_EQ(Ask(4, Field(path), &data), kResultDone);
+    EXPECT_EQ(data, "second");
+    EXPECT_EQ(Ask(25, Utf16(path)), kResultDone);
+    EXPECT_FALSE(std::filesystem::exists(dir.File(path)));
+    EXPECT_EQ(Ask(3, Field("Data/" + std::string(256, 'n')) + "x"), kResultCannotCreate) << "one byte more";
+}
+
+// A folder below the root that another account may write into: while a
+// thread swaps one of its components for a link to a folder outside the
+// root and back, transfers, deletions and DELETEFOLDER run through the
+// command port. Nothing outside is read, written or removed.
+TEST_F(ServiceCommandsTest, APathSwappedForALinkNeverLeadsOutsideTheRoot) {
+    testsupport::TempDir outsideDir;
+    const auto outside = outsideDir.Path();
+    std::filesystem::create_directories(outside / "inner");
+    testsupport::WriteFile((outside / "secret.txt").string(), "outside");
+    testsupport::WriteFile((outside / "victim.txt").string(), "outside");
+    testsupport::WriteFile((outside / "inner" / "keep.txt").string(), "outside");
+    auto listing = [](const std::filesystem::path& folder) {
+        std::set<std::string> names;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(folder))
+            names.insert(e.path().lexically_relative(folder).string());
+        return names;
+    };
+    const auto before = listing(outside);
+
+    // Data/drop/sub is a folder or, swapped with it, Data/drop/alt, a link to
+    // the outside folder; so is Regulator/inner with Regulator/alt.
+    const std::filesystem::path data = dir.Path() / "Data", drop = data / "drop", reg = dir.Path() / "Regulator";
+    std::filesystem::create_directories(drop / "sub");
+    testsupport::WriteFile((drop / "sub" / "secret.txt").string(), "inside");
+    std::filesystem::create_directory_symlink(outside, drop / "alt");
+    const int sub = ::open((drop / "sub").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(sub, 0);
+    std::atomic<bool> stop{false};
+    std::atomic<long> swaps{0};
+    std::thread swapper([&] {
+        while (!stop.load()) {
+            // DELETEFOLDER takes Regulator's entries away: they come back.
+            ::mkdir((reg / "inner").c_str(), 0777);
+            const int inner = ::open((reg / "inner").c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (inner >= 0) {
+                ::close(::openat(inner, "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+                ::close(inner);
+            }
+            ::symlink(outside.c_str(), (reg / "alt").c_str());
+            ::renameat2(AT_FDCWD, (reg / "inner").c_str(), AT_FDCWD, (reg / "alt").c_str(), RENAME_EXCHANGE);
+            if (::renameat2(AT_FDCWD, (drop / "sub").c_str(), AT_FDCWD, (drop / "alt").c_str(), RENAME_EXCHANGE) == 0)
+                ++swaps;
+        }
+    });
+    int written = 0, read = 0, cleaned = 0;
+    for (int i = 0; i < 100; ++i) {
+        // The victim comes back inside through the folder's own descriptor.
+        ::close(::openat(sub, "victim.txt", O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666));
+        const int sent = Ask(3, Field("Data/drop/sub/sent.txt") + "sent");
+        EXPECT_TRUE(sent == kResultDone || sent == kResultCannotCreate) << sent;
+        written += sent == kResultDone;
+        std::string got;
+        const int answer = Ask(4, Field("Data/drop/sub/secret.txt"), &got);
+        EXPECT_TRUE(answer == kResultDone || answer == kResultCannotOpen) << answer;
+        if (answer == kResultDone) {
+            EXPECT_EQ(got, "inside");
+            ++read;
+        }
+        // Refused (2) when the check meets the link, else done.
+        const int deleted = Ask(25, Utf16("Data/drop/sub/victim.txt"));
+        EXPECT_TRUE(deleted == kResultDone || deleted == kResultFailed) << deleted;
+        // Failed when an entry comes back while the folder is emptied.
+        const int cleared = Ask(36, Field("Regulator"));
+        EXPECT_TRUE(cleared == kResultDone || cleared == kResultFailed) << cleared;
+        cleaned += cleared == kResultDone;
+    }
+    stop = true;
+    swapper.join();
+    ::close(sub);
+    EXPECT_GT(swaps.load(), 0);
+    EXPECT_GT(written, 0);
+    EXPECT_GT(read, 0);
+    EXPECT_GT(cleaned, 0);
+    EXPECT_EQ(listing(outside), before);
+    for (const char* name : {"secret.txt", "victim.txt", "inner/keep.txt"})
+        EXPECT_EQ(testsupport::ReadFile((outside / name).string()), "outside") << name;
 }
 
 // File exist with half a character of path: answered, and the connection
