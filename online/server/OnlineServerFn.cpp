@@ -49,9 +49,10 @@ OnlineServerFn::OnlineServerFn(std::unique_ptr<utils::Socket> socket, std::strin
     } catch (const std::exception&) {
         // Logged by the socket; the connection still serves without time-outs.
     }
-    // One line a connection at the default level: a client that connects
-    // again and again must not fill the engine's log; its end is a debug line.
-    app_log().Logf(0, "OnlineServer (%s): client running", port_.c_str());
+    // One line a connection at the default level (its accept, with the
+    // peer): a client that connects again and again must not fill the
+    // engine's log; the connection's own steps are debug lines.
+    app_log().Logf(1, "OnlineServer (%s): client running", port_.c_str());
     thread_.Start([this] { Run(); });
 }
 

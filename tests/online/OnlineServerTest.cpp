@@ -530,8 +530,8 @@ TEST_F(OnlineServerTest, EachConnectionWritesOneLine) {
         EXPECT_EQ(a.code, 0);
     }
     server_.reset();  // ends and destroys the last connection too
-    EXPECT_EQ(log_.Count("OnlineServer ("), size_t(kConnections)) << testing::PrintToString(log_.Lines());
-    EXPECT_EQ(log_.Count("client running"), size_t(kConnections));
+    EXPECT_EQ(log_.Count("): accepted (ip: 127.0.0.1)"), size_t(kConnections)) << testing::PrintToString(log_.Lines());
+    EXPECT_EQ(log_.Count("): client "), 0u) << testing::PrintToString(log_.Lines());
 }
 
 // An accepted peer outside 127.0.0.0/8 is closed (the listener binds

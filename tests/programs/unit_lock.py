@@ -218,9 +218,12 @@ def second_services_refuse(base, root, port, service, lock_a):
     opc_after = os.stat(opc_log)
     check(opc_after.st_ino == opc_before.st_ino and opc_after.st_size >= opc_before.st_size,
           "the first one's OPC log is neither replaced nor emptied")
-    # The command port never removes the lock: Delete file of it is refused.
+    # The command port never removes the lock: Delete file of it is refused
+    # (the port ends such a request without an answer).
     name = "Data/Pellion.lock".encode("utf-16-le") + b"\0\0"
-    check(call(port, 25, name) not in (None, 0), "Delete file of the unit's lock is refused")
+    deleted = call(port, 25, name)
+    check(deleted != 0 and os.path.exists(os.path.join(root, "Data", "Pellion.lock")),
+          "Delete file of the unit's lock is refused (%s)" % deleted)
     code, err = run_to_end([program, "--root", root], os.path.join(base, "lock-b"), base)
     check(code == 1 and (REFUSED % service.pid) in err, "and a second service is still refused after it")
 
