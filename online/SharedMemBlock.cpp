@@ -21,6 +21,14 @@ std::string SharedMemBlock::MutexObjectName(const std::string& name) {
     return name_fits(name) ? plat::shared_object_name("SharedBroltMutex-" + name) : std::string();
 }
 
+int SharedMemBlock::RemoveAll(const std::string& start) {
+    int removed = 0;
+    for (const char* kind : {"SharedBroltData-", "SharedBroltMutex-"})
+        for (const std::string& object : plat::SharedObject::Named(kind + start))
+            if (plat::SharedObject::Unlink(object)) ++removed;
+    return removed;
+}
+
 SharedMemBlock::SharedMemBlock(const std::string& name) : dataName_(DataObjectName(name)) {
     const std::string mutexName = MutexObjectName(name);
     if (!dataName_.empty() && !mutexName.empty()) {

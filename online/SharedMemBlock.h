@@ -2,8 +2,9 @@
 // A small named block of memory shared by the engine and the service: a
 // 12-byte header {valid, capacity, length} (int32, little-endian) in front of
 // the data, and a named mutex of its own that every locked operation takes.
-// The objects persist until the machine restarts: Release only marks the
-// block not valid, and the next Create joins it again.
+// The objects persist until they are removed (RemoveAll, once no process
+// uses them) or the machine restarts: Release only marks the block not
+// valid, and the next Create joins it again.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -69,6 +70,11 @@ public:
     const std::string& DataObjectName() const { return dataName_; }
     static std::string DataObjectName(const std::string& name);
     static std::string MutexObjectName(const std::string& name);
+    // Removes every block (data and mutex) of the process's prefix whose name
+    // starts with start: for when no process uses them any more (one that
+    // still has a block mapped keeps what no one else sees). The count of
+    // objects removed.
+    static int RemoveAll(const std::string& start);
     // How often a lock left by a dead holder was taken over.
     int LockTakeOvers() const;
 

@@ -1,5 +1,6 @@
 #include "platform/SharedMemory.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sys/mman.h>
@@ -133,6 +134,20 @@ bool SharedObject::Exists(const std::string& name) {
 
 bool SharedObject::Unlink(const std::string& name) {
     return !name.empty() && ::shm_unlink(name.c_str()) == 0;
+}
+
+std::vector<std::string> SharedObject::Named(const std::string& start) {
+    std::vector<std::string> names;
+    const std::string wanted = shared_memory_settings().namePrefix + start;
+    // POSIX shared-memory objects are the files of this folder on Linux.
+    DIR* folder = ::opendir("/dev/shm");
+    if (!folder) return names;
+    while (const dirent* entry = ::readdir(folder)) {
+        const std::string name = entry->d_name;
+        if (name.compare(0, wanted.size(), wanted) == 0 && name.size() > wanted.size()) names.push_back("/" + name);
+    }
+    ::closedir(folder);
+    return names;
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace plat {
 
@@ -74,6 +75,9 @@ public:
 
     static bool Exists(const std::string& name);
     static bool Unlink(const std::string& name);
+    // The names (as shared_object_name gives them) of the objects whose name
+    // after the process's prefix starts with start.
+    static std::vector<std::string> Named(const std::string& start);
 
 private:
     int fd_ = -1;

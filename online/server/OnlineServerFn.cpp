@@ -49,17 +49,20 @@ OnlineServerFn::OnlineServerFn(std::unique_ptr<utils::Socket> socket, std::strin
     } catch (const std::exception&) {
         // Logged by the socket; the connection still serves without time-outs.
     }
-    app_log().Logf(0, "OnlineServer (%s): client running", port_.c_str());
+    // One line a connection at the default level (its accept, with the
+    // peer): a client that connects again and again must not fill the
+    // engine's log; the connection's own steps are debug lines.
+    app_log().Logf(1, "OnlineServer (%s): client running", port_.c_str());
     thread_.Start([this] { Run(); });
 }
 
 OnlineServerFn::~OnlineServerFn() {
-    app_log().Logf(0, "OnlineServer (%s): client destroying", port_.c_str());
+    app_log().Logf(1, "OnlineServer (%s): client destroying", port_.c_str());
     thread_.RequestStop();
     socket_->Shutdown();
     thread_.Stop(plat::kInfinite);
     socket_->Close();
-    app_log().Logf(0, "OnlineServer (%s): client destroyed", port_.c_str());
+    app_log().Logf(1, "OnlineServer (%s): client destroyed", port_.c_str());
 }
 
 void OnlineServerFn::Run() {
@@ -156,7 +159,7 @@ void OnlineServerFn::LogRefused(const char* what, const uint8_t* answer) {
 bool OnlineServerFn::HandleRequest() {
     const int64_t got = RecvAll(request_.data(), kMessageHeaderSize, true);
     if (got == 0) {
-        app_log().Logf(0, "OnlineServer (%s): client connection closed", port_.c_str());
+        app_log().Logf(1, "OnlineServer (%s): client connection closed", port_.c_str());
         return false;
     }
     if (got < 0) return false;

@@ -39,15 +39,21 @@ int CommandServer::ListenWaitMs() const {
     return wake_.IsValid() ? -1 : 100;
 }
 
-int CommandServer::Start(const Options& options) {
-    if (listening_.load()) return 0;
+int CommandServer::Listen(const Options& options) {
+    if (listening_.load() || listener_.IsOpen()) return 0;
     options_ = options;
-    stopping_ = false;
     if (listener_.Listen(options_.address, options_.port) != 0) {
         lastError_ = listener_.GetError();
         return 1;
     }
     port_ = listener_.BoundPort();
+    return 0;
+}
+
+int CommandServer::Start(const Options& options) {
+    if (listening_.load()) return 0;
+    if (Listen(options) != 0) return 1;
+    stopping_ = false;
     listening_ = true;
     listenerThread_.Start([this] { ListenLoop(); });
     return 0;

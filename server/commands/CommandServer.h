@@ -66,7 +66,11 @@ public:
     CommandServer(const CommandServer&) = delete;
     CommandServer& operator=(const CommandServer&) = delete;
 
-    // Listens and starts the listener; 0, or 1 with the socket error in LastError.
+    // Takes the port (binds and listens) without serving it yet: 0, or 1 with
+    // the socket error in LastError. Start serves it.
+    int Listen(const Options& options);
+    // Listens unless Listen did, and starts the listener; 0, or 1 with the
+    // socket error in LastError.
     int Start(const Options& options);
     // Stops the listener and every client, and waits for their threads.
     void Stop();

@@ -113,6 +113,7 @@ public:
     // The port actually bound (for port 0).
     uint16_t BoundPort() const;
     void Close() { socket_.Close(); }
+    bool IsOpen() const { return socket_.IsOpen(); }
     int GetError() const { return lastError_; }
 
 private:

@@ -8,8 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include "core/files/SafeFiles.h"
 #include "online/MeasScript.h"
@@ -29,8 +32,13 @@ namespace k2200::service {
 namespace {
 
 constexpr uint32_t kExternalWatchdogStopMs = 5000;
-// One service a unit: the lock beside the engine's, in the same folder.
+// One service a lock folder: the lock beside the engine's, in the same folder.
 constexpr const char* kInstanceLockName = "pellion";
+// One service a unit folder: Data/Pellion.lock, whatever the lock folder is
+// (the command port never writes or removes it).
+constexpr const char* kUnitLockName = "Pellion";
+// The engine's one-instance lock, in the lock folder.
+constexpr const char* kEngineLockName = "kolvane";
 
 } // namespace
 
@@ -114,19 +122,13 @@ bool ServiceHost::Run() {
     std::error_code error;
     std::filesystem::create_directories(paths_.logFolder, error);
     // Before the logs open: the OPC log of a running service starts afresh
-    // at each open.
+    // at each open. The unit folder's own lock first: another lock folder, or
+    // another name for the same folder, finds it held all the same.
+    if (!unitInstance_.Acquire(kUnitLockName, paths_.dataFolder))
+        return Refuse(unitInstance_, kUnitLockName, paths_.dataFolder);
     if (!instance_.Acquire(kInstanceLockName)) {
-        const auto holder = utils::SingleInstance::Holder(kInstanceLockName);
-        const std::string why =
-            holder ? "Another instance of the service is already running (pid " + std::to_string(*holder) +
-                         "): this one is not started"
-                   : "The service's lock file in " + utils::SingleInstance::LockDir() +
-                         " cannot be taken: the service is not started";
-        LogFileWriter log;
-        log.Open(paths_.serviceLog, false);
-        log.Write(FormatLogLine(why));
-        std::fprintf(stderr, "pellion: %s\n", why.c_str());
-        return false;
+        unitInstance_.Release();
+        return Refuse(instance_, kInstanceLockName, utils::SingleInstance::LockDir());
     }
     // The log first: the settings log the values they refuse as they read them.
     ServiceLog::Instance().Open(paths_.serviceLog, paths_.opcLog);
@@ -148,7 +150,7 @@ bool ServiceHost::Run() {
         // And meets the service in the same shared blocks.
         if (const std::string& prefix = plat::shared_memory_settings().namePrefix; !prefix.empty())
             arguments.push_back("-shm:" + prefix);
-        run.engine = std::make_unique<LocalEngineProcess>(paths.engineProgram, std::move(arguments), "kolvane",
+        run.engine = std::make_unique<LocalEngineProcess>(paths.engineProgram, std::move(arguments), kEngineLockName,
                                                           utils::SingleInstance::LockDir());
         run.signals = std::make_unique<SharedEngineSignals>();
         run.clock = std::make_unique<TickClock>();
@@ -224,12 +226,50 @@ bool ServiceHost::Run() {
     const int32_t idle = settings_->GetSocketIdleTimeoutSec();
     server.idleTimeoutSec = idle > 0 ? uint32_t(idle) : 3600u;
     threads_->Start(server);
+    if (!threads_->Server().IsListening()) {
+        // Nothing was started: without its command port the unit cannot be
+        // run, and the engine is never started without it.
+        const int error = threads_->Server().LastError();
+        const std::string port = server.address + ":" + std::to_string(server.port);
+        const std::string why = (error == EADDRINUSE ? "The command port " + port + " is held by another program ("
+                                                     : "The command port " + port + " cannot be opened (") +
+                                std::to_string(error) + ", " + std::strerror(error) + "): the service is not started";
+        WriteLog("%s", why.c_str());
+        std::fprintf(stderr, "pellion: %s\n", why.c_str());
+        threads_.reset();
+        ServiceLog::Instance().Close();
+        instance_.Release();
+        unitInstance_.Release();
+        return false;
+    }
     StartExternalWatchdog();
     return true;
 }
 
+bool ServiceHost::Refuse(const utils::SingleInstance& lock, const std::string& name, const std::string& folder) {
+    const auto holder = utils::SingleInstance::Holder(name, folder);
+    const std::string why =
+        holder ? "Another instance of the service is already running (pid " + std::to_string(*holder) +
+                     "): this one is not started"
+               : "The service's lock file in " + folder + (lock.HeldElsewhere() ? " is held" : " cannot be taken") +
+                     ": the service is not started";
+    // One line appended to the running one's log, which is never rotated
+    // from here; its other files stay as they are.
+    LogFileWriter log(std::numeric_limits<uint64_t>::max());
+    log.Open(paths_.serviceLog, false);
+    log.Write(FormatLogLine(why));
+    std::fprintf(stderr, "pellion: %s\n", why.c_str());
+    return false;
+}
+
 void ServiceHost::StartExternalWatchdog() {
     WriteLog("Testing WD");
+    // One that a killed service left running watches on: a second would
+    // watch, and restart, the same service too.
+    if (foundWatchdog_.Find(paths_.watchdogProgram)) {
+        WriteLog("WD was already found. Server Crashed?");
+        return;
+    }
     if (!FileExists(paths_.watchdogProgram)) {
         // An optional program: the unit runs without it.
         WriteLog("WD program is not installed (%s): not started", paths_.watchdogProgram.c_str());
@@ -241,6 +281,13 @@ void ServiceHost::StartExternalWatchdog() {
 }
 
 void ServiceHost::StopExternalWatchdog() {
+    if (foundWatchdog_.Held()) {
+        WriteLog("stopping wd");
+        foundWatchdog_.Signal(SIGTERM);
+        if (!foundWatchdog_.WaitEnded(kExternalWatchdogStopMs)) foundWatchdog_.Signal(SIGKILL);
+        foundWatchdog_.Forget();
+        return;
+    }
     if (externalWatchdog_.Pid() <= 0) {
         WriteLog("wd was not runnig?");
         return;
@@ -259,10 +306,16 @@ void ServiceHost::Stop(bool powerOff) {
     threads_->Stop();
     WriteLog("threads stopped....");
     threads_.reset();
+    // The watchdog has ended the engine: nothing uses the unit's shared blocks
+    // any more, and they would stay until the machine restarts.
+    if (!utils::SingleInstance::Holder(kEngineLockName, utils::SingleInstance::LockDir()))
+        WriteLog("Shared blocks removed : %d",
+                 SharedMemBlock::RemoveAll("K5800_") + SharedMemBlock::RemoveAll("TS_CONFIRM"));
     WriteLog("Service stop");
     WriteLog("===============");
     ServiceLog::Instance().Close();
     instance_.Release();
+    unitInstance_.Release();
 }
 
 int WriteDefaults(const std::string& root) {

@@ -40,9 +40,10 @@ public:
     ~ServiceHost();
 
     // Starts everything; returns once started. False, with the reason on
-    // stderr and in the service log, when another service holds the unit's
-    // single-instance lock: nothing is started then, and nothing of the other
-    // one's is touched.
+    // stderr and in the service log, when another service holds the unit
+    // folder's lock or the lock folder's, or when the command port cannot be
+    // taken: nothing is started then, and nothing of the other one's is
+    // touched.
     bool Run();
     // Stops everything (powerOff: the system is shutting down).
     void Stop(bool powerOff);
@@ -56,6 +57,8 @@ public:
 
 private:
     void LogConfiguration();
+    // Says on stderr and in the service log why a lock was not taken; false.
+    bool Refuse(const utils::SingleInstance& lock, const std::string& name, const std::string& folder);
     void StartExternalWatchdog();
     void StopExternalWatchdog();
 
@@ -66,7 +69,9 @@ private:
     CommandTable table_;
     std::unique_ptr<ServiceThreads> threads_;
     utils::ChildProcess externalWatchdog_;
+    utils::FoundProcess foundWatchdog_; // one left running by a killed service
     utils::SingleInstance instance_;
+    utils::SingleInstance unitInstance_; // Data/Pellion.lock in the unit folder
 };
 
 // The host addresses, " // " between them (the host name's addresses).

@@ -57,7 +57,10 @@ ClientWriteRules ClientWriteRules::For(const ServicePaths& paths) {
     // file written into the other would take effect at the next start.
     rules.secrets = {base + "Data/Pellion.ini", base + "Data/Pellion.users", base + "Pellion.ini", base + "Pellion.users"};
     rules.files = rules.secrets;
-    rules.files.insert(rules.files.end(), {base + "pellion", base + "pellion.service", base + "K5816_SN.TXT"});
+    // The unit's one-service lock too: a lock file removed or replaced would
+    // let a second service take a fresh one.
+    rules.files.insert(rules.files.end(),
+                       {base + "pellion", base + "pellion.service", base + "K5816_SN.TXT", base + "Data/Pellion.lock"});
     rules.subtrees = {base + "Bin/", base + "Data/QR7log/"};
     return rules;
 }

@@ -56,12 +56,24 @@ void ServiceThreads::SetWatchdogClock(WatchdogClock* clock) {
 }
 
 int ServiceThreads::Start(const CommandServer::Options& options) {
+    const bool listening = server_.IsListening();
+    auto logStart = [&options] {
+        WriteLog("TCP : Thread start");
+        WriteLog("TCP : Socket Idle Timeout Sec:%d", int(options.idleTimeoutSec));
+        WriteLog("TCP : Creating socket on port %d", int(options.port));
+        WriteLog("TCP : Starting server...");
+    };
+    // No engine runs without the service's own command port: the port is
+    // taken before the watchdog may start one, and while another program
+    // holds it neither starts.
+    if (!listening && server_.Listen(options) != 0) {
+        logStart();
+        WriteLog("TCP : Can't create server : %d", server_.LastError());
+        return 1;
+    }
     StartWatchdog();
-    if (server_.IsListening()) return 0;
-    WriteLog("TCP : Thread start");
-    WriteLog("TCP : Socket Idle Timeout Sec:%d", int(options.idleTimeoutSec));
-    WriteLog("TCP : Creating socket on port %d", int(options.port));
-    WriteLog("TCP : Starting server...");
+    if (listening) return 0;
+    logStart();
     if (server_.Start(options) != 0) WriteLog("TCP : Can't create server : %d", server_.LastError());
     else WriteLog("TCP : Server created");
     return 1;

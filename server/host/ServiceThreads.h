@@ -32,6 +32,8 @@ public:
 
     // Starts the watchdog when it is not running, then the command server
     // unless it runs: 0 when the command server was already started, else 1.
+    // The command port is taken first: when it cannot be, nothing starts
+    // (Server().IsListening() stays false).
     int Start(const CommandServer::Options& options);
     // False when the watchdog thread already runs.
     bool StartWatchdog();

@@ -1,14 +1,19 @@
 #include "system/process/Process.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -300,6 +305,82 @@ bool IsProcessRunning(const std::string& executableName, const std::string& proc
         if (!argv0.empty() && k2200::ascii_to_lower(fs::path(argv0).filename().string()) == wanted) return true;
     }
     return false;
+}
+
+namespace {
+
+// Through the system calls: this C library's header declares them without C linkage.
+int open_pidfd(pid_t pid) { return int(::syscall(SYS_pidfd_open, pid, 0)); }
+int send_pidfd_signal(int fd, int signal) { return int(::syscall(SYS_pidfd_send_signal, fd, signal, nullptr, 0)); }
+
+bool same_file(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Whether the process in folder (/proc/<pid>/) runs the program at path: its
+// executable is the file, or the first argument of its interpreter names it
+// (relative to the process's working folder when relative).
+bool runs_program(const std::string& folder, const std::string& path, const struct stat& program) {
+    // The kernel names a process after the file it executed, the script
+    // included (cut to 15 bytes): an editor of the file is not the program.
+    std::ifstream comm(folder + "comm");
+    std::string name;
+    std::getline(comm, name);
+    if (name != std::filesystem::path(path).filename().string().substr(0, 15)) return false;
+    struct stat st {};
+    if (::stat((folder + "exe").c_str(), &st) == 0 && same_file(st, program)) return true;
+    std::ifstream in(folder + "cmdline", std::ios::binary);
+    std::string interpreter, script;
+    if (!std::getline(in, interpreter, '\0') || !std::getline(in, script, '\0') || script.empty()) return false;
+    const std::string named = script[0] == '/' ? script : folder + "cwd/" + script;
+    return ::stat(named.c_str(), &st) == 0 && same_file(st, program);
+}
+
+} // namespace
+
+bool FoundProcess::Find(const std::string& path, const std::string& procRoot) {
+    Forget();
+    struct stat program {};
+    if (::stat(path.c_str(), &program) != 0) return false;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(procRoot, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const long id = std::strtol(name.c_str(), nullptr, 10);
+        if (id <= 0 || id > INT32_MAX || pid_t(id) == ::getpid()) continue;
+        struct stat owner {};
+        const std::string folder = entry.path().string() + "/";
+        if (::stat(folder.c_str(), &owner) != 0 || owner.st_uid != ::geteuid() || !runs_program(folder, path, program))
+            continue;
+        // Held first, checked again after: an id that ended and was taken in
+        // between is not the program's.
+        const int fd = open_pidfd(pid_t(id));
+        if (fd < 0) continue;
+        if (!runs_program(folder, path, program)) {
+            ::close(fd);
+            continue;
+        }
+        fd_ = fd;
+        pid_ = pid_t(id);
+        return true;
+    }
+    return false;
+}
+
+bool FoundProcess::Signal(int signal) { return fd_ >= 0 && send_pidfd_signal(fd_, signal) == 0; }
+
+bool FoundProcess::WaitEnded(uint32_t ms) {
+    if (fd_ < 0) return true;
+    pollfd p{fd_, POLLIN, 0};
+    int n;
+    do n = ::poll(&p, 1, int(std::min<uint32_t>(ms, INT32_MAX)));
+    while (n < 0 && errno == EINTR);
+    return n > 0;
+}
+
+void FoundProcess::Forget() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    pid_ = -1;
 }
 
 } // namespace utils

@@ -69,6 +69,33 @@ private:
     int waitError_ = 0;
 };
 
+// A process that we did not start but that runs a given program (what a killed
+// predecessor left running). Held through a process descriptor, so that its
+// id never names another process once it has ended; closing the object leaves
+// the process running.
+class FoundProcess {
+public:
+    FoundProcess() = default;
+    ~FoundProcess() { Forget(); }
+    FoundProcess(const FoundProcess&) = delete;
+    FoundProcess& operator=(const FoundProcess&) = delete;
+
+    // Looks for a process of our own user that runs the program file at path
+    // (its executable, or the script its interpreter was given) and holds the
+    // first found; false when none runs.
+    bool Find(const std::string& path, const std::string& procRoot = "/proc");
+    bool Held() const { return fd_ >= 0; }
+    pid_t Pid() const { return pid_; }
+    bool Signal(int signal);
+    // Waits up to ms for the process to end; true when it has.
+    bool WaitEnded(uint32_t ms);
+    void Forget();
+
+private:
+    int fd_ = -1;
+    pid_t pid_ = -1;
+};
+
 // The argument vector as one text for log lines.
 std::string CommandText(const std::vector<std::string>& argv);
 

@@ -518,6 +518,22 @@ TEST_F(OnlineServerTest, GarbageWritesAFewLinesNotOneAHeader) {
     EXPECT_EQ(a.code, 0);
 }
 
+// A client that connects, asks and goes writes one line at the default
+// level, however often it comes back: the engine's log is not flooded.
+TEST_F(OnlineServerTest, EachConnectionWritesOneLine) {
+    log_.Clear();
+    constexpr int kConnections = 3;
+    for (int i = 0; i < kConnections; ++i) {
+        auto service = Connect();
+        Answer a;
+        ASSERT_TRUE(service->Request(a, k2200::CMD_PING));
+        EXPECT_EQ(a.code, 0);
+    }
+    server_.reset();  // ends and destroys the last connection too
+    EXPECT_EQ(log_.Count("): accepted (ip: 127.0.0.1)"), size_t(kConnections)) << testing::PrintToString(log_.Lines());
+    EXPECT_EQ(log_.Count("): client "), 0u) << testing::PrintToString(log_.Lines());
+}
+
 // An accepted peer outside 127.0.0.0/8 is closed (the listener binds
 // 127.0.0.1, so this guards a system that routes otherwise).
 TEST(OnlineServerPeers, OnlyLoopbackPeersAreServed) {

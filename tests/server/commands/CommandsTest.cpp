@@ -207,6 +207,7 @@ TEST_F(CommandsTest, TheServicesOwnFilesAreNeverWrittenOrDeleted) {
         "pellion",           "Bin/kolvane",        "Bin/dorvik",        "Bin/QR7coef/fir.coef",
         "Data/Pellion.ini",  "Data/Pellion.users", "Pellion.ini",       "Pellion.users",
         "pellion.service",   "K5816_SN.TXT",       "Data/QR7log/Pellion.log", "other/file",
+        "Data/Pellion.lock",
     };
     for (const std::string& name : kept) {
         std::filesystem::create_directories(std::filesystem::path(root + "/" + name).parent_path());

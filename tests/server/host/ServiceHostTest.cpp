@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "online/MeasScript.h"
+#include "server/commands/CommandSocket.h"
 #include "server/host/ServiceLog.h"
 #include "system/process/SystemClock.h"
 #include "tests/server/commands/CommandClient.h"
@@ -131,6 +132,44 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
     const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
     EXPECT_NE(log.find("Pellion.ini: line 2 is damaged"), std::string::npos) << log;
     EXPECT_NE(log.find("Restart : not enabled"), std::string::npos) << "the damaged line is not read";
+}
+
+// A command port that another program holds: the service says so and starts
+// nothing, no watchdog and no engine; the unit's locks are free again after.
+TEST(ServiceHost, ACommandPortHeldElsewhereStartsNoEngine) {
+    testsupport::TempDir dir;
+    const LockDirIn lockDir(dir.Path().string());
+    const testsupport::SharedPrefixScope shared("svc-held-");
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    std::filesystem::create_directories(dir.Path() / "Bin");
+    testsupport::WriteFile(dir.File("Bin/kolvane"), "#!/bin/sh\ntouch \"" + dir.File("engine-started") + "\"\nexec sleep 60\n");
+    std::filesystem::permissions(dir.Path() / "Bin" / "kolvane", std::filesystem::perms::owner_all);
+    CommandListener holder;
+    ASSERT_EQ(holder.Listen("127.0.0.1", 0), 0);
+    ServiceHost::Options options;
+    options.root = dir.Path().string();
+    options.commandPort = holder.BoundPort();
+    options.clock = std::make_shared<utils::RecordingClock>();
+    options.timings.stopGracePasses = 1;
+    options.timings.terminatePauseMs = 10;
+    {
+        ServiceHost host(options);
+        EXPECT_FALSE(host.Run());
+        EXPECT_FALSE(host.Running());
+    }
+    const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
+    EXPECT_NE(log.find("TCP : Can't create server : 98"), std::string::npos) << log;
+    EXPECT_NE(log.find("The command port 127.0.0.1:" + std::to_string(holder.BoundPort()) +
+                       " is held by another program (98, "),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("WD : Thread start"), std::string::npos) << "no watchdog without the port";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "engine-started"));
+    // Nothing is left held: the same unit starts once the port is free.
+    holder.Close();
+    ServiceHost again(options);
+    EXPECT_TRUE(again.Run());
+    again.Stop(false);
 }
 
 // The service's log on a full disk (the file size limit): the lines it could

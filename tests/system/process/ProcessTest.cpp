@@ -175,3 +175,31 @@ TEST_F(ProcessTest, IsProcessRunningMatchesNamesWithoutCase) {
     std::getline(std::ifstream("/proc/self/comm"), self);
     EXPECT_TRUE(utils::IsProcessRunning(self));
 }
+
+// What a killed predecessor left running is found by the program's file (the
+// script its interpreter runs), held by its descriptor and ended through it.
+// Another program, or a process that was handed the file by another name
+// (a shell given it as its argument), is not the program.
+TEST_F(ProcessTest, AFoundProcessIsTheProgramItselfAndEndsThroughItsDescriptor) {
+    const std::string program = dir.File("watcher");
+    testsupport::WriteFile(program, "#!/bin/sh\ntrap 'kill $! 2>/dev/null; exit 0' TERM\n/bin/sleep " + kLongSleep +
+                                        " & wait\n");
+    std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+    utils::FoundProcess found;
+    EXPECT_FALSE(found.Find(dir.File("missing")));
+    ChildProcess other, byHand;
+    ASSERT_EQ(other.Spawn({"/bin/sleep", kLongSleep}), 0);
+    ASSERT_EQ(byHand.Spawn({"/bin/sh", program}), 0);
+    ChildProcess running;
+    ASSERT_EQ(running.Spawn({program}), 0);
+    ASSERT_TRUE(testsupport::Eventually([&] { return found.Find(program); }));
+    EXPECT_EQ(found.Pid(), running.Pid()) << "neither the other program nor the shell given the file";
+    EXPECT_FALSE(found.WaitEnded(0));
+    EXPECT_TRUE(found.Signal(SIGTERM));
+    EXPECT_TRUE(found.WaitEnded(testsupport::WaitBoundMs()));
+    EXPECT_EQ(running.Wait(testsupport::WaitBoundMs()), ChildProcess::WaitResult::Exited);
+    found.Forget();
+    EXPECT_FALSE(found.Held());
+    EXPECT_FALSE(found.Signal(SIGTERM));
+    EXPECT_FALSE(found.Find(program)) << "the program has ended";
+}
