@@ -20,7 +20,7 @@ import json
 import os
 import sys
 
-from unit_command_port import SANITIZER, Unit, ask, check, connect, eventually, failures, result, status
+from unit_command_port import SANITIZER, Unit, answer, check, connect, eventually, failures, request, result, status
 
 LOG_KB = 64
 LONGEST_LINE = 8191 + 64  # a message at most 8191 bytes, with its stamp and line end
@@ -45,11 +45,16 @@ def service_logs(unit):
 def logs_stay_within_their_size(unit):
     limit = LOG_KB * 1024
     check("Cfg Log files roll over at:%d KB" % LOG_KB in unit.log(), "the service logs the size it rolls over at")
+    # Each Ping logs one line of some 40 bytes: the log passes its size several
+    # times over. Sent a batch at a time, so that no answer waits for the
+    # acknowledgement of the one before.
+    batches, batch = 4 * limit // 40 // 200, 200
+    answered = 0
     with connect(unit.port) as s:
-        # Each Ping logs one line of some 40 bytes: the log passes its size
-        # several times over.
-        answered = sum(1 for _ in range(4 * limit // 40) if (ask(s, 0) or (None,))[0] == 0)
-    check(answered == 4 * limit // 40, "every ping answered (%d)" % answered)
+        for _ in range(batches):
+            s.sendall(request(0) * batch)
+            answered += sum(1 for _ in range(batch) if (answer(s) or (None,))[0] == 0)
+    check(answered == batches * batch, "every ping answered (%d)" % answered)
     got = sizes(unit)
     check("Pellion.log.bkp" in got, "the service log rolled over into its backup: %s" % sorted(got))
     for name in ("Pellion.log", "Pellion.log.bkp", "K5816_OPC.log"):
@@ -109,7 +114,7 @@ def memory_comes_back(unit, default):
         return steady and "WD : Kolvane.exe started..." in unit.log().rsplit("CMD CFGVEXEL", 1)[-1]
     check(eventually(settled, poll=1.0), "the unit settles on the default project")
     before = base["rss"]
-    check(result(unit.port, CFGVEXEL, json.dumps(wide(400)).encode()) == 0, "a project of 400 machines is taken")
+    check(result(unit.port, CFGVEXEL, json.dumps(wide(1000)).encode()) == 0, "a project of 1000 machines is taken")
     peak = {"rss": 0}
 
     def grown():

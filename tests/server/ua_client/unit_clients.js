@@ -163,13 +163,12 @@ if (process.argv[2] === "--client") {
     return new Promise((resolve) => {
       const child = spawn(process.execPath, [script, "--hold", url, String(sessions), String(perSession)],
                           { uid, gid: uid, cwd: "/", stdio: ["pipe", "pipe", "inherit"] });
+      // node-opcua writes lines of its own there too: the answer is the JSON one.
       let out = "";
       child.stdout.on("data", (b) => {
         out += b;
-        if (out.includes("\n")) {
-          let answer;
-          try { answer = JSON.parse(out.trim().split("\n").pop()); } catch (e) { answer = { ok: false, error: out }; }
-          resolve({ ...answer, child });
+        for (const line of out.split("\n").slice(0, -1)) {
+          try { const answer = JSON.parse(line); if ("good" in answer) resolve({ ...answer, child }); } catch (e) { /* not it */ }
         }
       });
       child.on("exit", () => resolve({ ok: false, error: "ended: " + out, child }));
@@ -366,7 +365,9 @@ if (process.argv[2] === "--client") {
                 `a second greedy account gets half of what the first left (${b.good}${b.error ? ": " + b.error : ""})`);
           const scada = await connect(url);
           held.push(scada);
-          const values = (await variablesBelow(scada.session, "ns=0;i=85", [])).filter((id) => id.startsWith("ns=1;"));
+          // The unit's values: every variable of its namespace below Root
+          // (the measurements and statuses under Objects, the condition tree).
+          const values = [...new Set((await variablesBelow(scada.session, "ns=0;i=84", [])).filter((id) => id.startsWith("ns=1;")))];
           const all = await holdItems(scada.session, values, values.length);
           check(values.length > 0 && all.good === values.length,
                 `a third client subscribes to every one of the unit's ${values.length} values (${all.good} good, ${all.tooMany} too many)`);
