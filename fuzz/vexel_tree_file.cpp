@@ -1,6 +1,6 @@
-// The Vexel tree file ("script.vexel") through its parser, then published into
-// an OPC UA server of its own and updated once: no name, depth or id may make
-// either fail.
+// The Vexel tree file ("script.vexel") through its parser and CFGVEXEL's check
+// of its names, then published into an OPC UA server of its own and updated
+// once: no name, depth or id may make any of them fail.
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<k2200::service::VexelTree> tree;
     std::string error;
     if (!k2200::service::ParseVexelTree(fuzz::as_text(data, size), tree, error) || !tree) return 0;
+    (void)k2200::service::VexelTreeNameTooLong(*tree);
     k2200::opcua::Server server{k2200::opcua::ServerConfig{}};
     std::recursive_mutex lock;
     k2200::service::UaPublisher ua(server, lock, {});

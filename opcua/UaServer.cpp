@@ -81,7 +81,8 @@ ServerState::ServerState(ServerConfig c)
     : config(std::move(c)),
       sessionShares(config.limits.maxSessions, config.limits.maxSessionsPerPeer),
       subscriptionShares(config.limits.maxSubscriptions, config.limits.maxSubscriptionsPerPeer),
-      itemShares(config.limits.maxMonitoredItems, config.limits.maxMonitoredItemsPerPeer) {
+      itemShares(config.limits.maxMonitoredItems, config.limits.maxMonitoredItemsPerPeer,
+                 config.limits.monitoredItemsHalfOfFree) {
     if (!config.clockMs) config.clockMs = steady_ms;
     if (!config.wallClock) config.wallClock = plat::filetime_now;
     if (!config.randomBytes) config.randomBytes = random_bytes;
@@ -843,25 +844,68 @@ void ServerState::serviceActivateSession(ServiceCall& q) {
         (void)r.byteString();
     }
     (void)r.stringArray();
-    const ExtensionObject token = r.extensionObject();
+    ExtensionObject token = r.extensionObject();
     (void)r.string();
     (void)r.byteString();
     Session& s = *q.session;
-    SessionIdentity identity;
-    if (const StatusCode checked = checkIdentity(s, token, identity); is_bad(checked)) return answer(q, checked);
-    s.activated = true;
-    s.identity = identity;
-    if (s.connection != q.c.id && s.connection != 0) sessionLeft(s.connection);
-    s.connection = q.c.id;
-    s.lastSeenMs = now();
-    write_response_header(q.w, wallNow(), q.header.requestHandle, Status::Good);
-    q.w.byteString(config.randomBytes(32));
-    q.w.i32(0);
-    q.w.i32(0);
-    answer(q, Status::Good);
+    if (token.typeId == ns0(Msg::UserNameIdentityToken) && loginNotBefore(q.c.share) > now()) {
+        // Decided once the pause after the peer's last refusal is over; one
+        // at a time a session, so that a flood of them tries no more names.
+        for (const HeldActivation& h : heldActivations)
+            if (h.session == s.number) return answer(q, Status::BadUserAccessDenied);
+        heldActivations.push_back({q.c.id, s.number, q.requestId, q.header.requestHandle, q.c.share, std::move(token)});
+        return;
+    }
+    finishActivation(q.c, s, q.requestId, q.header.requestHandle, token);
 }
 
-StatusCode ServerState::checkIdentity(const Session& s, const ExtensionObject& token, SessionIdentity& identity) {
+void ServerState::finishActivation(Connection& c, Session& s, uint32_t requestId, uint32_t requestHandle,
+                                   const ExtensionObject& token) {
+    SessionIdentity identity;
+    if (const StatusCode checked = checkIdentity(c, s, token, identity); is_bad(checked))
+        return sendFault(c, requestId, requestHandle, checked);
+    s.activated = true;
+    s.identity = identity;
+    if (s.connection != c.id && s.connection != 0) sessionLeft(s.connection);
+    s.connection = c.id;
+    s.lastSeenMs = now();
+    UaWriter w;
+    w.nodeId(ns0(Msg::ActivateSession + Msg::kResponseOffset));
+    write_response_header(w, wallNow(), requestHandle, Status::Good);
+    w.byteString(config.randomBytes(32));
+    w.i32(0);
+    w.i32(0);
+    send(c, requestId, w.take(), requestHandle);
+}
+
+namespace {
+
+// A name from a peer as a log may carry it: printable ASCII, every other byte
+// (and the quote and backslash) as \xHH, at most kShownName characters, cut
+// between escapes and marked "..." when cut.
+constexpr size_t kShownName = 64;
+
+std::string shown_name(std::string_view name) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    std::string out;
+    for (char ch : name) {
+        const auto b = static_cast<unsigned char>(ch);
+        char piece[4] = {ch, 0, 0, 0};
+        size_t length = 1;
+        if (b < 0x20 || b > 0x7e || ch == '\'' || ch == '\\') {
+            piece[0] = '\\', piece[1] = 'x', piece[2] = kDigits[b >> 4], piece[3] = kDigits[b & 15];
+            length = 4;
+        }
+        if (out.size() + length > kShownName) return out + "...";
+        out.append(piece, length);
+    }
+    return out;
+}
+
+} // namespace
+
+StatusCode ServerState::checkIdentity(const Connection& c, const Session& s, const ExtensionObject& token,
+                                      SessionIdentity& identity) {
     const auto& access = *config.accessControl;
     if (token.typeId.is_null() || token.typeId == ns0(Msg::AnonymousIdentityToken)) {
         if (!token.typeId.is_null()) {
@@ -881,12 +925,53 @@ StatusCode ServerState::checkIdentity(const Session& s, const ExtensionObject& t
     if (policy != kUserNamePolicy || !algorithm.empty()) return Status::BadIdentityTokenInvalid;
     std::string id;
     if (!access.checkUser(user, password, id)) {
-        log(LogLevel::Warning, "user name login refused for '" + user + "'");
+        loginRefused(c.share);
+        logRefusal("connection " + std::to_string(c.id) + (c.peer.empty() ? "" : " from " + c.peer) +
+                   ": user name login refused for '" + shown_name(user) + "' (" + std::to_string(user.size()) +
+                   " bytes)");
         return Status::BadUserAccessDenied;
     }
     identity = id;
     log(LogLevel::Info, "session " + std::to_string(s.number) + " user '" + user + "'");
     return Status::Good;
+}
+
+void ServerState::loginRefused(const std::string& share) {
+    const uint32_t longest = config.limits.loginDelayMaxMs;
+    if (longest == 0) return;
+    const int64_t t = now();
+    LoginBackoff& b = loginBackoff[share];
+    if (b.refused > 0 && t - b.lastRefusedMs > kLoginMemoryMs) b.refused = 0;
+    ++b.refused;
+    b.lastRefusedMs = t;
+    const uint32_t doublings = std::min<uint32_t>(b.refused - 1, 3);
+    b.notBeforeMs = t + std::max<int64_t>(1, int64_t(longest / 8) << doublings);
+}
+
+int64_t ServerState::loginNotBefore(std::string_view share) const {
+    const auto it = loginBackoff.find(share);
+    return it == loginBackoff.end() ? 0 : it->second.notBeforeMs;
+}
+
+void ServerState::releaseActivations() {
+    const int64_t t = now();
+    for (auto it = heldActivations.begin(); it != heldActivations.end();) {
+        if (loginNotBefore(it->share) > t) {
+            ++it;
+            continue;
+        }
+        const HeldActivation h = std::move(*it);
+        it = heldActivations.erase(it);
+        // Its channel or its session may have gone meanwhile: then nobody waits.
+        auto c = connections.find(h.connection);
+        auto s = sessions.find(h.session);
+        if (c == connections.end() || !c->second.open || s == sessions.end()) continue;
+        finishActivation(c->second, s->second, h.requestId, h.requestHandle, h.token);
+    }
+    for (auto it = loginBackoff.begin(); it != loginBackoff.end();) {
+        if (t - it->second.lastRefusedMs > kLoginMemoryMs) it = loginBackoff.erase(it);
+        else ++it;
+    }
 }
 
 StatusCode ServerState::serviceCloseSession(Session& s, UaReader& r, UaWriter& w, uint32_t handle) {

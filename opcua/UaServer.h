@@ -62,6 +62,9 @@ struct ServerLimits {
     uint32_t maxSubscriptionsPerSession = 10;
     uint32_t maxMonitoredItems = 100000;                   // in the whole server
     uint32_t maxMonitoredItemsPerPeer = 50000;
+    // A peer also holds at most half of the items that the other peers leave
+    // free (ShareTable's halfOfFree): room stays for the next peer.
+    bool monitoredItemsHalfOfFree = false;
     uint32_t maxMonitoredItemsPerSession = 20000;
     uint32_t maxMonitoredItemsPerSubscription = 10000;
     uint32_t maxPublishRequestsPerSession = 10;
@@ -77,6 +80,11 @@ struct ServerLimits {
     double minSamplingIntervalMs = 100, maxSamplingIntervalMs = 86400000;
     uint32_t maxLifetimeCount = 15000, maxKeepAliveCount = 10000;
     uint32_t maxNestingDepth = 16;
+    // After a refused user-name login of a peer, its next user-name login is
+    // decided only after a pause: an eighth of this after the first refusal,
+    // doubling with each further one up to this (0: no pause). A peer without
+    // a refusal for a minute starts again without one.
+    uint32_t loginDelayMaxMs = 4000;
 };
 
 struct ServerConfig {

@@ -128,6 +128,24 @@ struct Subscription {
     SessionIdentity ownerIdentity; // of the session that has it (transfer decisions)
 };
 
+// Refused user-name logins of one share (the pause before its next login).
+struct LoginBackoff {
+    uint32_t refused = 0;
+    int64_t lastRefusedMs = 0;
+    int64_t notBeforeMs = 0;
+};
+
+// An activation with a user name that waits for its share's pause to end.
+struct HeldActivation {
+    uint64_t connection = 0;
+    uint32_t session = 0, requestId = 0, requestHandle = 0;
+    std::string share;
+    ExtensionObject token;
+};
+
+// A peer without a refused login for this long starts again without a pause.
+constexpr int64_t kLoginMemoryMs = 60000;
+
 // What a request needs before its service runs; each step needs the ones
 // before it.
 enum class ServiceNeeds {
@@ -167,6 +185,9 @@ struct ServerState {
     ShareTable sessionShares, subscriptionShares, itemShares;
     // Items were freed since the last pass gave their memory back.
     bool freed = false;
+    // Refused logins by share, and the activations waiting for their pause.
+    std::map<std::string, LoginBackoff, std::less<>> loginBackoff;
+    std::deque<HeldActivation> heldActivations;
 
     int64_t now() const { return config.clockMs(); }
     plat::FileTime wallNow() const { return config.wallClock(); }
@@ -221,8 +242,18 @@ struct ServerState {
     void serviceCloseSecureChannel(ServiceCall& q);
     void serviceCreateSession(ServiceCall& q);
     void serviceActivateSession(ServiceCall& q);
+    // Checks the token and answers the activation (the response built here).
+    void finishActivation(Connection& c, Session& s, uint32_t requestId, uint32_t requestHandle,
+                          const ExtensionObject& token);
     // The identity an activation's token gives, or why it gives none.
-    StatusCode checkIdentity(const Session& s, const ExtensionObject& token, SessionIdentity& identity);
+    StatusCode checkIdentity(const Connection& c, const Session& s, const ExtensionObject& token,
+                             SessionIdentity& identity);
+    // A user-name login of the share was refused: its next one waits longer.
+    void loginRefused(const std::string& share);
+    // The moment before which the share's next user-name login is not decided.
+    int64_t loginNotBefore(std::string_view share) const;
+    // Decides the held activations whose pause is over.
+    void releaseActivations();
     SessionService serviceCloseSession;
     // View.
     SessionService serviceBrowse, serviceBrowseNext, serviceTranslateBrowsePaths;

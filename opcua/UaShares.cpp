@@ -4,14 +4,18 @@
 
 namespace k2200::opcua {
 
-ShareTable::ShareTable(uint32_t total, uint32_t perShare) : total_(total) {
+ShareTable::ShareTable(uint32_t total, uint32_t perShare, bool halfOfFree) : total_(total), halfOfFree_(halfOfFree) {
     uint32_t limit = perShare ? perShare : UINT32_MAX;
     if (total_ > 1) limit = std::min(limit, total_ - 1);
     shareLimit_ = limit;
 }
 
 ShareTable::Verdict ShareTable::check(std::string_view share, uint32_t count) const {
-    if (!share.empty() && uint64_t(held(share)) + count > shareLimit_) return Verdict::ShareFull;
+    if (!share.empty()) {
+        const uint64_t own = held(share);
+        if (own + count > shareLimit_) return Verdict::ShareFull;
+        if (halfOfFree_ && total_ && own + count > (uint64_t(total_) - (all_ - own)) / 2) return Verdict::ShareFull;
+    }
     if (total_ && uint64_t(all_) + count > total_) return Verdict::TableFull;
     return Verdict::Granted;
 }

@@ -14,8 +14,12 @@ namespace k2200::opcua {
 class ShareTable {
 public:
     // total places in all (0: no limit), at most perShare of them to one share
-    // (0: no limit of its own, still below the total).
-    ShareTable(uint32_t total, uint32_t perShare);
+    // (0: no limit of its own, still below the total). With halfOfFree a share
+    // also holds at most half of the places that the other shares leave free,
+    // so that however many peers take what they may, the next one still finds
+    // half of what is left: alone half of the table, a second a quarter, and
+    // so on.
+    ShareTable(uint32_t total, uint32_t perShare, bool halfOfFree = false);
 
     // The most one share may hold: perShare, always below a total of two or more.
     uint32_t shareLimit() const { return shareLimit_; }
@@ -30,6 +34,7 @@ public:
 
 private:
     uint32_t total_, shareLimit_;
+    bool halfOfFree_;
     uint32_t all_ = 0;
     std::map<std::string, uint32_t, std::less<>> held_;
 };

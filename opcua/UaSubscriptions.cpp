@@ -648,6 +648,7 @@ void ServerState::publishCycle(Subscription& sub) {
 }
 
 void ServerState::runTimers() {
+    releaseActivations();
     const int64_t t = now();
     const int64_t sessionless = config.limits.channelTimeoutMs;
     for (auto& [id, c] : connections) {
@@ -713,6 +714,7 @@ int64_t ServerState::msToTimers() const {
         else at(c.tokenExpiresMs + 1);
         if (sessionless && !hasActivatedSession(id)) at(c.sessionlessSinceMs + sessionless + 1);
     }
+    for (const HeldActivation& h : heldActivations) at(loginNotBefore(h.share));
     for (const auto& [n, s] : sessions) {
         at(s.lastSeenMs + static_cast<int64_t>(s.timeoutMs) + 1);
         for (const PendingPublish& p : s.publishQueue)

@@ -186,7 +186,9 @@ void Logger::Open(const std::string& path, int32_t maxLines, int32_t maxFiles, b
     currentPath_ = FileName(currentIndex_);
     // Only a regular file is read: a device or pipe in its place could block or never end.
     struct stat current {};
+    fileBytes_ = 0;
     if (::stat(currentPath_.c_str(), &current) == 0 && S_ISREG(current.st_mode)) {
+        fileBytes_ = uint64_t(current.st_size);
         if (std::unique_ptr<std::FILE, FileCloser> in{std::fopen(currentPath_.c_str(), "rb")}) {
             char block[4096];
             size_t got;
@@ -358,6 +360,8 @@ bool Logger::OpenCurrent(const char* mode) {
         file_.reset(currentPath_.empty() ? nullptr : std::fopen(currentPath_.c_str(), mode));
     }
     openErrno_ = file_ ? 0 : (currentPath_.empty() ? ENOENT : errno);
+    struct stat opened {};
+    fileBytes_ = file_ && ::fstat(::fileno(file_.get()), &opened) == 0 ? uint64_t(opened.st_size) : 0;
     // Every line is flushed anyway; unbuffered, a failed write leaves no rest
     // that closing the file would write later.
     if (file_) std::setvbuf(file_.get(), nullptr, _IONBF, 0);
@@ -378,6 +382,7 @@ bool Logger::WriteBytes(std::string_view text) {
     const bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file_.get()) == bytes.size() &&
                     std::fflush(file_.get()) == 0;
     if (!ok) writeErrno_ = errno ? errno : EIO;
+    else fileBytes_ += bytes.size();
     return ok;
 }
 
@@ -386,7 +391,7 @@ void Logger::WriteHeaderIfEmpty() {
 }
 
 void Logger::RotateIfFull() {
-    if (lineCount_ < maxLines_) return;
+    if (lineCount_ < maxLines_ && fileBytes_ < kMaxFileBytes) return;
     ++currentIndex_;
     lineCount_ = 0;
     if (currentIndex_ > maxFiles_) currentIndex_ = 1;

@@ -1,5 +1,6 @@
 #pragma once
-// A rotating text log: numbered files "<base>_(<n>)<ext>", a time stamp in front
+// A rotating text log: numbered files "<base>_(<n>)<ext>" (the next one after a
+// count of lines or kMaxFileBytes), a time stamp in front
 // of every line, a level on every message against a threshold, UTF-8 text with
 // CR LF line ends, a flush after every line, and a pause of one hour before a
 // file that failed to open is tried again (after a failed write the next line
@@ -29,6 +30,9 @@ public:
     static constexpr size_t kMaxFormatted = 4095;
     // Pause after an attempt to open a file before the next attempt.
     static constexpr uint32_t kRetryPauseMs = 3'600'000;
+    // A file also rolls over once it holds this many bytes, whatever its line
+    // count: a file set never takes more than its files times this and a line.
+    static constexpr uint64_t kMaxFileBytes = 64ull << 20;
 
     Logger();
     ~Logger();
@@ -125,6 +129,7 @@ private:
     bool forward_ = false;
     std::string tag_;
     int32_t lineCount_ = 0;
+    uint64_t fileBytes_ = 0; // in the current file, as found at its open and written since
     int32_t currentIndex_ = 0;
     bool closeAfterWrite_ = false;
     bool noMilliseconds_ = false;

@@ -14,6 +14,7 @@
 #include "online/MeasScript.h"
 #include "server/commands/CommandContext.h"
 #include "server/commands/CommandTable.h"
+#include "server/data/VexelTree.h"
 #include "server/host/FileUtils.h"
 #include "server/host/ServiceLog.h"
 #include "server/host/ServicePaths.h"
@@ -98,6 +99,17 @@ void cfg(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
 void cfg_vexel(const CommandContext& c, const CommandRequest& r, CommandAnswer& a) {
     std::lock_guard<std::mutex> hold(g_configMutex);
     WriteLog("C%04d: CMD CFGVEXEL", r.client);
+    // A tree that the address space cannot carry whole would lose items
+    // without a word: refused, and the running project stays.
+    std::unique_ptr<VexelTree> tree;
+    std::string error;
+    if (ParseVexelTree(data_text(r), tree, error) && tree) {
+        if (const std::string why = VexelTreeNameTooLong(*tree); !why.empty()) {
+            WriteLog("C%04d: Vexel project refused: %s", r.client, why.c_str());
+            return;
+        }
+    }
+    tree.reset();
     if (write_file_safe(c.paths->vexelScript, data_text(r)) != 0) {
         WriteLog("C%04d: err writing cfg file", r.client);
         return;

@@ -227,6 +227,9 @@ void CK58DataServer::BuildVexelTree() {
     vexel_ = std::move(tree);
     if (vexel_) vexelDestinations_ = VexelDestinations(*vexel_);
     if (!vexel_ || !publisher_) return;
+    // CFGVEXEL refuses such a project; one that came another way says so here.
+    if (const std::string why = VexelTreeNameTooLong(*vexel_); !why.empty())
+        WriteLog("Vexel: %s: %s: that item and all below it are left out", options_.vexelFile.c_str(), why.c_str());
     const bool logSpeed = options_.ua->logSpeed;
     PublishVexelTree(*vexel_, *publisher_, options_.ua->additInfo,
                      [this, logSpeed, refusals = std::make_shared<utils::LogThrottle>()](

@@ -2,12 +2,15 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 #include "core/json/Json.h"
+#include "core/text/Format.h"
 #include "online/VexelProject.h"
 #include "server/ua/UaStatusCodes.h"
 #include "server/host/ServiceLog.h"
@@ -317,6 +320,39 @@ bool LoadVexelTree(const std::string& path, std::unique_ptr<VexelTree>& tree) {
 std::string VexelNodeName(const VexelTree& tree, const VexelItem& item) {
     const std::string id = std::to_string(item.id);
     return tree.uniquePrefix.empty() ? "VexelItem_" + id : tree.uniquePrefix + "_VexelItem_" + id;
+}
+
+namespace {
+
+// The longest suffix a defect's variable gets below its prefix and the defect's name.
+constexpr std::string_view kLongestDefectSuffix = "FastChange-semaphore";
+
+std::string name_too_long(const VexelTree& tree, const VexelItem& item, const std::string& parentPath, int level) {
+    const std::string path = parentPath + "\\" + item.name;
+    size_t defect = 0;
+    for (const char* name : kVexelDefectNames) defect = std::max(defect, std::strlen(name));
+    // A defect's object lies one level below its item's.
+    const size_t objectBytes = path.size() + 1 + defect;
+    const size_t variableBytes = VexelNodeName(tree, item).size() + 1 + defect + 1 + kLongestDefectSuffix.size();
+    if (objectBytes > kMaxUaNameBytes || variableBytes > kMaxUaNameBytes)
+        return format("item %d at level %d would name %s of %zu bytes, at most %zu", int(item.id), level,
+                      objectBytes > kMaxUaNameBytes ? "an object" : "a variable",
+                      std::max(objectBytes, variableBytes), kMaxUaNameBytes);
+    for (const auto& child : item.children)
+        if (std::string why = name_too_long(tree, *child, path, level + 1); !why.empty()) return why;
+    return {};
+}
+
+} // namespace
+
+std::string VexelTreeNameTooLong(const VexelTree& tree) {
+    for (const auto& [id, input] : tree.speedInputs)
+        if (input.opcNode.size() > kMaxUaNameBytes)
+            return format("speed input %d would name a variable of %zu bytes, at most %zu", int(id),
+                          input.opcNode.size(), kMaxUaNameBytes);
+    for (const auto& machine : tree.machines)
+        if (std::string why = name_too_long(tree, *machine, "Vexel", 1); !why.empty()) return why;
+    return {};
 }
 
 std::map<int32_t, VexelNodeValues*> VexelDestinations(VexelTree& tree) {

@@ -77,6 +77,12 @@ bool LoadVexelTree(const std::string& path, std::unique_ptr<VexelTree>& tree);
 // The prefix of an item's variable names.
 std::string VexelNodeName(const VexelTree& tree, const VexelItem& item);
 
+// Why the address space cannot carry the tree whole (an object path or a
+// variable name of some item, or a speed input's name, longer than the
+// longest node name, kMaxUaNameBytes), or empty when it can: such an item
+// would be left out with all below it.
+std::string VexelTreeNameTooLong(const VexelTree& tree);
+
 // Every item by its id (the id 0 entry stays null: its records are dropped).
 std::map<int32_t, VexelNodeValues*> VexelDestinations(VexelTree& tree);
 

@@ -5,6 +5,7 @@
 
 #include "online/SharedMemBlock.h"
 #include "platform/ByteOrder.h"
+#include "platform/Memory.h"
 #include "platform/Time.h"
 #include "server/host/ServiceLog.h"
 #include "system/process/SystemPower.h"
@@ -82,6 +83,18 @@ bool EngineWatchdog::Run(const std::atomic<bool>& stop) {
     return false;
 }
 
+namespace {
+
+// Building a data server reads its projects into many small blocks that are
+// freed at its end, and a dropped one frees its whole model: both go back to
+// the system, not only to the allocator.
+void make_data_server(DataServerSlot& slot) {
+    slot.server = slot.maker();
+    plat::release_free_memory();
+}
+
+} // namespace
+
 void EngineWatchdog::EnsureDataServer() {
     if (!parts_.dataServer) return;
     DataServerSlot& slot = *parts_.dataServer;
@@ -96,7 +109,7 @@ void EngineWatchdog::EnsureDataServer() {
         DropDataServer(true);
     }
     std::lock_guard lock(slot.mutex);
-    if (!slot.server && slot.maker) slot.server = slot.maker();
+    if (!slot.server && slot.maker) make_data_server(slot);
 }
 
 void EngineWatchdog::EngineAway() {
@@ -115,6 +128,7 @@ void EngineWatchdog::DropDataServer(bool logIt) {
     if (logIt) WriteLog("WD : stopping data server..");
     parts_.dataServer->server->Stop();
     parts_.dataServer->server.reset();
+    plat::release_free_memory();
     if (logIt) WriteLog("WD : data stopped..");
 }
 
@@ -175,7 +189,7 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         DataServerSlot& slot = *parts_.dataServer;
         std::unique_lock lock(slot.mutex, std::try_to_lock);
         if (lock.owns_lock()) {
-            if (!slot.server && slot.maker) slot.server = slot.maker();
+            if (!slot.server && slot.maker) make_data_server(slot);
             if (slot.server) slot.server->RefreshStatus();
         }
     }

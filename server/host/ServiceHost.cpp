@@ -99,6 +99,8 @@ void ServiceHost::LogConfiguration() {
     WriteLog("Cfg UA Max connections per peer:%d", s.GetUaMaxConnectionsPerPeer());
     WriteLog("Cfg UA Max monitored items:%d, per session:%d", s.GetUaMaxMonitoredItems(),
              s.GetUaMaxMonitoredItemsPerSession());
+    WriteLog("Cfg UA Login delay at most:%d ms", s.GetUaLoginDelayMaxMs());
+    WriteLog("Cfg Log files roll over at:%d KB", s.GetLogFileMaxKB());
     // Only their count: names and hashes never go into a log.
     WriteLog("Cfg UA Users:%d", int(LoadUaLogins(paths_.uaLoginsFile).size()));
     if (s.IsRestartEnabled()) WriteLog("Restart : enabled - %d minutes", s.GetRestartMin());
@@ -133,6 +135,7 @@ bool ServiceHost::Run() {
     // The log first: the settings log the values they refuse as they read them.
     ServiceLog::Instance().Open(paths_.serviceLog, paths_.opcLog);
     settings_ = std::make_unique<ServiceSettings>(paths_.settingsFile);
+    ServiceLog::Instance().SetRotateBytes(uint64_t(settings_->GetLogFileMaxKB()) * 1024);
     LogConfiguration();
     if (const std::string prefix = settings_->GetSharedMemoryPrefix(); !prefix.empty())
         plat::shared_memory_settings().namePrefix = prefix;

@@ -63,6 +63,11 @@ void LogFileWriter::Open(const std::string& path, bool deleteFirst) {
     ReopenLocked();
 }
 
+void LogFileWriter::SetRotateBytes(uint64_t rotateBytes) {
+    std::lock_guard lock(mutex_);
+    rotateBytes_ = rotateBytes;
+}
+
 void LogFileWriter::ReopenLocked() {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
@@ -143,6 +148,12 @@ void ServiceLog::Open(const std::string& servicePath, const std::string& opcPath
     std::lock_guard lock(writersMutex_);
     service_ = std::move(service);
     opc_ = std::move(opc);
+}
+
+void ServiceLog::SetRotateBytes(uint64_t rotateBytes) {
+    std::lock_guard lock(writersMutex_);
+    if (service_) service_->SetRotateBytes(rotateBytes);
+    if (opc_) opc_->SetRotateBytes(rotateBytes);
 }
 
 void ServiceLog::Close() {

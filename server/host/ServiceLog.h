@@ -25,6 +25,8 @@ public:
     static constexpr uint64_t kRotateBytes = 52'428'800;
 
     explicit LogFileWriter(uint64_t rotateBytes = kRotateBytes) : rotateBytes_(rotateBytes) {}
+    // The size at which the file becomes the backup, from the next line on.
+    void SetRotateBytes(uint64_t rotateBytes);
     ~LogFileWriter();
     LogFileWriter(const LogFileWriter&) = delete;
     LogFileWriter& operator=(const LogFileWriter&) = delete;
@@ -71,6 +73,9 @@ public:
     // Opens both files: the service log keeps its lines across starts, the
     // OPC log starts empty.
     void Open(const std::string& servicePath, const std::string& opcPath, uint64_t rotateBytes = LogFileWriter::kRotateBytes);
+    // The size at which each file becomes its backup (the settings give it
+    // once they are read, after the files opened).
+    void SetRotateBytes(uint64_t rotateBytes);
     // Closes both; later lines are dropped (not queued either).
     void Close();
     bool IsOpen() const;

@@ -113,6 +113,10 @@ int32_t ServiceSettings::GetMinimalTimeDiffMSec() {
 }
 bool ServiceSettings::GetLogBadBinary() { return Cached(logBadBinary_, "General", "LogBadBinary", 0) != 0; }
 bool ServiceSettings::GetLogComm() { return Cached(logComm_, "General", "LogComm", 0) != 0; }
+int32_t ServiceSettings::GetLogFileMaxKB() const {
+    const int32_t value = ReadInt("General", "LogFileMaxKB", 51200);
+    return value >= 64 ? value : 51200;
+}
 bool ServiceSettings::GetRestartOnConfig() const { return ReadInt("General", "RestartOnConfig", 0) != 0; }
 bool ServiceSettings::IsRestartEnabled() { return GetRestartMin() > 0; }
 // Minutes, compared in seconds: at most what 32 bits hold in seconds.
@@ -168,6 +172,11 @@ int32_t ServiceSettings::GetUaMaxConnectionsPerPeer() const {
 int32_t ServiceSettings::GetUaMaxMonitoredItemsPerSession() const {
     const int32_t value = ReadInt("ua", "MaxMonitoredItemsPerSession", 5000);
     return value > 0 ? value : 5000;
+}
+
+int32_t ServiceSettings::GetUaLoginDelayMaxMs() const {
+    const int32_t value = ReadInt("ua", "LoginDelayMaxMs", 4000);
+    return value >= 0 ? value : 4000;
 }
 
 int32_t ServiceSettings::GetUaMaxMonitoredItems() const {

@@ -44,6 +44,9 @@ public:
     int32_t GetMinimalTimeDiffMSec();      // General/MinimalTimeDiffMSec, 500
     bool GetLogBadBinary();                // General/LogBadBinary != 0
     bool GetLogComm();                     // General/LogComm != 0
+    // General/LogFileMaxKB, 51200 (50 MiB), at least 64: the size at which the
+    // service log and the OPC log each become their single ".bkp" backup.
+    int32_t GetLogFileMaxKB() const;
     bool GetRestartOnConfig() const;       // General/RestartOnConfig != 0, uncached
     bool IsRestartEnabled();               // General/RestartMin > 0
     int32_t GetRestartMin();               // General/RestartMin, 0
@@ -64,9 +67,12 @@ public:
     // ua/MaxConnectionsPerPeer, 4: connections, and sessions, of one local account or address.
     int32_t GetUaMaxConnectionsPerPeer() const;
     // ua/MaxMonitoredItemsPerSession, 5000, and ua/MaxMonitoredItems, 10000 (in all; one
-    // local account or address at most half of them).
+    // local account or address at most half of what the others leave free).
     int32_t GetUaMaxMonitoredItemsPerSession() const;
     int32_t GetUaMaxMonitoredItems() const;
+    // ua/LoginDelayMaxMs, 4000: the longest pause before a peer's next user-name
+    // login after refused ones (0: none).
+    int32_t GetUaLoginDelayMaxMs() const;
 
     // The command server's limits and access (read once, at construction).
     uint32_t GetMaxBlockBytes() const;     // Socket/MaxBlockBytes, 64 MiB

@@ -39,6 +39,7 @@ UaHost::Options UaHostOptions(ServiceSettings& settings, const std::string& logi
     o.maxConnectionsPerPeer = settings.GetUaMaxConnectionsPerPeer();
     o.maxMonitoredItemsPerSession = settings.GetUaMaxMonitoredItemsPerSession();
     o.maxMonitoredItems = settings.GetUaMaxMonitoredItems();
+    o.loginDelayMaxMs = settings.GetUaLoginDelayMaxMs();
     // Every local client comes from 127.0.0.1 (a tunnel's too): the account
     // that owns its socket tells them apart.
     o.peerShare = utils::PeerShare;
@@ -72,9 +73,13 @@ UaHost::UaHost(Options options) : options_(std::move(options)) {
     config.limits.maxSessionsPerPeer = config.limits.maxConnectionsPerPeer;
     config.limits.maxMonitoredItems = uint32_t(std::max(options_.maxMonitoredItems, 2));
     config.limits.maxMonitoredItemsPerPeer = config.limits.maxMonitoredItems / 2;
+    // Two peers that take all they may still leave a quarter of the items,
+    // four a sixteenth: a new client can always subscribe to the unit's values.
+    config.limits.monitoredItemsHalfOfFree = true;
     config.limits.maxMonitoredItemsPerSession = uint32_t(std::max(options_.maxMonitoredItemsPerSession, 1));
     config.limits.maxMonitoredItemsPerSubscription =
         std::min(config.limits.maxMonitoredItemsPerSubscription, config.limits.maxMonitoredItemsPerSession);
+    config.limits.loginDelayMaxMs = uint32_t(std::max(options_.loginDelayMaxMs, 0));
     config.limits.maxQueueSize = kMaxQueueSize;
     config.limits.maxSubscriptions = kMaxSubscriptions;
     config.limits.maxSubscriptionsPerPeer = kMaxSubscriptions / 2;

@@ -53,7 +53,8 @@ public:
         int32_t channelTimeoutSec = 10;        // ua/ChannelTimeoutSec: a channel without an activated session
         int32_t maxConnectionsPerPeer = 4;     // ua/MaxConnectionsPerPeer, sessions too
         int32_t maxMonitoredItemsPerSession = 5000; // ua/MaxMonitoredItemsPerSession
-        int32_t maxMonitoredItems = 10000;          // ua/MaxMonitoredItems, half of them per peer
+        int32_t maxMonitoredItems = 10000;          // ua/MaxMonitoredItems, half of the free per peer
+        int32_t loginDelayMaxMs = 4000;             // ua/LoginDelayMaxMs
         // What tells one peer from another for those shares (the owner of a
         // local peer's socket); unset: the address.
         std::function<std::string(int fd, const std::string& address)> peerShare;

@@ -417,6 +417,67 @@ TEST(UaSession, IdentityTokens) {
     }
 }
 
+TEST(UaSession, RefusedLoginsPauseThePeersNextOnesAndTheLogCarriesTheNameBounded) {
+    ServerLimits limits;
+    limits.loginDelayMaxMs = 4000;
+    limits.channelTimeoutMs = 0; // the refused peer's channel stays while it waits
+    Harness h(limits, std::make_shared<Users>());
+    Harness other(h, "uid 2");
+    h.openChannel();
+    h.createSession();
+    other.openChannel();
+    other.createSession();
+    const ExtensionObject wrong = user_token("username", "alice", "wrong");
+    auto activation = [&](const ExtensionObject& token) {
+        return h.msgBytes(h.request(467, [&](UaWriter& w) { Harness::identityToken(w, token); }));
+    };
+
+    // Any bytes, any length: the log shows them escaped, cut, and their count.
+    const std::string sent = "a\nb'\\" + std::string(300, 'x');
+    EXPECT_EQ(h.activate(user_token("username", sent, "wrong")).result(), Status::BadUserAccessDenied)
+        << "the first refusal comes at once";
+    ASSERT_FALSE(h.log.empty());
+    EXPECT_NE(h.log.back().find("user name login refused for 'a\\x0ab\\x27\\x5c" + std::string(50, 'x') +
+                                "...' (305 bytes)"),
+              std::string::npos)
+        << h.log.back();
+
+    // Each further login waits for the pause, doubling up to the longest.
+    for (const int64_t pause : {500, 1000, 2000, 4000, 4000}) {
+        SCOPED_TRACE(pause);
+        EXPECT_TRUE(h.send(activation(wrong)).empty()) << "decided after the pause";
+        if (pause == 500) {
+            const auto again = h.send(activation(wrong));
+            ASSERT_EQ(again.size(), 1u);
+            EXPECT_EQ(again[0].result(), Status::BadUserAccessDenied) << "one waits a session, more are refused unseen";
+            EXPECT_EQ(other.activate(user_token("username", "alice", "s3cret")).result(), Status::Good)
+                << "another peer's login is not held";
+        }
+        h.clock.ms += pause - 1;
+        h.server->runTimers();
+        EXPECT_TRUE(h.answers().empty());
+        EXPECT_EQ(h.server->msToTimers(), 1);
+        h.clock.ms += 1;
+        h.server->runTimers();
+        const auto decided = h.answers();
+        ASSERT_EQ(decided.size(), 1u);
+        EXPECT_EQ(decided[0].result(), Status::BadUserAccessDenied);
+    }
+    h.clock.ms += 4000;
+    EXPECT_EQ(h.activate(user_token("username", "alice", "s3cret")).result(), Status::Good)
+        << "once the pause is over the right password is taken at once";
+
+    // A minute without a refusal: the peer starts again with the shortest pause.
+    h.clock.ms += 60001;
+    h.server->runTimers();
+    h.createSession(); // the old one timed out meanwhile
+    EXPECT_EQ(h.activate(wrong).result(), Status::BadUserAccessDenied);
+    EXPECT_TRUE(h.send(activation(wrong)).empty());
+    h.clock.ms += 500;
+    h.server->runTimers();
+    EXPECT_EQ(h.answers().size(), 1u);
+}
+
 // CreateSession with a time-out of one hour.
 Answer create_session(Harness& h) {
     return h.call(461, [](UaWriter& w) {

@@ -22,6 +22,7 @@ TEST(ShareTable, OnePeerNeverTakesEveryPlace) {
         const char* what;
         uint32_t total, perShare;
         std::vector<Step> steps;
+        bool halfOfFree = false;
     };
     const Case cases[] = {
         {"a share fills, another gets the rest", 5, 3,
@@ -35,10 +36,17 @@ TEST(ShareTable, OnePeerNeverTakesEveryPlace) {
          {{"", 3, Verdict::TableFull}, {"", -5, Verdict::Granted}, {"a", 0, Verdict::Granted}}},
         {"giving back more than held", 3, 2, {{"a", 1, Verdict::Granted}, {"a", -4, Verdict::Granted},
                                               {"b", 2, Verdict::ShareFull}, {"a", 1, Verdict::TableFull}}},
+        {"half of what the others leave free: each next peer still finds room", 16, 0,
+         {{"a", 8, Verdict::ShareFull}, {"b", 4, Verdict::ShareFull}, {"c", 2, Verdict::ShareFull},
+          {"d", 1, Verdict::ShareFull}, {"e", 0, Verdict::ShareFull}, {"a", -8, Verdict::Granted},
+          {"e", 4, Verdict::ShareFull}},
+         true},
+        {"half of the free places below the peer's own share", 10, 6,
+         {{"a", 5, Verdict::ShareFull}, {"b", 2, Verdict::ShareFull}, {"", 3, Verdict::TableFull}}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ShareTable t(c.total, c.perShare);
+        ShareTable t(c.total, c.perShare, c.halfOfFree);
         for (const Step& s : c.steps) {
             if (s.take > 0) {
                 ASSERT_EQ(t.check(s.share, uint32_t(s.take)), Verdict::Granted) << s.share;

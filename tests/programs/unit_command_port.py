@@ -147,8 +147,9 @@ def ended_by_server(sock):
 
 
 class Unit:
-    # request_ms 0 leaves the service's own request time (seconds).
-    def __init__(self, pellion, engine, request_ms=REQUEST_MS):
+    # request_ms 0 leaves the service's own request time (seconds); ini
+    # lines go at the end of its settings file.
+    def __init__(self, pellion, engine, request_ms=REQUEST_MS, ini=""):
         self.root = tempfile.mkdtemp(prefix="unit-command-port-")
         os.makedirs(os.path.join(self.root, "Bin"))
         os.makedirs(os.path.join(self.root, "Data", "QR7log"))
@@ -162,8 +163,8 @@ class Unit:
         with open(os.path.join(self.root, "Data", "Pellion.ini"), "w") as f:
             f.write("[Socket]\r\nCommandPort=%d\r\nRequestTimeoutMs=%d\r\nAllowedUsers=nobody\r\n"
                     "[ua]\r\nport=%d\r\n[Engine]\r\nCommandPort=%d\r\nDataPort=%d\r\nSharedMemoryPrefix=%s\r\n"
-                    "[Exec]\r\nhold=/bin/sh\r\n"
-                    % (self.port, request_ms, free_port(), free_port(), free_port(), self.prefix))
+                    "[Exec]\r\nhold=/bin/sh\r\n%s"
+                    % (self.port, request_ms, free_port(), free_port(), free_port(), self.prefix, ini))
         program = os.path.join(self.root, "pellion")
         subprocess.run([program, "--root", self.root, "--write-defaults"], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)

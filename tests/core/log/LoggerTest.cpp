@@ -87,6 +87,33 @@ TEST_F(LoggerTest, RotatesByLineCountOverTheFileSet) {
     EXPECT_EQ(log.LineCount(), 2);
 }
 
+TEST_F(LoggerTest, RotatesOnceAFileHoldsItsMostBytesWhateverItsLineCount) {
+    const std::string f1 = dir.File("big_(1).log"), f2 = dir.File("big_(2).log");
+    const std::string text(65536, 'x');
+    const uint64_t line = Line(text).size();
+    {
+        // Long lines, far fewer than the file's line count.
+        Logger log;
+        log.Open(dir.File("big.log"), 1000000, 2);
+        const uint64_t lines = Logger::kMaxFileBytes / line + 10;
+        for (uint64_t i = 0; i < lines; ++i) log.Log(0, text);
+        EXPECT_GE(std::filesystem::file_size(f1), Logger::kMaxFileBytes);
+        EXPECT_LT(std::filesystem::file_size(f1), Logger::kMaxFileBytes + line);
+        EXPECT_EQ(std::filesystem::file_size(f2), (lines - (std::filesystem::file_size(f1) / line)) * line);
+        EXPECT_EQ(log.CurrentIndex(), 2);
+    }
+    // A file found at its most bytes when the log opens: the first line goes
+    // into the next one (truncated).
+    std::filesystem::remove(f1);
+    std::filesystem::resize_file(f2, Logger::kMaxFileBytes);
+    Logger log;
+    log.Open(dir.File("big.log"), 1000000, 2);
+    EXPECT_EQ(log.CurrentIndex(), 2);
+    log.Log(0, "m1");
+    EXPECT_EQ(ReadFile(f1), Line("m1"));
+    EXPECT_EQ(std::filesystem::file_size(f2), Logger::kMaxFileBytes);
+}
+
 TEST_F(LoggerTest, NamesWithoutExtensionAndWithDottedFolder) {
     struct Case { const char* path; const char* first; };
     const Case cases[] = {

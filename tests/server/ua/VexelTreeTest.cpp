@@ -195,6 +195,45 @@ protected:
 
 } // namespace
 
+TEST_F(VexelPublishTest, TheNameCheckRefusesExactlyTheTreesThePublisherWouldCut) {
+    // The longest object of machine 7 is its "Machine Condition" defect,
+    // "Vexel\<name>\Machine Condition"; its longest variable name is
+    // "<prefix>_VexelItem_7-Machine Condition-FastChange-semaphore".
+    struct Case {
+        size_t nameBytes, prefixBytes;
+        bool fits;
+    };
+    const Case cases[] = {{999, 0, true}, {1000, 0, false}, {4, 972, true}, {4, 973, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.nameBytes) + " " + std::to_string(c.prefixBytes));
+        Json::Value root;
+        root["type"] = "root";
+        if (c.prefixBytes) root["uniqueueprefix"] = std::string(c.prefixBytes, 'u');
+        Json::Value machine;
+        machine["type"] = "machine";
+        machine["name"] = std::string(c.nameBytes, 'n');
+        machine["id"] = 7;
+        root["subitems"].append(machine);
+        std::string text;
+        k2200::json_to_string(root, text);
+        const auto tree = parse(text);
+        ASSERT_TRUE(tree);
+        const std::string why = VexelTreeNameTooLong(*tree);
+        EXPECT_EQ(why.empty(), c.fits) << why;
+        if (!c.fits) {
+            EXPECT_NE(why.find("item 7 at level 1 would name"), std::string::npos) << why;
+        }
+
+        k2200::opcua::Server fresh{k2200::opcua::ServerConfig{}};
+        UaPublisher ua(fresh, lock, {false, -2, "", false});
+        PublishVexelTree(*tree, ua, false, nullptr);
+        const std::string prefix = (c.prefixBytes ? std::string(c.prefixBytes, 'u') + "_" : std::string()) + "VexelItem_7";
+        const bool whole = servertest::FindUaNode(fresh, "Vexel\\" + machine["name"].asString() + "\\Machine Condition") &&
+                           servertest::FindUaNode(fresh, prefix + "-Machine Condition-FastChange-semaphore");
+        EXPECT_EQ(whole, c.fits);
+    }
+}
+
 TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
     for (const bool additInfo : {false, true}) {
         k2200::opcua::Server fresh{k2200::opcua::ServerConfig{}};

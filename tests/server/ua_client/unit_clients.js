@@ -2,11 +2,14 @@
 // account holding all its sessions keeps another account's client out of
 // nothing, a client asking for more monitored items than its share gets
 // BadTooManyMonitoredItems past it while others are served, a silent session
-// ends after its session time-out and gives its places back, and pellion's
+// ends after its session time-out and gives its places back, pellion's
 // memory comes back once the sessions are gone (not measured under a
-// sanitizer: its allocator keeps what was freed).
+// sanitizer: its allocator keeps what was freed), and after two accounts took
+// every item they may a third client still subscribes to every value; before
+// all that, refused logins wait growing pauses and log their names bounded.
 // Usage: node unit_clients.js <path of pellion> <folder of the built programs>
-// (or, as the second account's client: node unit_clients.js --client <url>).
+// (or, as the second account's client: node unit_clients.js --client <url>;
+// as a greedy one: --hold <url> <sessions> <items a session>).
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
 const fs = require("fs");
@@ -32,8 +35,49 @@ async function clientOnly(url) {
   await client.disconnect().catch(() => {});
 }
 
+// A greedy account's client: as many monitored items as its sessions get
+// (all its connections, items of up to a session's cap each), their count on
+// stdout; it holds them until its stdin ends.
+async function holdAll(url, sessions, perSession) {
+  const { ua, newClient } = require("./client");
+  const held = [];
+  let good = 0;
+  try {
+    for (let k = 0; k < sessions; ++k) {
+      const client = newClient();
+      await client.connect(url);
+      const session = await client.createSession();
+      held.push({ client, session });
+      const { subscriptionId } = await session.createSubscription({
+        requestedPublishingInterval: 1000, requestedLifetimeCount: 10000, requestedMaxKeepAliveCount: 10,
+        maxNotificationsPerPublish: 0, publishingEnabled: true, priority: 0,
+      });
+      const itemsToCreate = [];
+      for (let i = 0; i < perSession; ++i) {
+        itemsToCreate.push({
+          itemToMonitor: { nodeId: "ns=0;i=2258", attributeId: ua.AttributeIds.Value },
+          monitoringMode: ua.MonitoringMode.Reporting,
+          requestedParameters: { clientHandle: i + 1, samplingInterval: 1000, queueSize: 1, discardOldest: true },
+        });
+      }
+      const answer = await session.createMonitoredItems({ subscriptionId, timestampsToReturn: ua.TimestampsToReturn.Both, itemsToCreate });
+      good += answer.results.filter((r) => r.statusCode.value === 0).length;
+    }
+    console.log(JSON.stringify({ ok: true, good }));
+  } catch (e) {
+    console.log(JSON.stringify({ ok: false, good, error: String(e && e.message || e) }));
+  }
+  await new Promise((resolve) => { process.stdin.on("end", resolve); process.stdin.on("close", resolve); process.stdin.resume(); });
+  for (const h of held) {
+    await h.session.close(true).catch(() => {});
+    await h.client.disconnect().catch(() => {});
+  }
+}
+
 if (process.argv[2] === "--client") {
   clientOnly(process.argv[3]).then(() => process.exit(0));
+} else if (process.argv[2] === "--hold") {
+  holdAll(process.argv[3], Number(process.argv[4]), Number(process.argv[5])).then(() => process.exit(0));
 } else {
   const { ua, sleep, findEngine, startUnit, stopUnit } = require("./client");
   const { eventually } = require("../../support/wait_bound");
@@ -46,6 +90,9 @@ if (process.argv[2] === "--client") {
   // The unit's defaults: 4 connections and sessions a peer, 10000 items in
   // all and half of them a peer; 3000 items a session set here.
   const kPerPeer = 4, kItemsPerSession = 3000, kItemsPerPeer = 5000;
+  // The longest pause before a login after refused ones, short here: an
+  // eighth of it after the first refusal, doubling up to all of it.
+  const kLoginDelayMaxMs = 800;
 
   const failures = [];
   const check = (ok, what) => { console.log(`${ok ? "ok" : "FAILED"}: ${what}`); if (!ok) failures.push(what); };
@@ -109,6 +156,42 @@ if (process.argv[2] === "--client") {
     }
   }
 
+  // A greedy client of the account uid, from the copy: resolves with its
+  // count once it holds its items, and the child, which holds them until its
+  // stdin is closed.
+  function greedyAs(uid, script, url, sessions, perSession) {
+    return new Promise((resolve) => {
+      const child = spawn(process.execPath, [script, "--hold", url, String(sessions), String(perSession)],
+                          { uid, gid: uid, cwd: "/", stdio: ["pipe", "pipe", "inherit"] });
+      // node-opcua writes lines of its own there too: the answer is the JSON one.
+      let out = "";
+      child.stdout.on("data", (b) => {
+        out += b;
+        for (const line of out.split("\n").slice(0, -1)) {
+          try { const answer = JSON.parse(line); if ("good" in answer) resolve({ ...answer, child }); } catch (e) { /* not it */ }
+        }
+      });
+      child.on("exit", () => resolve({ ok: false, error: "ended: " + out, child }));
+    });
+  }
+  async function release(greedy) {
+    if (!greedy || !greedy.child || greedy.child.exitCode !== null) return;
+    const ended = new Promise((r) => greedy.child.on("exit", r));
+    greedy.child.stdin.end();
+    await ended;
+  }
+
+  // Every variable below an object, recursively.
+  async function variablesBelow(session, nodeId, out) {
+    const result = await session.browse({ nodeId, browseDirection: ua.BrowseDirection.Forward,
+      referenceTypeId: "HierarchicalReferences", includeSubtypes: true, resultMask: 63 });
+    for (const r of result.references || []) {
+      if (r.nodeClass === ua.NodeClass.Variable) out.push(r.nodeId.toString());
+      else if (r.nodeClass === ua.NodeClass.Object) await variablesBelow(session, r.nodeId, out);
+    }
+    return out;
+  }
+
   // The second account's client in a child node of its own uid, from the copy.
   function asOtherUser(script, url) {
     return new Promise((resolve) => {
@@ -147,9 +230,11 @@ if (process.argv[2] === "--client") {
   }
 
   async function main() {
-    const unit = await startUnit("unit-clients", pellion, engine, { uaLines: `MaxMonitoredItemsPerSession=${kItemsPerSession}\r\n` });
+    const unit = await startUnit("unit-clients", pellion, engine, {
+      uaLines: `MaxMonitoredItemsPerSession=${kItemsPerSession}\r\nLoginDelayMaxMs=${kLoginDelayMaxMs}\r\n`,
+    });
     const url = `opc.tcp://127.0.0.1:${unit.ports.ua}`;
-    const held = [];
+    const held = [], greedy = [];
     let copy = null;
     try {
       const first = await eventually(() => connect(url).catch(() => null), "the OPC UA server coming up", 500);
@@ -159,6 +244,40 @@ if (process.argv[2] === "--client") {
         return found.length ? found : null;
       }, "measurement variables under Objects", 500);
       await end(first);
+
+      // 0. Refused logins: each further one of the account is answered only
+      // after a pause that grows, and the log carries no name as sent, only
+      // a short escaped form with its length, and only as many lines as the
+      // limit of refused-input lines lets through.
+      const name = "evil\n2020/01/01 00:00:00.0; forged line" + "x".repeat(5000);
+      // The server decides no login before it was sent, and the k-th after
+      // the pauses of those before it: so the k-th answer comes at least
+      // their sum after the first was sent, however late the client sees each.
+      let firstSent = 0;
+      const sinceFirst = [];
+      for (let k = 0; k < 7; ++k) {
+        const client = ua.OPCUAClient.create({ endpointMustExist: false, connectionStrategy: { maxRetry: 0 },
+          keepSessionAlive: false, securityMode: ua.MessageSecurityMode.None, securityPolicy: ua.SecurityPolicy.None });
+        await client.connect(url);
+        if (k === 0) firstSent = Date.now();
+        let refused = false;
+        try { const s = await client.createSession({ type: ua.UserTokenType.UserName, userName: name, password: "guess" + k }); await s.close(); }
+        catch (e) { refused = true; }
+        sinceFirst.push(Date.now() - firstSent);
+        await client.disconnect().catch(() => {});
+        check(refused, `login ${k + 1} with a forged name is refused`);
+      }
+      const pauses = [0, 100, 200, 400, 800, 800, 800];
+      const least = pauses.map((_, k) => pauses.slice(0, k + 1).reduce((a, b) => a + b, 0));
+      check(sinceFirst.every((t, k) => t >= least[k]),
+            `each further refusal waits its growing pause (${sinceFirst.join(", ")} ms after the first was sent, at least ${least.join(", ")})`);
+      const opcText = fs.readFileSync(path.join(unit.root, "Data", "QR7log", "K5816_OPC.log"), "latin1");
+      const refusals = opcText.split("\r\n").filter((l) => l.includes("login refused"));
+      const shown = "'evil\\x0a2020/01/01 00:00:00.0; forged line" + "x".repeat(22) + "...' (5039 bytes)";
+      check(refusals.length === 5 && refusals.every((l) => l.includes(shown) && l.length < 200),
+            `the log holds the first 5 refusals, each with the name escaped, cut and its length (${refusals.length}: ${refusals[0]})`);
+      check(!/^2020\/01\/01/m.test(opcText) && !opcText.includes("x".repeat(100)), "no line of the log is forged or carries the name whole");
+
       await sleep(1000);
       const before = rssKb(unit.service.pid);
 
@@ -229,7 +348,35 @@ if (process.argv[2] === "--client") {
         // A generous margin: the allocator keeps a little, the unit's own work moves too.
         check(after - before < Math.max(4 * 1024, grown / 4), "the memory came back once the sessions were gone");
       }
+
+      // 3. Two accounts take every item they may; a client that comes next
+      // still subscribes to every value of the unit.
+      if (!copy || copy.reason) {
+        console.log("skipped: two greedy accounts (needs root to run clients of other accounts)");
+      } else {
+        try {
+          const a = await greedyAs(65534, copy.script, url, kPerPeer, kItemsPerSession);
+          greedy.push(a);
+          check(a.ok && a.good === kItemsPerPeer,
+                `a greedy account gets half of all items (${a.good}${a.error ? ": " + a.error : ""})`);
+          const b = await greedyAs(65533, copy.script, url, kPerPeer, kItemsPerSession);
+          greedy.push(b);
+          check(b.ok && b.good === kItemsPerPeer / 2,
+                `a second greedy account gets half of what the first left (${b.good}${b.error ? ": " + b.error : ""})`);
+          const scada = await connect(url);
+          held.push(scada);
+          // The unit's values: every variable of its namespace below Root
+          // (the measurements and statuses under Objects, the condition tree).
+          const values = [...new Set((await variablesBelow(scada.session, "ns=0;i=84", [])).filter((id) => id.startsWith("ns=1;")))];
+          const all = await holdItems(scada.session, values, values.length);
+          check(values.length > 0 && all.good === values.length,
+                `a third client subscribes to every one of the unit's ${values.length} values (${all.good} good, ${all.tooMany} too many)`);
+        } finally {
+          for (const g of greedy.splice(0)) await release(g);
+        }
+      }
     } finally {
+      for (const g of greedy) await release(g);
       for (const c of held) await end(c);
       await stopUnit(unit);
       if (copy && copy.top) fs.rmSync(copy.top, { recursive: true, force: true });
