@@ -69,6 +69,7 @@ void EngineWatchdog::Begin() {
     scriptMessageLogged_ = false;
     changeSeen_ = false;
     lastHeartbeat_ = 0;
+    stalled_ = false;
 }
 
 bool EngineWatchdog::Run(const std::atomic<bool>& stop) {
@@ -97,6 +98,33 @@ void EngineWatchdog::EnsureDataServer() {
     }
     std::lock_guard lock(slot.mutex);
     if (!slot.server && slot.maker) slot.server = slot.maker();
+    // A new engine: whatever the last one's heartbeat did is over.
+    if (stalled_ && slot.server) slot.server->EngineAnswers();
+    stalled_ = false;
+}
+
+void EngineWatchdog::MarkStalled(uint32_t standingMs) {
+    if (parts_.dataServer) {
+        // A command may hold the lock while it waits on the stalled engine:
+        // the mark then comes on a later pass, never after that wait.
+        std::unique_lock lock(parts_.dataServer->mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        if (parts_.dataServer->server) parts_.dataServer->server->EngineStalled();
+    }
+    stalled_ = true;
+    stalledHeartbeat_ = lastHeartbeat_;
+    WriteLog("WD : Kolvane.exe heartbeat unchanged for %u ms - engine values without communication",
+             unsigned(standingMs));
+}
+
+void EngineWatchdog::MarkAnswering() {
+    if (parts_.dataServer) {
+        std::unique_lock lock(parts_.dataServer->mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        if (parts_.dataServer->server) parts_.dataServer->server->EngineAnswers();
+    }
+    stalled_ = false;
+    WriteLog("WD : Kolvane.exe heartbeat moves again");
 }
 
 void EngineWatchdog::EngineAway() {
@@ -199,6 +227,9 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         } else if (!changeSeen_) {
             lastChange_ = now;
             changeSeen_ = true;
+        } else if (!stalled_ && timings_.stalledMs > 0 && now - lastChange_ >= timings_.stalledMs &&
+                   now - lastChange_ < timings_.hungMs) {
+            MarkStalled(now - lastChange_);
         } else if (now - lastChange_ >= timings_.hungMs) {
             WriteLog("WD : Kolvane.exe not responding (%d s)?", int((now - lastChange_) / 1000));
             lastChange_ = now;
@@ -221,6 +252,7 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         WriteLog("Test : wdsig not working..");
         lastTest_ = clock.NowMs();
     }
+    if (stalled_ && lastHeartbeat_ != stalledHeartbeat_) MarkAnswering();
     if (!clock.Sleep(timings_.pollMs, stop)) return State::Stopping;
     return state;
 }

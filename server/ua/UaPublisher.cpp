@@ -252,16 +252,27 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
 }
 
 void UaPublisher::MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept) {
+    MarkEngineValues(localTime, kept, UaStatus::BadNoCommunication, false);
+}
+
+void UaPublisher::MarkVexelValuesBad(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status) {
+    MarkEngineValues(localTime, kept, status, true);
+}
+
+void UaPublisher::MarkEngineValues(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status,
+                                   bool vexelOnly) {
     Cycle cycle(*this);
     static const std::string empty;
     for (Slot slot = 0; slot < published_.size(); ++slot) {
         const Published& p = published_[slot];
         if (!p.owner || p.owner == &statusNodes_) continue;
+        // The measurements own their slots by their objects; every other owner is a Vexel item.
+        if (vexelOnly && measSlots_.count(static_cast<const CK58ServerMeas*>(p.owner))) continue;
         if (std::find(kept.begin(), kept.end(), slot) != kept.end()) continue;
         // A variable keeps the type of its first write (every one gets one when made).
         const TypeId type = p.written ? p.last.type : naming_.useFloat ? TypeId::Float : TypeId::Double;
         const Scalar zero = type == TypeId::String ? Scalar{type, 0, &empty} : Scalar{type, 0, nullptr};
-        WriteSlot(p.owner, slot, zero, UaStatus::BadNoCommunication, localTime);
+        WriteSlot(p.owner, slot, zero, status, localTime);
     }
 }
 

@@ -82,6 +82,10 @@ public:
     // model, the speed inputs to the clients that write them, and the slots
     // kept (values of the service's own files) as they are.
     void MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept);
+    // The engine's Vexel values cannot be read into the tree (its project is
+    // another): every variable of the Vexel items but the kept ones reads 0,
+    // or an empty text, with `status`.
+    void MarkVexelValuesBad(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status);
     // Writes that reached the server as changes (tests and benchmarks).
     uint64_t ChangedWrites() const { return changedWrites_.load(); }
 
@@ -159,6 +163,7 @@ private:
                      uint8_t access, const opcua::Variant& initial, bool writeInitial, const char* logForm);
     void FreeSlot(const std::string& fullName);
     bool WriteSlot(const void* owner, Slot slot, const Scalar& value, uint32_t status, plat::FileTime localTime);
+    void MarkEngineValues(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status, bool vexelOnly);
     Slot MeasSlotOf(const CK58ServerMeas& meas, const std::string& suffix, bool alternative);
     static Scalar ScalarOf(const Value& value);
     plat::FileTime ServerNow() const;
