@@ -70,6 +70,7 @@ void EngineWatchdog::Begin() {
     changeSeen_ = false;
     lastHeartbeat_ = 0;
     stalled_ = false;
+    beatSinceStart_ = false;
 }
 
 bool EngineWatchdog::Run(const std::atomic<bool>& stop) {
@@ -168,6 +169,7 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
             WriteLog("WD : Kolvane.exe (pid %d) runs a replaced program file - ending it", int(engine.Pid()));
             EndEngine(1);
         }
+        beatSinceStart_ = false;
         if (engine.Attach()) {
             WriteLog("WD : Kolvane.exe attached...");
             EnsureDataServer();
@@ -218,6 +220,7 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         const uint32_t now = clock.NowMs();
         if (value != lastHeartbeat_) {
             lastHeartbeat_ = value;
+            beatSinceStart_ = true;
             lastChange_ = now;
             changeSeen_ = true;
             if (now - lastTest_ >= timings_.runningTestMs) {
@@ -227,7 +230,7 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         } else if (!changeSeen_) {
             lastChange_ = now;
             changeSeen_ = true;
-        } else if (!stalled_ && timings_.stalledMs > 0 && now - lastChange_ >= timings_.stalledMs &&
+        } else if (!stalled_ && beatSinceStart_ && timings_.stalledMs > 0 && now - lastChange_ >= timings_.stalledMs &&
                    now - lastChange_ < timings_.hungMs) {
             MarkStalled(now - lastChange_);
         } else if (now - lastChange_ >= timings_.hungMs) {

@@ -150,6 +150,9 @@ private:
     uint32_t lastTest_ = 0;
     bool engineAway_ = false;
     bool stalled_ = false;
+    // The engine has beaten since it was started or attached: before that a
+    // standing heartbeat is one of its start, not a stall.
+    bool beatSinceStart_ = false;
     uint64_t stalledHeartbeat_ = 0;
 };
 

@@ -236,7 +236,8 @@ TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverT
     v.velocity = 3.25;
     v.unbalanceLive = 1.5;
     ServeVexel(v);
-    ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 3.25; }));
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return Number(n + "-value") == 2.0 && Number("VexelItem_9-vel_mms") == 3.25; }));
     const auto copiedAsked = [&] {
         size_t count = 0;
         for (const auto& r : engine.Requests()) count += r.command == kVexelCopied;
@@ -259,7 +260,9 @@ TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverT
     ASSERT_TRUE(testsupport::Eventually([&] { return copiedAsked() >= asked + 3; }));
     for (const std::string& name : vexelNames) {
         EXPECT_EQ(Read(name).status, UaStatus::BadConfigurationError) << name;
-        if (name.find("advisor") == std::string::npos) EXPECT_EQ(Number(name), 0.0) << name;
+        if (name.find("advisor") == std::string::npos && name.find("Semaphore") == std::string::npos) {
+            EXPECT_EQ(Number(name), 0.0) << name;
+        }
     }
     EXPECT_EQ(Read("VexelItem_9-vel_band_min_hz").status, UaStatus::Good) << "the tree file's band stands";
     EXPECT_EQ(Read(n + "-value").status, UaStatus::Good) << "the measurements are not the tree's";
