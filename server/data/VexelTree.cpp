@@ -154,10 +154,14 @@ struct Publisher {
         const std::string prefix = VexelNodeName(tree, item);
         if (item.kind == VexelItem::Kind::Machine)
             ua.AddVexelVariable(&item, item.path, prefix, "advisor_text", VexelValueType::String);
+        const plat::FileTime now = LocalNow();
         if (item.kind == VexelItem::Kind::Point && item.hasVelocityBand) {
-            const plat::FileTime now = LocalNow();
             ua.WriteVexelFloat(&item, prefix + "-vel_band_min_hz", item.bandMinHz, UaStatus::Good, now);
             ua.WriteVexelFloat(&item, prefix + "-vel_band_max_hz", item.bandMaxHz, UaStatus::Good, now);
+        } else {
+            // The file gives this item no band: there is none to wait for.
+            ua.WriteVexelFloat(&item, prefix + "-vel_band_min_hz", 0.0, UaStatus::GoodNoData, now);
+            ua.WriteVexelFloat(&item, prefix + "-vel_band_max_hz", 0.0, UaStatus::GoodNoData, now);
         }
         for (auto& child : item.children) Item(*child, item.path);
     }
@@ -179,14 +183,24 @@ struct Updater {
         if (next == item->slots.size()) item->slots.push_back(ua.FindSlot(item, name()));
         return item->slots[next++];
     }
+    // A value without a time was never taken: the engine's record holds its
+    // default, which no client may read as a reading.
     template <typename Name>
     void Float(Name&& name, double value, uint32_t status, plat::FileTime t) {
-        ua.WriteFloat(item, Slot(name), value, status, t);
+        if (t == 0) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        else ua.WriteFloat(item, Slot(name), value, status, t);
     }
     template <typename Name>
     void UInt(Name&& name, uint32_t value, uint32_t status, plat::FileTime t) {
-        ua.WriteUInt32(item, Slot(name), value, status, t);
+        if (t == 0) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        else ua.WriteUInt32(item, Slot(name), value, status, t);
     }
+    // The clock read once a cycle for the values not yet read.
+    plat::FileTime NotYetReadTime() {
+        if (notYetRead == 0) notYetRead = LocalNow();
+        return notYetRead;
+    }
+    plat::FileTime notYetRead = 0;
     template <typename Name>
     void Timed(Name&& name, const VexelTimedValue& v) {
         Float(name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);

@@ -95,7 +95,7 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
     EXPECT_FALSE(Exists(Name(5) + "-value"));
     EXPECT_TRUE(Exists("Vexel\\Pumpe S\xC3\xBC" "d\\Lager A"));
     EXPECT_TRUE(Exists("VexelItem_9-Bearing-Live"));
-    EXPECT_EQ(Read(n + "-value").status, UaStatus::GoodNoData);
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::BadWaitingForInitialData);
 
     ServeWideband(2.0);
     SimulatedEngineLink::VexelValues v;
@@ -200,13 +200,18 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     engine.SetFault(SimulatedEngineLink::Fault::Close);
     server->EngineAway();
     for (const std::string& name :
-         {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"), Name(2) + "-value-ampl_10",
-          Name(3) + "-value-phase", Name(4) + "-bearingRms", std::string("VexelItem_9-vel_mms"),
+         {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"), std::string("VexelItem_9-vel_mms"),
           std::string("VexelItem_9-Unbalance-Live"),
           std::string("VexelItem_9-Bearing-H-min"), std::string("VexelItem_7-acc_g")}) {
         const DataValue d = Read(name);
         EXPECT_EQ(d.status, UaStatus::BadNoCommunication) << name;
         EXPECT_EQ(Number(name), 0.0) << name;
+    }
+    // Those never read stay without a number.
+    for (const std::string& name : {Name(2) + "-value-ampl_10", Name(3) + "-value-phase", Name(4) + "-bearingRms"}) {
+        const DataValue d = Read(name);
+        EXPECT_EQ(d.status, UaStatus::BadNoCommunication) << name;
+        EXPECT_TRUE(d.value.empty()) << name;
     }
     EXPECT_EQ(Read("VexelItem_9-Semaphore").status, UaStatus::BadNoCommunication);
     EXPECT_EQ(Read("VexelItem_9-vel_band_min_hz").status, UaStatus::Good) << "the tree file's band stands";
@@ -453,7 +458,7 @@ TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {
         };
     });
     ASSERT_TRUE(model && model->added);
-    EXPECT_EQ(Read("Q-K5800_CARD1_temperature").status, UaStatus::GoodNoData);
+    EXPECT_EQ(Read("Q-K5800_CARD1_temperature").status, UaStatus::BadWaitingForInitialData);
     server->RefreshStatus();
     EXPECT_EQ(Number("Q-K5800_CARD1_temperature"), 41.5);
 

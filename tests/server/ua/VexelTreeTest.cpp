@@ -253,7 +253,14 @@ TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
     unbalance.avg1.avg = 1.25;
     unbalance.point_id = 42;
     tree->machines[0]->advisorText = "check bearing";
+    // Local FILETIMEs of the values taken; the others were never taken.
+    const plat::FileTime taken = 133'485'408'000'000'000;
+    p1.values.speed.time = p1.values.values[0].time = p1.values.values[1].time = unbalance.live.time = taken;
     UpdateVexelTree(*tree, ua, false);
+    for (const char* never : {"U_VexelItem_9-Bearing-Live", "U_VexelItem_9-acc_g_processed", "U_VexelItem_7-vel_mms"}) {
+        EXPECT_EQ(Read(never).status, UaStatus::BadWaitingForInitialData) << never;
+        EXPECT_TRUE(Read(never).value.empty()) << never;
+    }
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-speed_hz").value.values[0]), 24.5f);
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-vel_mms").value.values[0]), 0.0f);
     EXPECT_EQ(Read("U_VexelItem_9-vel_mms").status, UaStatus::Good);
