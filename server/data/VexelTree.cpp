@@ -3,6 +3,7 @@
 #include <json/json.h>
 
 #include <cerrno>
+#include <cfloat>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -203,7 +204,10 @@ struct Updater {
     plat::FileTime notYetRead = 0;
     template <typename Name>
     void Timed(Name&& name, const VexelTimedValue& v) {
-        Float(name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
+        // Not available and no value at all (the engine's mark for none): no
+        // reading yet, which a client must not take for a 0.
+        if (v.status != 0 && v.value == DBL_MAX) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        else Float(name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
     }
 
     void Defect(const std::string& nodeName, int index) {
@@ -236,9 +240,11 @@ struct Updater {
                     return nodeName + "-" + kVexelDefectNames[index] + "-" + kAverageLetters[i] + s;
                 };
             };
-            Float(l(""), SanitiseValue(b.avg), good, t);
-            Float(l("-min"), SanitiseValue(b.minimum), good, t);
-            Float(l("-max"), SanitiseValue(b.maximum), good, t);
+            // An average whose interval has not filled yet is not its settled value.
+            const uint32_t settled = b.completed ? good : UaStatus::UncertainInitialValue;
+            Float(l(""), SanitiseValue(b.avg), settled, t);
+            Float(l("-min"), SanitiseValue(b.minimum), settled, t);
+            Float(l("-max"), SanitiseValue(b.maximum), settled, t);
             UInt(l("-semaphoreStatus"), uint32_t(b.semaphore_status), good, t);
             if (additInfo) {
                 UInt(l("-completed"), b.completed ? 1u : 0u, good, t);

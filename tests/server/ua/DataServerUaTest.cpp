@@ -202,13 +202,14 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     for (const std::string& name :
          {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"), std::string("VexelItem_9-vel_mms"),
           std::string("VexelItem_9-Unbalance-Live"),
-          std::string("VexelItem_9-Bearing-H-min"), std::string("VexelItem_7-acc_g")}) {
+          std::string("VexelItem_9-Bearing-H-min"), std::string("VexelItem_7-vel_mms")}) {
         const DataValue d = Read(name);
         EXPECT_EQ(d.status, UaStatus::BadNoCommunication) << name;
         EXPECT_EQ(Number(name), 0.0) << name;
     }
-    // Those never read stay without a number.
-    for (const std::string& name : {Name(2) + "-value-ampl_10", Name(3) + "-value-phase", Name(4) + "-bearingRms"}) {
+    // Those never read (the engine had no value for them) stay without a number.
+    for (const std::string& name : {Name(2) + "-value-ampl_10", Name(3) + "-value-phase", Name(4) + "-bearingRms",
+                                    std::string("VexelItem_7-acc_g")}) {
         const DataValue d = Read(name);
         EXPECT_EQ(d.status, UaStatus::BadNoCommunication) << name;
         EXPECT_TRUE(d.value.empty()) << name;
@@ -249,7 +250,7 @@ TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverT
         return count;
     };
     const std::string vexelNames[] = {"VexelItem_9-vel_mms", "VexelItem_9-Unbalance-Live", "VexelItem_9-Semaphore",
-                                      "VexelItem_9-Bearing-H-min", "VexelItem_7-acc_g", "VexelItem_7-advisor_text"};
+                                      "VexelItem_9-Bearing-H-min", "VexelItem_7-vel_mms", "VexelItem_7-advisor_text"};
     // A record of an item this tree does not hold, after one it does.
     std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
     const std::vector<uint8_t> unknown = SimulatedEngineLink::VexelCopiedFrame(4242, v);

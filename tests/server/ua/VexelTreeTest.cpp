@@ -270,6 +270,16 @@ TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-Live-min").value.values[0]), 0.0f);
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-Warning").value.values[0]), 3.5f);
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-H").value.values[0]), 1.25f);
+    // An average over an interval not filled yet is not settled; once filled it is.
+    for (const char* name : {"U_VexelItem_9-Unbalance-H", "U_VexelItem_9-Unbalance-H-min", "U_VexelItem_9-Unbalance-H-max"})
+        EXPECT_EQ(Read(name).status, UaStatus::UncertainInitialValue) << name;
+    unbalance.avg1.completed = true;
+    // Not available and without a value: no reading, whatever its time.
+    p1.values.values[2].time = taken;
+    UpdateVexelTree(*tree, ua, false);
+    EXPECT_EQ(Read("U_VexelItem_9-Unbalance-H").status, UaStatus::Good);
+    EXPECT_EQ(Read("U_VexelItem_9-acc_g_processed").status, UaStatus::BadWaitingForInitialData);
+    EXPECT_TRUE(Read("U_VexelItem_9-acc_g_processed").value.empty());
     EXPECT_EQ(std::get<uint32_t>(Read("U_VexelItem_9-Unbalance-PointId").value.values[0]), 42u);
     EXPECT_EQ(std::get<uint32_t>(Read("U_VexelItem_9-Unbalance-Status").value.values[0]), 5u);
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-SpeedHz").value.values[0]), 24.5f);

@@ -6,8 +6,9 @@
 //  1. kill -9 of the engine with its program moved away: a subscribed client
 //     keeps its connection and sees every value of the engine (measurements,
 //     Vexel items, card count and cards, multiplexer, I/O board) without
-//     communication, the cards dropped; with the program back, Good again
-//     with fresh values;
+//     communication, the cards dropped, the bands as they were; with the
+//     program back, Good again with fresh values, and nothing good-class
+//     before a value's first reading;
 //  2. kill -9 of the service, run-unit again: the engine left running is
 //     attached, the values flow;
 //  3. the same with the engine program rebuilt meanwhile: the old engine is
@@ -254,10 +255,16 @@ async function main() {
     // and back, as a client that alarms on a status would.
     const heard = valued.filter((id) => !isCard(id));
     const statusesOf = heard.map(() => []);
+    const notesOf = heard.map(() => []);
+    const nowRead = await session.read(heard.map((nodeId) => ({ nodeId })));
+    const goodBefore = heard.filter((id, k) => nowRead[k].statusCode === StatusCodes.Good);
     const group = await subscription.monitorItems(heard.map((nodeId) => ({ nodeId, attributeId: AttributeIds.Value })),
                                                   { samplingInterval: 100, queueSize: 10, discardOldest: true },
                                                   TimestampsToReturn.Both);
-    group.on("changed", (monitored, d, k) => statusesOf[k].push(d.statusCode));
+    group.on("changed", (monitored, d, k) => {
+      statusesOf[k].push(d.statusCode);
+      notesOf[k].push({ at: Date.now(), code: d.statusCode, value: d.value.value, source: d.sourceTimestamp });
+    });
     let polling = true;
     const polled = [];
     const poller = (async () => {
@@ -298,12 +305,33 @@ async function main() {
     }), `every value of the engine is Good again, fresh (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
     const badThenGood = (list) => {
       const bad = list.findIndex((c) => c === StatusCodes.BadNoCommunication);
-      // Back to good: Good, or GoodNoData where the engine has no such value.
-      return bad >= 0 && list.slice(bad + 1).some((c) => (c.value >>> 30) === 0);
+      // Back: Good, GoodNoData where the engine has no such value, or
+      // uncertain for an average whose interval has not filled yet.
+      return bad >= 0 && list.slice(bad + 1).some((c) => (c.value >>> 30) <= 1);
     };
     let unheard = [];
     check(await until(() => (unheard = heard.filter((id, k) => !badThenGood(statusesOf[k]))).length === 0),
           `the subscription heard every one of the ${heard.length} without communication, then good (${unheard.length} not: ${unheard.slice(0, 5).map((id) => id + " " + JSON.stringify(statusesOf[heard.indexOf(id)].map((c) => c.name))).join(" ")})`);
+    // Until the new engine's first reading of a value that was Good, the
+    // client hears it bad (or uncertain), never a good-class status without
+    // a reading; no good-class value of the restart lacks a number or a time
+    // of its own (1601).
+    const goodClass = (c) => (c.value >>> 30) === 0;
+    const sinceAway = (k) => {
+      const notes = notesOf[k];
+      const away = notes.findIndex((n) => n.at >= killedAt && n.code === StatusCodes.BadNoCommunication);
+      return away < 0 ? [] : notes.slice(away);
+    };
+    const early = goodBefore.filter((id) => {
+      const notes = sinceAway(heard.indexOf(id));
+      const first = notes.findIndex((n) => n.code === StatusCodes.Good);
+      return first < 0 || notes.slice(0, first).some((n) => goodClass(n.code));
+    });
+    check(early.length === 0 && goodBefore.length > 100,
+          `of the ${goodBefore.length} Good ones none is heard good before its first reading (${early.slice(0, 5).map((id) => id + " " + JSON.stringify(sinceAway(heard.indexOf(id)).slice(0, 4).map((n) => n.code.name))).join(" ")})`);
+    const unread = heard.filter((id, k) => sinceAway(k).some((n) => goodClass(n.code) &&
+      (n.value === null || !n.source || n.source.getUTCFullYear() < 2000)));
+    check(unread.length === 0, `no good-class value after the kill without a reading of its own (${unread.slice(0, 5).join(" ")})`);
     check(await until(async () => (bandsChanged = await bandsKept()).length === 0),
           `every band reads as before the engine's crash (${bandsChanged.slice(0, 3).join(" ")})`);
     polling = false;
