@@ -221,17 +221,18 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
         return server_.confirmValue(p.handle, ServerNow()) == opcua::Status::Good;
     opcua::DataValue& dv = scratch_; // reused: the write copies it into the node
     dv.value.type = value.type;
+    // Null: no value at all (nothing read yet).
     dv.value.values.resize(value.type == TypeId::Null ? 0 : 1);
-    static opcua::Scalar none;
-    opcua::Scalar& out = value.type == TypeId::Null ? none : dv.value.values.front();
-    switch (value.type) {
-    case TypeId::Null: break;
-    case TypeId::Float: out = from_bits<float>(value.bits); break;
-    case TypeId::UInt32: out = from_bits<uint32_t>(value.bits); break;
-    case TypeId::Int32: out = from_bits<int32_t>(value.bits); break;
-    case TypeId::Boolean: out = value.bits != 0; break;
-    case TypeId::String: out = *value.text; break;
-    default: out = from_bits<double>(value.bits); break;
+    if (value.type != TypeId::Null) {
+        opcua::Scalar& out = dv.value.values.front();
+        switch (value.type) {
+        case TypeId::Float: out = from_bits<float>(value.bits); break;
+        case TypeId::UInt32: out = from_bits<uint32_t>(value.bits); break;
+        case TypeId::Int32: out = from_bits<int32_t>(value.bits); break;
+        case TypeId::Boolean: out = value.bits != 0; break;
+        case TypeId::String: out = *value.text; break;
+        default: out = from_bits<double>(value.bits); break;
+        }
     }
     dv.hasValue = true;
     dv.status = status;
