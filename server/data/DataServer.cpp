@@ -316,7 +316,7 @@ bool CK58DataServer::FetchVexelValues() {
     // engine's tree and the service's were built from different projects.
     if (!ReadCopiedValues(stream, destinations, UnknownCopiedId::Fail)) {
         if (logComm) WriteLog("decopy err");
-        // Part of the tree may hold this answer's records now: no value of
+        // Some of this answer's records may be in the tree now: no value of
         // it is what it says, and none keeps its last one as good.
         if (!vexelMismatchLogged_)
             WriteLog("Vexel values not read: the engine sends items that the service's tree does not hold "
