@@ -632,7 +632,9 @@ StatusCode ServerState::writeAttribute(const NodeId& id, uint32_t attribute, con
 StatusCode ServerState::writeOwnerValue(Node& n, const DataValue& value) {
     if (n.nodeClass != NodeClass::Variable) return Status::BadAttributeIdInvalid;
     if (n.dynamicValue) return Status::BadNotWritable;
-    if (!value.hasValue || !valueMatches(n, value.value)) return Status::BadTypeMismatch;
+    // No value at all is what a bad status may carry (a value not read yet).
+    const bool noValue = value.value.empty() && (value.status & 0x80000000u) != 0;
+    if (!value.hasValue || (!noValue && !valueMatches(n, value.value))) return Status::BadTypeMismatch;
     const plat::FileTime t = value.hasSourceTimestamp && value.hasServerTimestamp ? 0 : wallNow();
     const plat::FileTime source = value.hasSourceTimestamp ? value.sourceTimestamp : t;
     DataValue& stored = n.value;

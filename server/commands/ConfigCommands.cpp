@@ -3,6 +3,8 @@
 #include <json/json.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <mutex>
 #include <string_view>
 
@@ -33,6 +35,14 @@ std::string_view data_text(const CommandRequest& r) {
 }
 
 void clear_folder(const std::string& folder) { clear_dir(nullptr, folder, nullptr); }
+
+// The whole file; false when it cannot be read.
+bool read_whole_file(const std::string& path, std::string& out) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return false;
+    out.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    return !file.bad();
+}
 
 void start_watchdog_when_stopped(const CommandContext& c, const CommandRequest& r) {
     if (c.watchdogRunning && c.watchdogRunning()) return;
@@ -110,12 +120,20 @@ void cfg_vexel(const CommandContext& c, const CommandRequest& r, CommandAnswer& 
         }
     }
     tree.reset();
+    std::string old;
+    const bool hadOld = read_whole_file(c.paths->vexelScript, old);
     if (write_file_safe(c.paths->vexelScript, data_text(r)) != 0) {
         WriteLog("C%04d: err writing cfg file", r.client);
         return;
     }
     WriteLog("C%04d: cfg written, restart data collection", r.client);
     c.stopWatchdog();
+    // The averages are of the old project's points: a new project's points
+    // of the same names and ids would start from them.
+    if (!hadOld || old != data_text(r)) {
+        clear_folder(c.paths->averagingFolder);
+        WriteLog("C%04d: Vexel project replaced - its averages cleared", r.client);
+    }
     WriteLog("C%04d: start wd", r.client);
     c.startWatchdog();
     a.result = kResultDone;

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <string_view>
 
 #include "core/buffers/VexelValueNode.h"
 #include "core/files/Paths.h"
@@ -21,6 +22,13 @@
 namespace k2200::service {
 namespace {
 constexpr uint32_t kStatusRefreshMs = 1000;
+
+// A fingerprint of an engine answer, never 0 (0 stands for none).
+size_t answer_fingerprint(const std::vector<uint8_t>& answer) {
+    const size_t h = std::hash<std::string_view>{}(
+        std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
+    return h == 0 ? 1 : h;
+}
 
 // The status variables of a data server without an OPC UA side.
 class NoStatusVariables : public StatusVariables {
@@ -98,6 +106,9 @@ void CK58DataServer::Stop() {
 }
 
 void CK58DataServer::UpdateCycle() {
+    // A stalled engine would answer a request only when it runs again, with
+    // what it held before: nothing is asked of it meanwhile.
+    if (stalled_.load()) return;
     int error = 0;
     if (!RefreshReadings(publishedMeas_, error)) return;
     if (vexel_) FetchVexelValues();
@@ -133,6 +144,8 @@ StatusVariables& CK58DataServer::StatusSink() {
 }
 
 void CK58DataServer::RefreshStatus() {
+    // A stalled engine's blocks hold what it wrote before it stopped.
+    if (stalled_.load()) return;
     std::lock_guard<std::mutex> hold(statusMutex_);
     if (!status_) return;
     const uint32_t now = options_.ticks();
@@ -152,7 +165,19 @@ void CK58DataServer::EngineAway() {
     std::unique_lock<std::recursive_mutex> ua;
     if (host_) ua = std::unique_lock<std::recursive_mutex>(host_->Lock());
     ++awayCount_;
+    for (auto& [name, meas] : allMeas_) meas->MarkAway();
+    awayVexelAnswer_ = lastVexelAnswer_.load();
     if (publisher_) publisher_->MarkEngineValuesAway(LocalNow(), fileValueSlots_);
+}
+
+void CK58DataServer::EngineStalled() {
+    stalled_ = true;
+    EngineAway();
+}
+
+void CK58DataServer::EngineAnswers() {
+    stalled_ = false;
+    if (host_) host_->WakeUpdate();
 }
 
 std::vector<size_t> CK58DataServer::ConfigurationStamp() const {
@@ -254,10 +279,13 @@ void CK58DataServer::BuildVexelTree() {
                          return true;
                      });
     fileValueSlots_.clear();
+    // Every item's band variables, whether the file gives it a band or not:
+    // the engine never writes them, so none may be marked by its absence.
     std::function<void(const VexelItem&)> bands = [&](const VexelItem& item) {
-        if (item.kind == VexelItem::Kind::Point && item.hasVelocityBand)
-            for (const char* suffix : {"-vel_band_min_hz", "-vel_band_max_hz"})
-                fileValueSlots_.push_back(publisher_->FindSlot(&item, VexelNodeName(*vexel_, item) + suffix));
+        for (const char* suffix : {"-vel_band_min_hz", "-vel_band_max_hz"})
+            if (const UaPublisher::Slot slot = publisher_->FindSlot(&item, VexelNodeName(*vexel_, item) + suffix);
+                slot != UaPublisher::kNoSlot)
+                fileValueSlots_.push_back(slot);
         for (const auto& child : item.children) bands(*child);
     };
     for (const auto& machine : vexel_->machines) bands(*machine);
@@ -276,6 +304,11 @@ bool CK58DataServer::FetchVexelValues() {
     }
     if (logComm) WriteLog("get data sz %d", int(answer.size()));
     if (answer.empty()) return true;
+    const size_t fingerprint = answer_fingerprint(answer);
+    lastVexelAnswer_ = fingerprint;
+    // The values the engine held when it went away are not new ones.
+    if (awayVexelAnswer_.load() == fingerprint) return true;
+    awayVexelAnswer_ = 0;
     StreamMem stream;
     if (logComm) WriteLog("opening streammem");
     if (!stream.OpenReadOnly(answer.data(), uint32_t(answer.size()))) return false;
@@ -286,8 +319,24 @@ bool CK58DataServer::FetchVexelValues() {
     // engine's tree and the service's were built from different projects.
     if (!ReadCopiedValues(stream, destinations, UnknownCopiedId::Fail)) {
         if (logComm) WriteLog("decopy err");
+        // Some of this answer's records may be in the tree now: no value of
+        // it is what it says, and none keeps its last one as good.
+        if (!vexelMismatchLogged_)
+            WriteLog("Vexel values not read: the engine sends items that the service's tree does not hold "
+                     "(another project) - every Vexel value reads bad");
+        vexelMismatchLogged_ = true;
+        if (publisher_) {
+            std::lock_guard<std::recursive_mutex> hold(host_->Lock());
+            if (awayCount_.load() == away && vexelMismatchMarked_ != away) {
+                publisher_->MarkVexelValuesBad(LocalNow(), fileValueSlots_, UaStatus::BadConfigurationError);
+                vexelMismatchMarked_ = away;
+            }
+        }
         return false;
     }
+    if (vexelMismatchLogged_) WriteLog("Vexel values read again: the engine's items match the service's tree");
+    vexelMismatchLogged_ = false;
+    vexelMismatchMarked_.reset();
     if (logComm) WriteLog("decopy passed");
     for (auto& machine : vexel_->machines) {
         machine->advisorTime = LocalNow();
@@ -351,10 +400,12 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
         return true;
     }
     size_t consumed = 0;
+    // What the engine held when it went away is not published as a new reading.
+    const bool isNew = meas.NewSinceAway(answer_fingerprint(answer));
     if (meas.SetEngineReading(answer.data() + kNameFieldSize, answer.size() - kNameFieldSize, consumed,
                               options_.oldBehaviour)) {
         // Decoded outside the UA lock; only the writes take it.
-        if (publisher_) {
+        if (publisher_ && isNew) {
             std::lock_guard<std::recursive_mutex> hold(host_->Lock());
             if (awayCount_.load() == away) publisher_->UpdateMeasNodes(meas);
         }

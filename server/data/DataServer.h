@@ -73,6 +73,11 @@ public:
     // status is that of an engine whose blocks are gone; a reading fetched
     // before the call is not published after it.
     void EngineAway() override;
+    // As EngineAway, and until EngineAnswers neither the status blocks nor
+    // the link are read: a reading the stalled engine still holds is not
+    // published as a new one.
+    void EngineStalled() override;
+    void EngineAnswers() override;
     // Compares the contents of the script, limits, names and Vexel files with
     // those that the model was built from.
     bool ConfigurationChanged() override;
@@ -140,6 +145,14 @@ private:
     // Counts EngineAway calls; changed only under the UA lock, so a reading
     // fetched before a call is dropped instead of published over its mark.
     std::atomic<uint64_t> awayCount_{0};
+    std::atomic<bool> stalled_{false};
+    // The fingerprints of the last copied Vexel values and of those held at
+    // the last EngineAway (0: none): the same values after it are old ones.
+    std::atomic<size_t> lastVexelAnswer_{0}, awayVexelAnswer_{0};
+    // The away count at which the Vexel values were marked as of another
+    // project (none: they were read); only the update thread uses them.
+    std::optional<uint64_t> vexelMismatchMarked_;
+    bool vexelMismatchLogged_ = false;
     std::vector<size_t> builtFrom_;
 };
 

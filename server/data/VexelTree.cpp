@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cfloat>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -157,10 +158,14 @@ struct Publisher {
         const std::string prefix = VexelNodeName(tree, item);
         if (item.kind == VexelItem::Kind::Machine)
             ua.AddVexelVariable(&item, item.path, prefix, "advisor_text", VexelValueType::String);
+        const plat::FileTime now = LocalNow();
         if (item.kind == VexelItem::Kind::Point && item.hasVelocityBand) {
-            const plat::FileTime now = LocalNow();
             ua.WriteVexelFloat(&item, prefix + "-vel_band_min_hz", item.bandMinHz, UaStatus::Good, now);
             ua.WriteVexelFloat(&item, prefix + "-vel_band_max_hz", item.bandMaxHz, UaStatus::Good, now);
+        } else {
+            // The file gives this item no band: there is none to wait for.
+            ua.WriteVexelFloat(&item, prefix + "-vel_band_min_hz", 0.0, UaStatus::GoodNoData, now);
+            ua.WriteVexelFloat(&item, prefix + "-vel_band_max_hz", 0.0, UaStatus::GoodNoData, now);
         }
         for (auto& child : item.children) Item(*child, item.path);
     }
@@ -182,17 +187,30 @@ struct Updater {
         if (next == item->slots.size()) item->slots.push_back(ua.FindSlot(item, name()));
         return item->slots[next++];
     }
+    // A value without a time was never taken: the engine's record holds its
+    // default, which no client may read as a reading.
     template <typename Name>
     void Float(Name&& name, double value, uint32_t status, plat::FileTime t) {
-        ua.WriteFloat(item, Slot(name), value, status, t);
+        if (t == 0) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        else ua.WriteFloat(item, Slot(name), value, status, t);
     }
     template <typename Name>
     void UInt(Name&& name, uint32_t value, uint32_t status, plat::FileTime t) {
-        ua.WriteUInt32(item, Slot(name), value, status, t);
+        if (t == 0) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        else ua.WriteUInt32(item, Slot(name), value, status, t);
     }
+    // The clock read once a cycle for the values not yet read.
+    plat::FileTime NotYetReadTime() {
+        if (notYetRead == 0) notYetRead = LocalNow();
+        return notYetRead;
+    }
+    plat::FileTime notYetRead = 0;
     template <typename Name>
     void Timed(Name&& name, const VexelTimedValue& v) {
-        Float(name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
+        // Not available and no value at all (the engine's mark for none): no
+        // reading yet, which a client must not take for a 0.
+        if (v.status != 0 && v.value == DBL_MAX) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        else Float(name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
     }
 
     void Defect(const std::string& nodeName, int index) {
@@ -225,9 +243,11 @@ struct Updater {
                     return nodeName + "-" + kVexelDefectNames[index] + "-" + kAverageLetters[i] + s;
                 };
             };
-            Float(l(""), SanitiseValue(b.avg), good, t);
-            Float(l("-min"), SanitiseValue(b.minimum), good, t);
-            Float(l("-max"), SanitiseValue(b.maximum), good, t);
+            // An average whose interval has not filled yet is not its settled value.
+            const uint32_t settled = b.completed ? good : UaStatus::UncertainInitialValue;
+            Float(l(""), SanitiseValue(b.avg), settled, t);
+            Float(l("-min"), SanitiseValue(b.minimum), settled, t);
+            Float(l("-max"), SanitiseValue(b.maximum), settled, t);
             UInt(l("-semaphoreStatus"), uint32_t(b.semaphore_status), good, t);
             if (additInfo) {
                 UInt(l("-completed"), b.completed ? 1u : 0u, good, t);

@@ -22,6 +22,13 @@ public:
     // The engine has ended: its values read as without communication and its
     // links close; its next readings make them good again.
     virtual void EngineAway() {}
+    // The engine runs but has stopped answering (its heartbeat stands): its
+    // values read as without communication, as after EngineAway, and neither
+    // its blocks nor its link are read until EngineAnswers.
+    virtual void EngineStalled() {}
+    // The stalled engine's heartbeat moves again: its next readings make its
+    // values good.
+    virtual void EngineAnswers() {}
     // True when the files that it was built from changed since.
     virtual bool ConfigurationChanged() { return false; }
 };

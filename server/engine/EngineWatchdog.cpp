@@ -70,6 +70,8 @@ void EngineWatchdog::Begin() {
     scriptMessageLogged_ = false;
     changeSeen_ = false;
     lastHeartbeat_ = 0;
+    stalled_ = false;
+    beatSinceStart_ = false;
 }
 
 bool EngineWatchdog::Run(const std::atomic<bool>& stop) {
@@ -110,6 +112,33 @@ void EngineWatchdog::EnsureDataServer() {
     }
     std::lock_guard lock(slot.mutex);
     if (!slot.server && slot.maker) make_data_server(slot);
+    // A new engine: whatever the last one's heartbeat did is over.
+    if (stalled_ && slot.server) slot.server->EngineAnswers();
+    stalled_ = false;
+}
+
+void EngineWatchdog::MarkStalled(uint32_t standingMs) {
+    if (parts_.dataServer) {
+        // A command may hold the lock while it waits on the stalled engine:
+        // the mark then comes on a later pass, never after that wait.
+        std::unique_lock lock(parts_.dataServer->mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        if (parts_.dataServer->server) parts_.dataServer->server->EngineStalled();
+    }
+    stalled_ = true;
+    stalledHeartbeat_ = lastHeartbeat_;
+    WriteLog("WD : Kolvane.exe heartbeat unchanged for %u ms - engine values without communication",
+             unsigned(standingMs));
+}
+
+void EngineWatchdog::MarkAnswering() {
+    if (parts_.dataServer) {
+        std::unique_lock lock(parts_.dataServer->mutex, std::try_to_lock);
+        if (!lock.owns_lock()) return;
+        if (parts_.dataServer->server) parts_.dataServer->server->EngineAnswers();
+    }
+    stalled_ = false;
+    WriteLog("WD : Kolvane.exe heartbeat moves again");
 }
 
 void EngineWatchdog::EngineAway() {
@@ -154,6 +183,7 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
             WriteLog("WD : Kolvane.exe (pid %d) runs a replaced program file - ending it", int(engine.Pid()));
             EndEngine(1);
         }
+        beatSinceStart_ = false;
         if (engine.Attach()) {
             WriteLog("WD : Kolvane.exe attached...");
             EnsureDataServer();
@@ -204,6 +234,7 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         const uint32_t now = clock.NowMs();
         if (value != lastHeartbeat_) {
             lastHeartbeat_ = value;
+            beatSinceStart_ = true;
             lastChange_ = now;
             changeSeen_ = true;
             if (now - lastTest_ >= timings_.runningTestMs) {
@@ -213,6 +244,9 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         } else if (!changeSeen_) {
             lastChange_ = now;
             changeSeen_ = true;
+        } else if (!stalled_ && beatSinceStart_ && timings_.stalledMs > 0 && now - lastChange_ >= timings_.stalledMs &&
+                   now - lastChange_ < timings_.hungMs) {
+            MarkStalled(now - lastChange_);
         } else if (now - lastChange_ >= timings_.hungMs) {
             WriteLog("WD : Kolvane.exe not responding (%d s)?", int((now - lastChange_) / 1000));
             lastChange_ = now;
@@ -235,6 +269,7 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         WriteLog("Test : wdsig not working..");
         lastTest_ = clock.NowMs();
     }
+    if (stalled_ && lastHeartbeat_ != stalledHeartbeat_) MarkAnswering();
     if (!clock.Sleep(timings_.pollMs, stop)) return State::Stopping;
     return state;
 }

@@ -34,6 +34,9 @@ struct WatchdogTimings {
     uint32_t launchWaitMs = 5000;
     uint32_t pollMs = 500;
     uint32_t hungMs = 61'000;
+    // A heartbeat standing this long (a few of its one-second beats) marks the
+    // engine's values without communication long before it is called hung.
+    uint32_t stalledMs = 5000;
     uint32_t terminateAttempts = 5;
     uint32_t terminatePauseMs = 1000;
     uint32_t runningTestMs = 121'000;
@@ -128,6 +131,10 @@ private:
     void DropDataServer(bool logIt);
     // Marks the engine's values as without communication, once per absence.
     void EngineAway();
+    // The heartbeat stands (or moves again): the data server is told, when
+    // its lock can be had now; else on a later pass.
+    void MarkStalled(uint32_t standingMs);
+    void MarkAnswering();
     // Writes the stop request, grants the grace, then ends the engine by
     // force and withdraws the request.
     void EndEngine(int32_t request);
@@ -142,6 +149,11 @@ private:
     bool testStarted_ = false;
     uint32_t lastTest_ = 0;
     bool engineAway_ = false;
+    bool stalled_ = false;
+    // The engine has beaten since it was started or attached: before that a
+    // standing heartbeat is one of its start, not a stall.
+    bool beatSinceStart_ = false;
+    uint64_t stalledHeartbeat_ = 0;
 };
 
 } // namespace k2200::service

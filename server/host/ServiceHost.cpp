@@ -168,7 +168,9 @@ bool ServiceHost::Run() {
         parts.restartMinutes = [settings] { return settings->GetRestartMin(); };
         parts.power = utils::GetSystemPower();
         parts.powerOff = &powerOff;
-        run.watchdog = std::make_unique<EngineWatchdog>(std::move(parts), timings);
+        WatchdogTimings adjusted = timings;
+        adjusted.stalledMs = uint32_t(settings->GetEngineStalledSec()) * 1000;
+        run.watchdog = std::make_unique<EngineWatchdog>(std::move(parts), adjusted);
         return run;
     };
     threads_ = std::make_unique<ServiceThreads>(table_, factory);

@@ -30,6 +30,7 @@ ServicePaths ServicePaths::ForRoot(const std::string& rootText) {
     p.serialNumberFile = base + "K5816_SN.TXT";
     p.regulatorFolder = base + "Regulator/";
     p.queueFolder = p.dataFolder + "queue/";
+    p.averagingFolder = p.dataFolder + "Averaging/";
     p.settingsFile = p.dataFolder + "Pellion.ini";
     if (::access(p.settingsFile.c_str(), R_OK) != 0) p.settingsFile = base + "Pellion.ini";
     p.uaLoginsFile = p.settingsFile.substr(0, p.settingsFile.rfind('/') + 1) + "Pellion.users";

@@ -23,6 +23,7 @@ struct ServicePaths {
     std::string serialNumberFile; // K5816_SN.TXT
     std::string regulatorFolder; // Regulator/
     std::string queueFolder;     // Data/queue/
+    std::string averagingFolder; // Data/Averaging/: the engine's long-term averages of the Vexel points
     std::string settingsFile;    // Data/Pellion.ini, else Pellion.ini in the root
     std::string uaLoginsFile;    // Pellion.users beside the settings file
     std::string watchdogProgram; // Bin/dorvik

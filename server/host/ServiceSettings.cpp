@@ -200,6 +200,7 @@ std::vector<std::string> ServiceSettings::GetDeletableFolders() const { return a
 
 int32_t ServiceSettings::GetEngineCommandPort() const { return ReadInt("Engine", "CommandPort", 58161, kPortRange); }
 int32_t ServiceSettings::GetEngineDataPort() const { return ReadInt("Engine", "DataPort", 58163, kPortRange); }
+int32_t ServiceSettings::GetEngineStalledSec() const { return ReadInt("Engine", "StalledSec", 5, {1, 60}); }
 int32_t ServiceSettings::GetCommandPort() const { return ReadInt("Socket", "CommandPort", 58160, kPortRange); }
 
 std::string ServiceSettings::GetSharedMemoryPrefix() const {

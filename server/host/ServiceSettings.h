@@ -99,6 +99,9 @@ public:
     // ports, handed to the engine the watchdog starts.
     int32_t GetEngineCommandPort() const;
     int32_t GetEngineDataPort() const;
+    // Engine/StalledSec (5, 1..60): a heartbeat that stands this long marks
+    // the engine's values without communication until it moves again.
+    int32_t GetEngineStalledSec() const;
     // Socket/CommandPort (58160): the command server's port.
     int32_t GetCommandPort() const;
     // Engine/SharedMemoryPrefix (""): put in front of the names of the shared

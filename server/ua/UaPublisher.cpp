@@ -221,15 +221,18 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
         return server_.confirmValue(p.handle, ServerNow()) == opcua::Status::Good;
     opcua::DataValue& dv = scratch_; // reused: the write copies it into the node
     dv.value.type = value.type;
-    dv.value.values.resize(1);
-    opcua::Scalar& out = dv.value.values.front();
-    switch (value.type) {
-    case TypeId::Float: out = from_bits<float>(value.bits); break;
-    case TypeId::UInt32: out = from_bits<uint32_t>(value.bits); break;
-    case TypeId::Int32: out = from_bits<int32_t>(value.bits); break;
-    case TypeId::Boolean: out = value.bits != 0; break;
-    case TypeId::String: out = *value.text; break;
-    default: out = from_bits<double>(value.bits); break;
+    // Null: no value at all (nothing read yet).
+    dv.value.values.resize(value.type == TypeId::Null ? 0 : 1);
+    if (value.type != TypeId::Null) {
+        opcua::Scalar& out = dv.value.values.front();
+        switch (value.type) {
+        case TypeId::Float: out = from_bits<float>(value.bits); break;
+        case TypeId::UInt32: out = from_bits<uint32_t>(value.bits); break;
+        case TypeId::Int32: out = from_bits<int32_t>(value.bits); break;
+        case TypeId::Boolean: out = value.bits != 0; break;
+        case TypeId::String: out = *value.text; break;
+        default: out = from_bits<double>(value.bits); break;
+        }
     }
     dv.hasValue = true;
     dv.status = status;
@@ -252,16 +255,27 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
 }
 
 void UaPublisher::MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept) {
+    MarkEngineValues(localTime, kept, UaStatus::BadNoCommunication, false);
+}
+
+void UaPublisher::MarkVexelValuesBad(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status) {
+    MarkEngineValues(localTime, kept, status, true);
+}
+
+void UaPublisher::MarkEngineValues(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status,
+                                   bool vexelOnly) {
     Cycle cycle(*this);
     static const std::string empty;
     for (Slot slot = 0; slot < published_.size(); ++slot) {
         const Published& p = published_[slot];
         if (!p.owner || p.owner == &statusNodes_) continue;
+        // The measurements own their slots by their objects; every other owner is a Vexel item.
+        if (vexelOnly && measSlots_.count(static_cast<const CK58ServerMeas*>(p.owner))) continue;
         if (std::find(kept.begin(), kept.end(), slot) != kept.end()) continue;
         // A variable keeps the type of its first write (every one gets one when made).
         const TypeId type = p.written ? p.last.type : naming_.useFloat ? TypeId::Float : TypeId::Double;
         const Scalar zero = type == TypeId::String ? Scalar{type, 0, &empty} : Scalar{type, 0, nullptr};
-        WriteSlot(p.owner, slot, zero, UaStatus::BadNoCommunication, localTime);
+        WriteSlot(p.owner, slot, zero, status, localTime);
     }
 }
 
@@ -279,6 +293,15 @@ bool UaPublisher::WriteString(const void* owner, Slot slot, const std::string& v
     return WriteSlot(owner, slot, {TypeId::String, 0, &value}, status, localTime);
 }
 
+bool UaPublisher::WriteNotYetRead(const void* owner, Slot slot, plat::FileTime localTime) {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    // Still not read: the node stays as it is (its time too), so no client hears of it again.
+    if (slot < published_.size() && published_[slot].owner == owner && published_[slot].written &&
+        published_[slot].last.type == TypeId::Null && published_[slot].status == UaStatus::BadWaitingForInitialData)
+        return server_.confirmValue(published_[slot].handle, ServerNow()) == opcua::Status::Good;
+    return WriteSlot(owner, slot, {TypeId::Null, 0, nullptr}, UaStatus::BadWaitingForInitialData, localTime);
+}
+
 // ---- measurements ----
 
 std::string UaPublisher::MeasVariableName(const CK58ServerMeas& meas, const std::string& suffix,
@@ -290,7 +313,7 @@ std::string UaPublisher::MeasVariableName(const CK58ServerMeas& meas, const std:
 
 void UaPublisher::CreateMeasNodes(const CK58ServerMeas& meas) {
     const bool hasLimit = meas.Limit() != invalid_value();
-    const uint32_t first = naming_.oldBehaviour ? UaStatus::BadWaitingForInitialData : UaStatus::GoodNoData;
+    const plat::FileTime now = LocalNow();
     Cycle cycle(*this);
     MeasSlots& slots = measSlots_[&meas];
     slots = MeasSlots{};
@@ -302,7 +325,7 @@ void UaPublisher::CreateMeasNodes(const CK58ServerMeas& meas) {
                                       number(naming_.useFloat, 0.0), false, "UA Meas");
         if (slot == kNoSlot) continue;
         slots.slots.push_back({v.suffix, v.alternative, slot});
-        WriteMeasValue(meas, v.suffix, 0.0, first, LocalNow(), v.alternative);
+        WriteNotYetRead(&meas, slot, now);
     }
 }
 
@@ -339,8 +362,16 @@ void UaPublisher::UpdateMeasNodes(const CK58ServerMeas& meas) {
     reading.limit = meas.Limit();
     reading.hasAlternative = !meas.OpcName().empty();
     reading.status = header.status;
-    const std::vector<MeasWrite> writes = MeasUpdateWrites(reading, naming_.oldBehaviour);
     Cycle cycle(*this);
+    if (header.startTime == 0) {
+        // The engine's answer before its first reading: its header is the default one.
+        const auto it = measSlots_.find(&meas);
+        if (it == measSlots_.end()) return;
+        const plat::FileTime now = LocalNow();
+        for (const MeasSlot& s : it->second.slots) WriteNotYetRead(&meas, s.slot, now);
+        return;
+    }
+    const std::vector<MeasWrite> writes = MeasUpdateWrites(reading, naming_.oldBehaviour);
     for (const MeasWrite& w : writes)
         WriteMeasValue(meas, w.suffix, w.value, w.status, header.startTime, w.alternative);
 }
@@ -367,7 +398,7 @@ bool UaPublisher::Add(const std::string& item, const std::string& key, Type type
                                   type_node(type), opcua::kAccessRead, zero_of(type), true, "UA Status Meas");
     if (slot == kNoSlot) return false;
     statusNodes_[full] = {type, slot};
-    WriteSlot(&statusNodes_, slot, ScalarOf(zero_value(type)), UaStatus::GoodNoData, LocalNow());
+    WriteNotYetRead(&statusNodes_, slot, LocalNow());
     return true;
 }
 
@@ -422,10 +453,7 @@ bool UaPublisher::AddVexelVariable(const void* owner, const std::string& parentP
         AddVariable(owner, full, node(parentPath), suffix, suffix, opcua::ns0(dataType), opcua::kAccessRead, zero,
                     false, form);
     if (slot == kNoSlot) return false;
-    const plat::FileTime now = LocalNow();
-    if (type == VexelValueType::Float) WriteFloat(owner, slot, 0.0, UaStatus::GoodNoData, now);
-    else if (type == VexelValueType::UInt32) WriteUInt32(owner, slot, 0, UaStatus::GoodNoData, now);
-    else WriteString(owner, slot, std::string(), UaStatus::GoodNoData, now);
+    WriteNotYetRead(owner, slot, LocalNow());
     return true;
 }
 

@@ -62,6 +62,8 @@ public:
     bool WriteUInt32(const void* owner, Slot slot, uint32_t value, uint32_t status, plat::FileTime localTime);
     bool WriteString(const void* owner, Slot slot, const std::string& value, uint32_t status,
                      plat::FileTime localTime);
+    // No value, with BadWaitingForInitialData: nothing was read for it yet.
+    bool WriteNotYetRead(const void* owner, Slot slot, plat::FileTime localTime);
 
     // The writes while a Cycle lives share one reading of the clock for their
     // server timestamps (it holds the UA lock).
@@ -82,6 +84,10 @@ public:
     // model, the speed inputs to the clients that write them, and the slots
     // kept (values of the service's own files) as they are.
     void MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept);
+    // The engine's Vexel values cannot be read into the tree (its project is
+    // another): every variable of the Vexel items but the kept ones reads 0,
+    // or an empty text, with `status`.
+    void MarkVexelValuesBad(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status);
     // Writes that reached the server as changes (tests and benchmarks).
     uint64_t ChangedWrites() const { return changedWrites_.load(); }
 
@@ -89,16 +95,19 @@ public:
 
     // Measurements.
     std::string MeasVariableName(const CK58ServerMeas& meas, const std::string& suffix, bool alternative) const;
-    // Creates the variables of a published measurement with their first values.
+    // Creates the variables of a published measurement, each without a value
+    // and with BadWaitingForInitialData until its first reading.
     void CreateMeasNodes(const CK58ServerMeas& meas);
-    // Publishes the measurement's held reading (nothing without a valid one).
+    // Publishes the measurement's held reading (nothing without a valid one);
+    // a header that was never a reading's (no time) leaves every variable
+    // without a value, with BadWaitingForInitialData.
     void UpdateMeasNodes(const CK58ServerMeas& meas);
     void WriteMeasValue(const CK58ServerMeas& meas, const std::string& suffix, double value, uint32_t status,
                         plat::FileTime localTime, bool alternative);
 
     // Status variables.
     std::string StatusVariableName(const std::string& item, const std::string& key) const;
-    // Add: a zero value with GoodNoData; false when the name is refused (too
+    // Add: no value, with BadWaitingForInitialData; false when the name is refused (too
     // long, or taken by another variable). Write: false when the variable does
     // not exist, has another type, or the server refused the value. Remove:
     // the node goes too, so the name can be added again.
@@ -112,7 +121,7 @@ public:
     bool AddObjectNode(const std::string* parentPath, const std::string& name, const std::string& description,
                        std::string& path);
     // A Vexel variable "<nodeName>-<suffix>" under the object at parentPath,
-    // browse name the suffix, first value 0 (empty text) with GoodNoData.
+    // browse name the suffix, no value with BadWaitingForInitialData at first.
     bool AddVexelVariable(const void* owner, const std::string& parentPath, const std::string& nodeName,
                           const std::string& suffix, VexelValueType type);
     bool WriteVexelFloat(const void* owner, const std::string& fullName, double value, uint32_t status,
@@ -159,6 +168,7 @@ private:
                      uint8_t access, const opcua::Variant& initial, bool writeInitial, const char* logForm);
     void FreeSlot(const std::string& fullName);
     bool WriteSlot(const void* owner, Slot slot, const Scalar& value, uint32_t status, plat::FileTime localTime);
+    void MarkEngineValues(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status, bool vexelOnly);
     Slot MeasSlotOf(const CK58ServerMeas& meas, const std::string& suffix, bool alternative);
     static Scalar ScalarOf(const Value& value);
     plat::FileTime ServerNow() const;

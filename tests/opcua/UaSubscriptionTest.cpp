@@ -535,6 +535,17 @@ TEST(AddressSpaceApi, NodesValuesAndCallbacks) {
     EXPECT_EQ(back.status, 0x80310000u);
     EXPECT_EQ(back.sourceTimestamp, 1234);
     EXPECT_TRUE(back.hasServerTimestamp);
+    // No value at all only with a bad status (nothing read yet).
+    DataValue none = v;
+    none.value = Variant{};
+    none.status = Status::Good;
+    none.hasStatus = false;
+    EXPECT_EQ(s.writeValue(NodeId(1, "V"), none), Status::BadTypeMismatch);
+    none.status = 0x80320000;
+    none.hasStatus = true;
+    ASSERT_EQ(s.writeValue(NodeId(1, "V"), none), Status::Good);
+    EXPECT_TRUE(s.addressSpace().find(NodeId(1, "V"))->value.value.empty());
+    ASSERT_EQ(s.writeValue(NodeId(1, "V"), v), Status::Good);
 
     std::vector<double> seen;
     s.setWriteCallback(NodeId(1, "V"), [&](const NodeId&, const DataValue& d, void* ctx) -> StatusCode {

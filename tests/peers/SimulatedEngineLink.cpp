@@ -88,6 +88,10 @@ std::vector<uint8_t> SimulatedEngineLink::ActualBlock(const std::string& name, u
     auto put = [&out](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
     };
+    // A reading's time (2024-01-01, local): a header without one was never a reading.
+    constexpr uint64_t kReadingTime = 133'485'408'000'000'000ull;
+    put(128 + 12, uint32_t(kReadingTime));
+    put(128 + 16, uint32_t(kReadingTime >> 32));
     put(128 + 57, uint32_t(payload.size()));
     put(128 + 61, status);
     out.insert(out.end(), cellBlock.begin(), cellBlock.end());

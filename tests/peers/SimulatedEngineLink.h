@@ -53,7 +53,8 @@ public:
         double speedHz = 0.0, velocity = 0.0, unbalanceLive = 0.0;
         int32_t speedState = 0;
         uint32_t semaphore = 0;
-        int64_t time = 0; // local FILETIME of the values
+        // Local FILETIME of the values (2024-01-01): a value without a time is none.
+        int64_t time = 133'485'408'000'000'000;
     };
     static std::vector<uint8_t> VexelCopiedFrame(int32_t id, const VexelValues& values);
     // a1 of the query commands (ACK, SIZE, BUTTON_GET, ALL_READINGS_GET).

@@ -21,7 +21,9 @@ CRC-32 of the payload):
   gives), and after Stop Meas both are served;
 - a Send File and a Recv File above 64 MiB pass byte for byte, and a file of
   2 GiB is refused with result 2 and a log line both ways (on a second unit
-  with the service's own request time, so a busy machine cannot fail them).
+  with the service's own request time, so a busy machine cannot fail them);
+- CFGVEXEL of another Vexel project removes the old one's averaging files,
+  of the same project keeps them.
 Usage: unit_command_port.py <pellion program> <engine program>
 Exits 77 when the engine program is missing.
 """
@@ -396,6 +398,26 @@ def queue_packets_kept(unit):
           "with the engine stopped a file of the queue is written and deleted")
 
 
+def replaced_vexel_project_clears_averages(unit):
+    """The engine's long-term averages belong to its Vexel project: CFGVEXEL
+    with the same project keeps them, with another one removes them before the
+    engine starts on it."""
+    folder = unit.file("Averaging")
+    os.makedirs(folder, exist_ok=True)
+    state = os.path.join(folder, "Pump_id9_ch1_Bearing.bck")
+    with open(state, "wb") as f:
+        f.write(b"averages of the project before")
+    with open(unit.file("script.vexel"), "rb") as f:
+        project = f.read()
+    check(result(unit.port, 35, project) == 0, "CFGVEXEL of the same project is done")
+    check(os.path.exists(state), "and keeps its averages")
+    replaced = project.replace(b"Pump", b"Fan") if b"Pump" in project else project + b"\r\n"
+    check(replaced != project and result(unit.port, 35, replaced) == 0, "CFGVEXEL of another project is done")
+    check(not os.path.exists(state), "and the old project's averages are gone")
+    check("Vexel project replaced - its averages cleared" in unit.log(), "which the log says")
+    check(result(unit.port, 35, project) == 0, "the first project back")
+
+
 def main():
     pellion, engine = sys.argv[1], sys.argv[2]
     if not os.access(engine, os.X_OK):
@@ -421,6 +443,7 @@ def main():
             print("FAIL the second service does not answer on its command port")
             return 1
         large_transfers(unit)
+        replaced_vexel_project_clears_averages(unit)
     finally:
         unit.stop()
     print("%d failed" % len(failures))

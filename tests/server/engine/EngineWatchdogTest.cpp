@@ -89,6 +89,8 @@ public:
     void Stop() override { calls_.push_back("stop"); }
     void RefreshStatus() override { calls_.push_back("refresh"); }
     void EngineAway() override { calls_.push_back("away"); }
+    void EngineStalled() override { calls_.push_back("stalled"); }
+    void EngineAnswers() override { calls_.push_back("answers"); }
     bool ConfigurationChanged() override { return changed_; }
 
 private:
@@ -284,6 +286,41 @@ TEST(EngineWatchdogStates, AStoppedEngineIsHungAfter61sWhileACommandHoldsTheData
     EXPECT_EQ(n, 61'000 / 500) << "hung at 61 s, not a pass later";
     EXPECT_EQ(rig.calls.size(), calls + 1) << "no refresh under the command's lock, then marked away";
     EXPECT_EQ(rig.calls.back(), "away");
+}
+
+// A stopped engine's heartbeat stands: after stalledMs (a few beats, far
+// below the 61 s of a hung one) its values are marked, the engine left
+// running; a beat again and they may be good; an engine started anew after a
+// stall starts unmarked.
+TEST(EngineWatchdogStates, AStandingHeartbeatMarksTheValuesUntilItMovesAgain) {
+    Rig rig;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    const auto last = [&rig] {
+        for (auto it = rig.calls.rbegin(); it != rig.calls.rend(); ++it)
+            if (*it != "refresh") return *it;
+        return std::string();
+    };
+    for (int round = 0; round < 2; ++round) {
+        int n = 0;
+        while (last() != "stalled" && n < 1000) {
+            ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+            ++n;
+        }
+        // The last beat came at the check of the pass before, 500 ms before its end.
+        EXPECT_EQ(n, WatchdogTimings{}.stalledMs / 500) << "round " << round;
+        EXPECT_EQ(rig.engine.kills, 0);
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+        EXPECT_EQ(last(), "stalled") << "marked once";
+        ++rig.signals.beat;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+        EXPECT_EQ(last(), "answers");
+    }
+    // Stalled, then ended and started again: the new engine's values are not held back.
+    while (last() != "stalled") ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    rig.engine.alive = false;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    EXPECT_EQ(last(), "answers") << "the new engine's start clears the stall";
 }
 
 TEST(EngineWatchdogStates, StopSequenceWritesTheRequestGrantsGraceAndEnds) {

@@ -95,7 +95,7 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
     EXPECT_FALSE(Exists(Name(5) + "-value"));
     EXPECT_TRUE(Exists("Vexel\\Pumpe S\xC3\xBC" "d\\Lager A"));
     EXPECT_TRUE(Exists("VexelItem_9-Bearing-Live"));
-    EXPECT_EQ(Read(n + "-value").status, UaStatus::GoodNoData);
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::BadWaitingForInitialData);
 
     ServeWideband(2.0);
     SimulatedEngineLink::VexelValues v;
@@ -200,13 +200,19 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     engine.SetFault(SimulatedEngineLink::Fault::Close);
     server->EngineAway();
     for (const std::string& name :
-         {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"), Name(2) + "-value-ampl_10",
-          Name(3) + "-value-phase", Name(4) + "-bearingRms", std::string("VexelItem_9-vel_mms"),
+         {n + "-value", n + "-lim", n + "-pct", std::string("Pump south"), std::string("VexelItem_9-vel_mms"),
           std::string("VexelItem_9-Unbalance-Live"),
-          std::string("VexelItem_9-Bearing-H-min"), std::string("VexelItem_7-acc_g")}) {
+          std::string("VexelItem_9-Bearing-H-min"), std::string("VexelItem_7-vel_mms")}) {
         const DataValue d = Read(name);
         EXPECT_EQ(d.status, UaStatus::BadNoCommunication) << name;
         EXPECT_EQ(Number(name), 0.0) << name;
+    }
+    // Those never read (the engine had no value for them) stay without a number.
+    for (const std::string& name : {Name(2) + "-value-ampl_10", Name(3) + "-value-phase", Name(4) + "-bearingRms",
+                                    std::string("VexelItem_7-acc_g")}) {
+        const DataValue d = Read(name);
+        EXPECT_EQ(d.status, UaStatus::BadNoCommunication) << name;
+        EXPECT_TRUE(d.value.empty()) << name;
     }
     EXPECT_EQ(Read("VexelItem_9-Semaphore").status, UaStatus::BadNoCommunication);
     EXPECT_EQ(Read("VexelItem_9-vel_band_min_hz").status, UaStatus::Good) << "the tree file's band stands";
@@ -226,6 +232,94 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     EXPECT_EQ(Number("Pump south"), 3.5);
     EXPECT_EQ(Number("VexelItem_9-vel_mms"), 4.75);
     EXPECT_EQ(Read("VexelItem_7-advisor_text").status, UaStatus::Good);
+}
+
+TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverTheirLastValues) {
+    Make();
+    const std::string n = Name(1);
+    ServeWideband(2.0);
+    SimulatedEngineLink::VexelValues v;
+    v.velocity = 3.25;
+    v.unbalanceLive = 1.5;
+    ServeVexel(v);
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return Number(n + "-value") == 2.0 && Number("VexelItem_9-vel_mms") == 3.25; }));
+    const auto copiedAsked = [&] {
+        size_t count = 0;
+        for (const auto& r : engine.Requests()) count += r.command == kVexelCopied;
+        return count;
+    };
+    const std::string vexelNames[] = {"VexelItem_9-vel_mms", "VexelItem_9-Unbalance-Live", "VexelItem_9-Semaphore",
+                                      "VexelItem_9-Bearing-H-min", "VexelItem_7-vel_mms", "VexelItem_7-advisor_text"};
+    // A record of an item this tree does not hold, after one it does.
+    std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
+    const std::vector<uint8_t> unknown = SimulatedEngineLink::VexelCopiedFrame(4242, v);
+    copied.insert(copied.end(), unknown.begin(), unknown.end());
+    engine.SetPayload(kVexelCopied, copied);
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        for (const std::string& name : vexelNames)
+            if (Read(name).status != UaStatus::BadConfigurationError) return false;
+        return true;
+    }));
+    // Several cycles later: still bad, and said once.
+    const size_t asked = copiedAsked();
+    ASSERT_TRUE(testsupport::Eventually([&] { return copiedAsked() >= asked + 3; }));
+    for (const std::string& name : vexelNames) {
+        EXPECT_EQ(Read(name).status, UaStatus::BadConfigurationError) << name;
+        if (name.find("advisor") == std::string::npos && name.find("Semaphore") == std::string::npos) {
+            EXPECT_EQ(Number(name), 0.0) << name;
+        }
+    }
+    EXPECT_EQ(Read("VexelItem_9-vel_band_min_hz").status, UaStatus::Good) << "the tree file's band stands";
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::Good) << "the measurements are not the tree's";
+    const auto count = [&](const std::string& text) {
+        const std::string log = testsupport::ReadFile(dir.File("Data/Pellion.log"));
+        size_t found = 0;
+        for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++found;
+        return found;
+    };
+    EXPECT_EQ(count("Vexel values not read: the engine sends items that the service's tree does not hold"), 1u);
+    // The engine's project matches again.
+    v.velocity = 5.5;
+    ServeVexel(v);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 5.5; }));
+    EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::Good);
+    EXPECT_EQ(count("Vexel values read again"), 1u);
+}
+
+TEST_F(DataServerUaTest, AStalledEngineIsNotAskedAndWhatItHeldIsNotPublishedAsNew) {
+    Make();
+    const std::string n = Name(1);
+    ServeWideband(2.0);
+    SimulatedEngineLink::VexelValues v;
+    v.velocity = 3.25;
+    ServeVexel(v);
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return Number(n + "-value") == 2.0 && Number("VexelItem_9-vel_mms") == 3.25;
+    }));
+    server->EngineStalled();
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::BadNoCommunication);
+    EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::BadNoCommunication);
+    // Answering again, it first gives what it held when it stopped.
+    server->EngineAnswers();
+    const size_t before = engine.Requests().size();
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        size_t copied = 0;
+        const auto requests = engine.Requests();
+        for (size_t k = before; k < requests.size(); ++k) copied += requests[k].command == kVexelCopied;
+        return copied >= 3;
+    }));
+    EXPECT_EQ(Read(n + "-value").status, UaStatus::BadNoCommunication) << "the held reading is not a new one";
+    EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::BadNoCommunication);
+    // Its next readings are.
+    ServeWideband(3.5);
+    v.velocity = 4.75;
+    ServeVexel(v);
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return Read(n + "-value").status == UaStatus::Good && Read("VexelItem_9-vel_mms").status == UaStatus::Good;
+    }));
+    EXPECT_EQ(Number(n + "-value"), 3.5);
+    EXPECT_EQ(Number("VexelItem_9-vel_mms"), 4.75);
 }
 
 TEST_F(DataServerUaTest, AReadingAskedForBeforeTheEngineWentAwayIsNotPublishedAfterIt) {
@@ -365,7 +459,7 @@ TEST_F(DataServerUaTest, StatusVariablesThroughTheDataServer) {
         };
     });
     ASSERT_TRUE(model && model->added);
-    EXPECT_EQ(Read("Q-K5800_CARD1_temperature").status, UaStatus::GoodNoData);
+    EXPECT_EQ(Read("Q-K5800_CARD1_temperature").status, UaStatus::BadWaitingForInitialData);
     server->RefreshStatus();
     EXPECT_EQ(Number("Q-K5800_CARD1_temperature"), 41.5);
 

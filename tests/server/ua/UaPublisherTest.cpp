@@ -51,7 +51,9 @@ TEST_F(UaPublisherTest, MeasurementVariablesWithPrefixTypesAndFirstStatus) {
     EXPECT_EQ(node->displayName.locale, "en_US");
     EXPECT_EQ(node->valueRank, -2);
     EXPECT_EQ(node->accessLevel, k2200::opcua::kAccessRead);
-    EXPECT_EQ(Read("P-" + n + "-value").status, UaStatus::GoodNoData);
+    // Not read yet: no number that a client could take for a reading.
+    EXPECT_EQ(Read("P-" + n + "-value").status, UaStatus::BadWaitingForInitialData);
+    EXPECT_TRUE(Read("P-" + n + "-value").value.empty());
     EXPECT_EQ(Find("P-" + n + "-pct"), nullptr);
     EXPECT_NE(OpcLog().find("UA Meas:P-" + n + "-value dbl"), std::string::npos);
 
@@ -67,8 +69,11 @@ TEST_F(UaPublisherTest, MeasurementVariablesWithPrefixTypesAndFirstStatus) {
         EXPECT_EQ(v->dataType, k2200::opcua::ns0(10)) << name;
         EXPECT_EQ(v->valueRank, -1);
         EXPECT_EQ(Read(name).status, UaStatus::BadWaitingForInitialData) << name;
-        EXPECT_EQ(Read(name).value.type, TypeId::Float);
+        EXPECT_TRUE(Read(name).value.empty()) << name;
     }
+    // The first reading brings the variable's type.
+    flt.WriteMeasValue(limited, "value", 2.5, UaStatus::Good, LocalNow(), false);
+    EXPECT_EQ(Read(m + "-value").value.type, TypeId::Float);
 }
 
 TEST_F(UaPublisherTest, ADuplicateNameNeverWritesIntoTheOtherNode) {
@@ -79,7 +84,7 @@ TEST_F(UaPublisherTest, ADuplicateNameNeverWritesIntoTheOtherNode) {
     ua.CreateMeasNodes(second);
     EXPECT_NE(OpcLog().find("UA Meas:" + first.GetName() + "-value ERROR code :"), std::string::npos);
     ua.WriteMeasValue(second, "value", 9.0, UaStatus::Good, LocalNow(), false);
-    EXPECT_EQ(std::get<double>(Read(first.GetName() + "-value").value.values[0]), 0.0);
+    EXPECT_TRUE(Read(first.GetName() + "-value").value.empty()) << "the other's write went nowhere";
     ua.WriteMeasValue(first, "value", 7.0, UaStatus::Good, 0x01D0000000000000, false);
     const DataValue v = Read(first.GetName() + "-value");
     EXPECT_EQ(std::get<double>(v.value.values[0]), 7.0);
@@ -106,7 +111,8 @@ TEST_F(UaPublisherTest, StatusVariablesAddWriteRemove) {
     EXPECT_EQ(Find("G-card1_ok")->dataType, k2200::opcua::ns0(1));
     EXPECT_EQ(Find("G-card1_count")->dataType, k2200::opcua::ns0(7));
     EXPECT_EQ(Find("G-card1_error")->dataType, k2200::opcua::ns0(6));
-    EXPECT_EQ(Read("G-card1_temp").status, UaStatus::GoodNoData);
+    EXPECT_EQ(Read("G-card1_temp").status, UaStatus::BadWaitingForInitialData);
+    EXPECT_TRUE(Read("G-card1_temp").value.empty());
     EXPECT_NE(OpcLog().find("UA Status Meas:G-card1_temp Type: 10"), std::string::npos);
 
     EXPECT_TRUE(ua.Write("card1", "temp", double(41.5), UaStatus::Good, LocalNow()));
@@ -150,7 +156,8 @@ TEST_F(UaPublisherTest, VexelObjectsVariablesAndSpeedInputs) {
     ASSERT_NE(v, nullptr);
     EXPECT_EQ(v->browseName.name, "vel_mms");
     EXPECT_EQ(v->description.text, "VexelItem_7-vel_mms");
-    EXPECT_EQ(Read("VexelItem_7-vel_mms").status, UaStatus::GoodNoData);
+    EXPECT_EQ(Read("VexelItem_7-vel_mms").status, UaStatus::BadWaitingForInitialData);
+    EXPECT_TRUE(Read("VexelItem_7-vel_mms").value.empty());
     EXPECT_FALSE(ua.WriteVexelFloat(&other, "VexelItem_7-vel_mms", 2, UaStatus::Good, LocalNow()));
     EXPECT_TRUE(ua.WriteVexelFloat(&owner, "VexelItem_7-vel_mms", 2.5, UaStatus::Good, LocalNow()));
     EXPECT_EQ(std::get<float>(Read("VexelItem_7-vel_mms").value.values[0]), 2.5f);

@@ -292,7 +292,14 @@ TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
     unbalance.avg1.avg = 1.25;
     unbalance.point_id = 42;
     tree->machines[0]->advisorText = "check bearing";
+    // Local FILETIMEs of the values taken; the others were never taken.
+    const plat::FileTime taken = 133'485'408'000'000'000;
+    p1.values.speed.time = p1.values.values[0].time = p1.values.values[1].time = unbalance.live.time = taken;
     UpdateVexelTree(*tree, ua, false);
+    for (const char* never : {"U_VexelItem_9-Bearing-Live", "U_VexelItem_9-acc_g_processed", "U_VexelItem_7-vel_mms"}) {
+        EXPECT_EQ(Read(never).status, UaStatus::BadWaitingForInitialData) << never;
+        EXPECT_TRUE(Read(never).value.empty()) << never;
+    }
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-speed_hz").value.values[0]), 24.5f);
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-vel_mms").value.values[0]), 0.0f);
     EXPECT_EQ(Read("U_VexelItem_9-vel_mms").status, UaStatus::Good);
@@ -302,6 +309,16 @@ TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-Live-min").value.values[0]), 0.0f);
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-Warning").value.values[0]), 3.5f);
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-H").value.values[0]), 1.25f);
+    // An average over an interval not filled yet is not settled; once filled it is.
+    for (const char* name : {"U_VexelItem_9-Unbalance-H", "U_VexelItem_9-Unbalance-H-min", "U_VexelItem_9-Unbalance-H-max"})
+        EXPECT_EQ(Read(name).status, UaStatus::UncertainInitialValue) << name;
+    unbalance.avg1.completed = true;
+    // Not available and without a value: no reading, whatever its time.
+    p1.values.values[2].time = taken;
+    UpdateVexelTree(*tree, ua, false);
+    EXPECT_EQ(Read("U_VexelItem_9-Unbalance-H").status, UaStatus::Good);
+    EXPECT_EQ(Read("U_VexelItem_9-acc_g_processed").status, UaStatus::BadWaitingForInitialData);
+    EXPECT_TRUE(Read("U_VexelItem_9-acc_g_processed").value.empty());
     EXPECT_EQ(std::get<uint32_t>(Read("U_VexelItem_9-Unbalance-PointId").value.values[0]), 42u);
     EXPECT_EQ(std::get<uint32_t>(Read("U_VexelItem_9-Unbalance-Status").value.values[0]), 5u);
     EXPECT_EQ(std::get<float>(Read("U_VexelItem_9-Unbalance-SpeedHz").value.values[0]), 24.5f);

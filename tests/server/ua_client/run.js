@@ -200,10 +200,10 @@ async function main() {
     }
     await withSession(busy.url, undefined, async (s) => {
       // A loaded machine may serve the read before the peer's first reading
-      // (GoodNoData): the session is what counts, so wait for the value.
+      // (BadWaitingForInitialData): the session is what counts, so wait for the value.
       let dv;
       await eventually(async () => (dv = await s.read({ nodeId: `ns=1;s=${busy.meas}-value`, attributeId: AttributeIds.Value }))
-        .statusCode !== StatusCodes.GoodNoData, "a value beside the idle clients", 100).catch(() => {});
+        .statusCode !== StatusCodes.BadWaitingForInitialData, "a value beside the idle clients", 100).catch(() => {});
       check(dv.statusCode === StatusCodes.Good, "a 65th client reads beside 64 idle ones: " + dv.statusCode.toString());
     });
     await Promise.all(idle.map((c) => c.disconnect().catch(() => {})));

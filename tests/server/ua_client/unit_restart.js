@@ -6,14 +6,19 @@
 //  1. kill -9 of the engine with its program moved away: a subscribed client
 //     keeps its connection and sees every value of the engine (measurements,
 //     Vexel items, card count and cards, multiplexer, I/O board) without
-//     communication, the cards dropped; with the program back, Good again
-//     with fresh values;
+//     communication, the cards dropped, the bands as they were; with the
+//     program back, Good again with fresh values, and nothing good-class
+//     before a value's first reading;
 //  2. kill -9 of the service, run-unit again: the engine left running is
 //     attached, the values flow;
 //  3. the same with the engine program rebuilt meanwhile: the old engine is
 //     ended and one new engine started, the values flow;
 //  4. (before 2.) kill -9 of the engine while a socket holds its data port:
-//     the new engine serves once the port is released.
+//     the new engine serves once the port is released;
+//  5. (before 1.) SIGSTOP of the engine: once its heartbeat has stood for
+//     [Engine] StalledSec (2 s here, far below the watchdog's minute) every
+//     value of the engine reads without communication, the engine not ended;
+//     after SIGCONT, Good again with readings newer than the frozen ones.
 // Usage: node unit_restart.js <source root> <build folder>
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
@@ -119,14 +124,14 @@ async function variablesBelow(session, nodeId, found) {
 
 // The variables whose values come from the engine: all of the service's but
 // the speed inputs, which clients write, and the points' velocity bands,
-// which the tree file gives.
-async function engineVariables(session) {
+// which the tree file gives (with bands: those too).
+async function engineVariables(session, withBands = false) {
   const found = new Map();
   await variablesBelow(session, "ns=0;i=85", found);
   await variablesBelow(session, "ns=0;i=84", found);
   const ids = [...found].filter(([, name]) => name !== null).map(([id]) => id);
   const access = await session.read(ids.map((nodeId) => ({ nodeId, attributeId: AttributeIds.AccessLevel })));
-  return ids.filter((id, k) => (access[k].value.value & 2) === 0 && !/vel_band_m(in|ax)_hz$/.test(id));
+  return ids.filter((id, k) => (access[k].value.value & 2) === 0 && (withBands || !/vel_band_m(in|ax)_hz$/.test(id)));
 }
 
 const isBad = (d) => (d.statusCode.value & 0x80000000) !== 0;
@@ -136,7 +141,7 @@ async function main() {
   fs.mkdirSync(path.join(unit, "Data", "QR7log"), { recursive: true });
   // Ports of its own (OPC UA on base + 2), beside any other unit on the machine.
   const base = await freePortBlock();
-  fs.writeFileSync(path.join(unit, "Data", "Pellion.ini"), "[ua]\r\nUpdateRateMS=100\r\n");
+  fs.writeFileSync(path.join(unit, "Data", "Pellion.ini"), "[ua]\r\nUpdateRateMS=100\r\n[Engine]\r\nStalledSec=2\r\n");
   const url = `opc.tcp://127.0.0.1:${base + 2}`;
   let service = runUnit(base);
   const services = [service];
@@ -199,14 +204,67 @@ async function main() {
     const before = await session.read(watched.map((nodeId) => ({ nodeId })));
     const valued = watched.filter((id, k) => !isBad(before[k]));
     check(valued.length > 100 && cards.every((id) => valued.includes(id)), `${valued.length} of them with a value`);
+    // Every value of the engine: without communication, the cards dropped,
+    // whatever its shared blocks still hold.
+    const away = async () => {
+      const now = await session.read(watched.map((nodeId) => ({ nodeId })));
+      return watched.filter((id, k) => isCard(id) ? now[k].statusCode !== StatusCodes.BadNodeIdUnknown
+        : now[k].statusCode !== StatusCodes.BadNoCommunication || (id.endsWith("card_cnt") && now[k].value.value !== 0));
+    };
+    // The points' bands come from the tree file: an engine's absence leaves them as they are.
+    const bands = (await engineVariables(session, true)).filter((id) => /vel_band_m(in|ax)_hz$/.test(id));
+    const bandsBefore = (await session.read(bands.map((nodeId) => ({ nodeId })))).map((d) => d.statusCode.name);
+    check(bands.length > 0, `the velocity bands: ${bands.length}`);
+    const bandsKept = async () => {
+      const now = await session.read(bands.map((nodeId) => ({ nodeId })));
+      return bands.filter((id, k) => now[k].statusCode.name !== bandsBefore[k]);
+    };
+
+    // 5. The engine stopped, not ended.
+    {
+      const offset = logSize();
+      const frozen = await session.read(valued.map((nodeId) => ({ nodeId })));
+      process.kill(engine, "SIGSTOP");
+      let notAway = [];
+      let stopped = true;
+      try {
+        check(await until(async () => (notAway = await away()).length === 0),
+              `a stopped engine's values read without communication (${notAway.length} do not: ${notAway.slice(0, 5).join(" ")})`);
+        const log = logSince(offset);
+        check(/WD : Kolvane\.exe heartbeat unchanged for \d+ ms - engine values without communication/.test(log),
+              "the standing heartbeat is logged");
+        check(!/not responding/.test(log) && alive(engine) && lockHolder() === engine, "before the engine is called hung");
+        let changed = [];
+        check((changed = await bandsKept()).length === 0, `the bands stand meanwhile (${changed.slice(0, 3).join(" ")})`);
+        process.kill(engine, "SIGCONT");
+        stopped = false;
+        let stale = [];
+        check(await until(async () => {
+          const now = await session.read(valued.map((nodeId) => ({ nodeId })));
+          stale = valued.filter((id, k) => isBad(now[k]) || (id.endsWith("-value") &&
+            !(now[k].sourceTimestamp && frozen[k].sourceTimestamp && now[k].sourceTimestamp > frozen[k].sourceTimestamp)));
+          return stale.length === 0;
+        }), `after SIGCONT every value of the engine is Good again, newer than before the stop (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
+        check(/WD : Kolvane\.exe heartbeat moves again/.test(logSince(offset)), "the moving heartbeat is logged");
+        check(lockHolder() === engine, "the same engine runs on");
+      } finally {
+        if (stopped) process.kill(engine, "SIGCONT");
+      }
+    }
     // A subscription on every valued one hears each turn without communication
     // and back, as a client that alarms on a status would.
     const heard = valued.filter((id) => !isCard(id));
     const statusesOf = heard.map(() => []);
+    const notesOf = heard.map(() => []);
+    const nowRead = await session.read(heard.map((nodeId) => ({ nodeId })));
+    const goodBefore = heard.filter((id, k) => nowRead[k].statusCode === StatusCodes.Good);
     const group = await subscription.monitorItems(heard.map((nodeId) => ({ nodeId, attributeId: AttributeIds.Value })),
                                                   { samplingInterval: 100, queueSize: 10, discardOldest: true },
                                                   TimestampsToReturn.Both);
-    group.on("changed", (monitored, d, k) => statusesOf[k].push(d.statusCode));
+    group.on("changed", (monitored, d, k) => {
+      statusesOf[k].push(d.statusCode);
+      notesOf[k].push({ at: Date.now(), code: d.statusCode, value: d.value.value, source: d.sourceTimestamp });
+    });
     let polling = true;
     const polled = [];
     const poller = (async () => {
@@ -225,19 +283,14 @@ async function main() {
     const firstBad = () => [...seen, ...polled].filter((s) => s.at >= killedAt && s.status === StatusCodes.BadNoCommunication)
       .reduce((t, s) => Math.min(t, s.at), Infinity);
     check(await until(() => firstBad() < Infinity), "the client sees the engine's value without communication");
-    // Every value of the engine: without communication, the cards dropped,
-    // whatever its shared blocks still hold.
-    const away = async () => {
-      const now = await session.read(watched.map((nodeId) => ({ nodeId })));
-      return watched.filter((id, k) => isCard(id) ? now[k].statusCode !== StatusCodes.BadNodeIdUnknown
-        : now[k].statusCode !== StatusCodes.BadNoCommunication || (id.endsWith("card_cnt") && now[k].value.value !== 0));
-    };
     let notAway = [];
     check(await until(async () => (notAway = await away()).length === 0),
           `every value of the engine reads without communication (${notAway.length} do not: ${notAway.slice(0, 5).join(" ")})`);
     await sleep(3000);
     notAway = await away();
     check(notAway.length === 0 && enginesRunning().length === 0, `and stays so while the engine is away (${notAway.slice(0, 5).join(" ")})`);
+    let bandsChanged = [];
+    check((bandsChanged = await bandsKept()).length === 0, `the bands stand meanwhile (${bandsChanged.slice(0, 3).join(" ")})`);
     const backAt = Date.now();
     fs.renameSync(engineFile + ".away", engineFile);
     const goodAfterBad = () => seen.find((s) => s.at > firstBad() && s.status === StatusCodes.Good);
@@ -252,12 +305,35 @@ async function main() {
     }), `every value of the engine is Good again, fresh (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
     const badThenGood = (list) => {
       const bad = list.findIndex((c) => c === StatusCodes.BadNoCommunication);
-      // Back to good: Good, or GoodNoData where the engine has no such value.
-      return bad >= 0 && list.slice(bad + 1).some((c) => (c.value >>> 30) === 0);
+      // Back: Good, GoodNoData where the engine has no such value, or
+      // uncertain for an average whose interval has not filled yet.
+      return bad >= 0 && list.slice(bad + 1).some((c) => (c.value >>> 30) <= 1);
     };
     let unheard = [];
     check(await until(() => (unheard = heard.filter((id, k) => !badThenGood(statusesOf[k]))).length === 0),
           `the subscription heard every one of the ${heard.length} without communication, then good (${unheard.length} not: ${unheard.slice(0, 5).map((id) => id + " " + JSON.stringify(statusesOf[heard.indexOf(id)].map((c) => c.name))).join(" ")})`);
+    // Until the new engine's first reading of a value that was Good, the
+    // client hears it bad (or uncertain), never a good-class status without
+    // a reading; no good-class value of the restart lacks a number or a time
+    // of its own (1601).
+    const goodClass = (c) => (c.value >>> 30) === 0;
+    const sinceAway = (k) => {
+      const notes = notesOf[k];
+      const away = notes.findIndex((n) => n.at >= killedAt && n.code === StatusCodes.BadNoCommunication);
+      return away < 0 ? [] : notes.slice(away);
+    };
+    const early = goodBefore.filter((id) => {
+      const notes = sinceAway(heard.indexOf(id));
+      const first = notes.findIndex((n) => n.code === StatusCodes.Good);
+      return first < 0 || notes.slice(0, first).some((n) => goodClass(n.code));
+    });
+    check(early.length === 0 && goodBefore.length > 100,
+          `of the ${goodBefore.length} Good ones none is heard good before its first reading (${early.slice(0, 5).map((id) => id + " " + JSON.stringify(sinceAway(heard.indexOf(id)).slice(0, 4).map((n) => n.code.name))).join(" ")})`);
+    const unread = heard.filter((id, k) => sinceAway(k).some((n) => goodClass(n.code) &&
+      (n.value === null || !n.source || n.source.getUTCFullYear() < 2000)));
+    check(unread.length === 0, `no good-class value after the kill without a reading of its own (${unread.slice(0, 5).join(" ")})`);
+    check(await until(async () => (bandsChanged = await bandsKept()).length === 0),
+          `every band reads as before the engine's crash (${bandsChanged.slice(0, 3).join(" ")})`);
     polling = false;
     await poller;
     const good = goodAfterBad();
