@@ -144,8 +144,10 @@ TEST(ServiceHost, ACommandPortHeldElsewhereStartsNoEngine) {
     std::filesystem::create_directories(dir.Path() / "Bin");
     testsupport::WriteFile(dir.File("Bin/kolvane"), "#!/bin/sh\ntouch \"" + dir.File("engine-started") + "\"\nexec sleep 60\n");
     std::filesystem::permissions(dir.Path() / "Bin" / "kolvane", std::filesystem::perms::owner_all);
+    // A port of the tests' own range: one of the kernel's choice could go to
+    // another test's connection once let go, before the second start below.
     CommandListener holder;
-    ASSERT_EQ(holder.Listen("127.0.0.1", 0), 0);
+    ASSERT_EQ(holder.Listen("127.0.0.1", testsupport::FreePort()), 0);
     ServiceHost::Options options;
     options.root = dir.Path().string();
     options.commandPort = holder.BoundPort();
