@@ -412,7 +412,8 @@ def replaced_vexel_project_clears_averages(unit):
     check(result(unit.port, 35, project) == 0, "CFGVEXEL of the same project is done")
     check(os.path.exists(state), "and keeps its averages")
     replaced = project.replace(b"Pump", b"Fan") if b"Pump" in project else project + b"\r\n"
-    check(replaced != project and result(unit.port, 35, replaced) == 0, "CFGVEXEL of another project is done")
+    got = result(unit.port, 35, replaced)
+    check(replaced != project and got == 0, "CFGVEXEL of another project is done (answered %s)" % got)
     check(not os.path.exists(state), "and the old project's averages are gone")
     check("Vexel project replaced - its averages cleared" in unit.log(), "which the log says")
     check(result(unit.port, 35, project) == 0, "the first project back")

@@ -15,59 +15,27 @@ import os
 import shutil
 import signal
 import socket
-import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 # The tests' one way to pick a port and their one wait bound (tests/support).
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from free_port import free_port  # noqa: E402
 from wait_bound import eventually, seconds  # noqa: E402
+# The command port's block protocol and the checks, as the port test speaks them.
+from unit_command_port import check, failures, result  # noqa: E402
 
 BOUND_S = seconds()
-SIGN = b"BROLT_SOCKET"
 REFUSED = "Another instance of the service is already running (pid %d): this one is not started"
-
-
-def request(code, data=b""):
-    payload = struct.pack("<i", code) + data
-    return SIGN + struct.pack("<II", len(payload), zlib.crc32(payload) & 0xFFFFFFFF) + payload
-
-
-def read_exact(sock, n):
-    out = b""
-    while len(out) < n:
-        chunk = sock.recv(n - len(out))
-        if not chunk:
-            return None
-        out += chunk
-    return out
 
 
 def call(port, code, data=b""):
     """The answer's result code, or None when the port does not answer."""
     try:
-        with socket.create_connection(("127.0.0.1", port), timeout=BOUND_S) as s:
-            s.sendall(request(code, data))
-            header = read_exact(s, 20)
-            if not header or header[:12] != SIGN:
-                return None
-            length = struct.unpack("<I", header[12:16])[0]
-            payload = read_exact(s, length) if length else b""
-            return None if not payload else struct.unpack("<i", payload[:4])[0]
+        return result(port, code, data)
     except OSError:
         return None
-
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what, flush=True)
-    if not condition:
-        failures.append(what)
 
 
 def alive(pid):

@@ -11,12 +11,10 @@ Usage: unit_ports.py <pellion program>
 import os
 import shutil
 import signal
-import socket
 import struct
 import subprocess
 import sys
 import tempfile
-import zlib
 
 from other_user import run_as_other_user
 
@@ -24,66 +22,11 @@ from other_user import run_as_other_user
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from free_port import free_port  # noqa: E402
 import wait_bound  # noqa: E402
+# The command port's block protocol and the checks, as the port test speaks them.
+from unit_command_port import check, connect, failures, field, request, result  # noqa: E402
 
 # Read once: the child that runs as another account cannot read the checkout.
 BOUND_S = wait_bound.seconds()
-
-SIGN = b"BROLT_SOCKET"
-
-
-def block(payload):
-    return SIGN + struct.pack("<II", len(payload), zlib.crc32(payload) & 0xFFFFFFFF) + payload
-
-
-def request(code, data=b""):
-    return block(struct.pack("<i", code) + data)
-
-
-def field(text, size):
-    raw = text.encode()
-    return raw + b"\0" * (size - len(raw))
-
-
-def read_exact(sock, n):
-    out = b""
-    while len(out) < n:
-        chunk = sock.recv(n - len(out))
-        if not chunk:
-            return None
-        out += chunk
-    return out
-
-
-def answer(sock):
-    header = read_exact(sock, 20)
-    if not header or header[:12] != SIGN:
-        return None
-    length, crc = struct.unpack("<II", header[12:20])
-    payload = read_exact(sock, length) if length else b""
-    if payload is None or (zlib.crc32(payload) & 0xFFFFFFFF) != crc:
-        return None
-    return struct.unpack("<i", payload[:4])[0], payload[4:]
-
-
-def connect(port):
-    # An answer or a close comes: the bound only ends a hung service.
-    return socket.create_connection(("127.0.0.1", port), timeout=BOUND_S)
-
-
-def call(port, code, data=b""):
-    with connect(port) as s:
-        s.sendall(request(code, data))
-        got = answer(s)
-        return None if got is None else got[0]
-
-
-failures = []
-
-
-def check(condition, what):
-    print(("ok   " if condition else "FAIL ") + what)
-    if not condition:
-        failures.append(what)
 
 
 def main():
@@ -111,7 +54,7 @@ def main():
         try:
             def answers():
                 try:
-                    return call(port, 0) == 0
+                    return result(port, 0) == 0
                 except OSError:
                     return False
             if not wait_bound.eventually(lambda: service.poll() is not None or answers()) or service.poll() is not None:
@@ -122,12 +65,12 @@ def main():
             shell = b"[Exec]\r\nsh=/bin/sh\r\n"
             for target in ("Data/Pellion.ini", "SERVERPATHData\\Pellion.ini", "Bin/kolvane", "pellion",
                            "Data/Pellion.users", "Data/QR7log/Pellion.log"):
-                check(call(port, 3, field(target, 1024) + shell) == 3, "Send File refuses " + target)
+                check(result(port, 3, field(target, 1024) + shell) == 3, "Send File refuses " + target)
             check(open(settings, "rb").read() == before, "the settings file is unchanged")
             exec_data = field("sh", 1024) + field('-c "id > %s/id.txt"' % root, 100) + struct.pack("<I", 5000)
-            check(call(port, 5, exec_data) == 2, "Exec of a program not listed at start is refused")
+            check(result(port, 5, exec_data) == 2, "Exec of a program not listed at start is refused")
             check(not os.path.exists(os.path.join(root, "id.txt")), "no shell ran")
-            check(call(port, 3, field("Data/from-pc.txt", 1024) + b"hello") == 0, "Send File into Data/ works")
+            check(result(port, 3, field("Data/from-pc.txt", 1024) + b"hello") == 0, "Send File into Data/ works")
 
             if os.geteuid() == 0:
                 def closed_without_answer():
@@ -143,7 +86,7 @@ def main():
 
             idle = [connect(port) for _ in range(20)]
             try:
-                check(call(port, 0) == 0, "20 idle connections do not keep the real client out")
+                check(result(port, 0) == 0, "20 idle connections do not keep the real client out")
             finally:
                 for s in idle:
                     s.close()

@@ -70,6 +70,20 @@ protected:
                                                              servertest::CellBlock(k2200::DataType::Wideband),
                                                              double_bytes(value)));
     }
+    // The point's first condition values, to which a test adds its own.
+    static SimulatedEngineLink::VexelValues FirstVexel() {
+        SimulatedEngineLink::VexelValues v;
+        v.velocity = 3.25;
+        v.unbalanceLive = 1.5;
+        return v;
+    }
+    // How often the service has asked the engine for command.
+    template <class Command>
+    size_t Asked(Command command) {
+        size_t count = 0;
+        for (const auto& r : engine.Requests()) count += r.command == command;
+        return count;
+    }
     // The same condition values for the point (9) and its machine (7).
     void ServeVexel(const SimulatedEngineLink::VexelValues& v) {
         std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
@@ -98,10 +112,8 @@ TEST_F(DataServerUaTest, PublishesTheModelTheTreeAndTheEnginesValues) {
     EXPECT_EQ(Read(n + "-value").status, UaStatus::BadWaitingForInitialData);
 
     ServeWideband(2.0);
-    SimulatedEngineLink::VexelValues v;
+    SimulatedEngineLink::VexelValues v = FirstVexel();
     v.speedHz = 24.5;
-    v.velocity = 3.25;
-    v.unbalanceLive = 1.5;
     v.semaphore = 2;
     ServeVexel(v);
     const std::string advice = "Lager pr\xC3\xBC" "fen";
@@ -134,21 +146,14 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     Make();
     const std::string n = Name(1);
     ServeWideband(2.0);
-    SimulatedEngineLink::VexelValues v;
+    SimulatedEngineLink::VexelValues v = FirstVexel();
     v.speedHz = 24.5;
-    v.velocity = 3.25;
-    v.unbalanceLive = 1.5;
     v.time = 133'000'000'000'000'000; // the values' own time, as the engine keeps it
     ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 3.25; }));
-    auto fetches = [&] {
-        size_t count = 0;
-        for (const auto& r : engine.Requests()) count += r.command == kVexelCopied;
-        return count;
-    };
     auto wait_fetches = [&](size_t more) {
-        const size_t target = fetches() + more;
-        ASSERT_TRUE(testsupport::Eventually([&] { return fetches() >= target; }));
+        const size_t target = Asked(kVexelCopied) + more;
+        ASSERT_TRUE(testsupport::Eventually([&] { return Asked(kVexelCopied) >= target; }));
     };
     auto version = [&](const std::string& name) {
         std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
@@ -162,12 +167,12 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     for (const std::string& name : watched) before[name] = version(name);
     const uint64_t writes = server->Publisher()->ChangedWrites();
     const DataValue stored = Read("VexelItem_9-vel_mms");
-    const size_t fetched = fetches();
+    const size_t fetched = Asked(kVexelCopied);
     wait_fetches(3);
     for (const std::string& name : watched) EXPECT_EQ(version(name), before[name]) << name;
     // What does change every cycle is the advisor text's time, one write per
     // cycle (and perhaps a cycle under way).
-    EXPECT_LE(server->Publisher()->ChangedWrites() - writes, fetches() - fetched + 1);
+    EXPECT_LE(server->Publisher()->ChangedWrites() - writes, Asked(kVexelCopied) - fetched + 1);
     const DataValue now = Read("VexelItem_9-vel_mms");
     EXPECT_EQ(now.value, stored.value);
     EXPECT_EQ(now.sourceTimestamp, stored.sourceTimestamp);
@@ -186,9 +191,7 @@ TEST_F(DataServerUaTest, WhileTheEngineIsAwayItsValuesReadNoCommunicationThenGoo
     Make();
     const std::string n = Name(1);
     ServeWideband(2.0);
-    SimulatedEngineLink::VexelValues v;
-    v.velocity = 3.25;
-    v.unbalanceLive = 1.5;
+    SimulatedEngineLink::VexelValues v = FirstVexel();
     ServeVexel(v);
     const std::string advice = "ok";
     engine.SetPayload(kVexelText, std::vector<uint8_t>(advice.begin(), advice.end()));
@@ -238,17 +241,10 @@ TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverT
     Make();
     const std::string n = Name(1);
     ServeWideband(2.0);
-    SimulatedEngineLink::VexelValues v;
-    v.velocity = 3.25;
-    v.unbalanceLive = 1.5;
+    SimulatedEngineLink::VexelValues v = FirstVexel();
     ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually(
         [&] { return Number(n + "-value") == 2.0 && Number("VexelItem_9-vel_mms") == 3.25; }));
-    const auto copiedAsked = [&] {
-        size_t count = 0;
-        for (const auto& r : engine.Requests()) count += r.command == kVexelCopied;
-        return count;
-    };
     const std::string vexelNames[] = {"VexelItem_9-vel_mms", "VexelItem_9-Unbalance-Live", "VexelItem_9-Semaphore",
                                       "VexelItem_9-Bearing-H-min", "VexelItem_7-vel_mms", "VexelItem_7-advisor_text"};
     // A record of an item this tree does not hold, after one it does.
@@ -262,8 +258,8 @@ TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverT
         return true;
     }));
     // Several cycles later: still bad, and said once.
-    const size_t asked = copiedAsked();
-    ASSERT_TRUE(testsupport::Eventually([&] { return copiedAsked() >= asked + 3; }));
+    const size_t asked = Asked(kVexelCopied);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Asked(kVexelCopied) >= asked + 3; }));
     for (const std::string& name : vexelNames) {
         EXPECT_EQ(Read(name).status, UaStatus::BadConfigurationError) << name;
         if (name.find("advisor") == std::string::npos && name.find("Semaphore") == std::string::npos) {

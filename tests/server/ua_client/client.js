@@ -119,5 +119,17 @@ async function connectUnit(unit) {
   return client;
 }
 
-module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock, startUnit, stopUnit, connectUnit };
+// Every variable below an object, recursively.
+async function variablesBelow(session, nodeId, out) {
+  const result = await session.browse({ nodeId, browseDirection: ua.BrowseDirection.Forward,
+    referenceTypeId: "HierarchicalReferences", includeSubtypes: true, resultMask: 63 });
+  for (const r of result.references || []) {
+    if (r.nodeClass === ua.NodeClass.Variable) out.push(r.nodeId.toString());
+    else if (r.nodeClass === ua.NodeClass.Object) await variablesBelow(session, r.nodeId, out);
+  }
+  return out;
+}
+
+module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock, startUnit, stopUnit, connectUnit,
+  variablesBelow };
 

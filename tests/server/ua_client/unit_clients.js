@@ -79,7 +79,7 @@ if (process.argv[2] === "--client") {
 } else if (process.argv[2] === "--hold") {
   holdAll(process.argv[3], Number(process.argv[4]), Number(process.argv[5])).then(() => process.exit(0));
 } else {
-  const { ua, sleep, findEngine, startUnit, stopUnit } = require("./client");
+  const { ua, sleep, findEngine, startUnit, stopUnit, variablesBelow } = require("./client");
   const { eventually } = require("../../support/wait_bound");
   // The sanitizer pellion is built with (tests/server/CMakeLists.txt): "address", "thread" or none.
   const sanitizer = process.env.K2200_SANITIZER || "";
@@ -179,17 +179,6 @@ if (process.argv[2] === "--client") {
     const ended = new Promise((r) => greedy.child.on("exit", r));
     greedy.child.stdin.end();
     await ended;
-  }
-
-  // Every variable below an object, recursively.
-  async function variablesBelow(session, nodeId, out) {
-    const result = await session.browse({ nodeId, browseDirection: ua.BrowseDirection.Forward,
-      referenceTypeId: "HierarchicalReferences", includeSubtypes: true, resultMask: 63 });
-    for (const r of result.references || []) {
-      if (r.nodeClass === ua.NodeClass.Variable) out.push(r.nodeId.toString());
-      else if (r.nodeClass === ua.NodeClass.Object) await variablesBelow(session, r.nodeId, out);
-    }
-    return out;
   }
 
   // The second account's client in a child node of its own uid, from the copy.

@@ -11,7 +11,7 @@
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
 const fs = require("fs");
-const { ua, sleep, findEngine, startUnit, stopUnit, connectUnit } = require("./client");
+const { ua, sleep, findEngine, startUnit, stopUnit, connectUnit, variablesBelow } = require("./client");
 const { boundMs, eventually } = require("../../support/wait_bound");
 
 const [pellion, programs] = process.argv.slice(2);
@@ -36,17 +36,6 @@ async function readValues(session, names) {
   const data = await session.read(names.map((n) => ({ nodeId: id(n) })));
   const out = {};
   names.forEach((n, k) => { out[n] = { value: data[k].value.value, status: data[k].statusCode.value }; });
-  return out;
-}
-
-// Every variable below an object, recursively.
-async function variablesBelow(session, nodeId, out) {
-  const result = await session.browse({ nodeId, browseDirection: ua.BrowseDirection.Forward,
-    referenceTypeId: "HierarchicalReferences", includeSubtypes: true, resultMask: 63 });
-  for (const r of result.references || []) {
-    if (r.nodeClass === ua.NodeClass.Variable) out.push(r.nodeId.toString());
-    else if (r.nodeClass === ua.NodeClass.Object) await variablesBelow(session, r.nodeId, out);
-  }
   return out;
 }
 
