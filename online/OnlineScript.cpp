@@ -48,7 +48,8 @@ bool OnlineScript::Fail(std::vector<std::string>* errors, ResultCode code) {
 ResultCode OnlineScript::ReadVexelScript(const std::string& path, VexelProjectDescription& model) {
     std::string error;
     Json::Value root;
-    const ResultCode rc = json_load_file(error, path, root, true);
+    // The service saves the project: its work copy beside it may be in the making.
+    const ResultCode rc = json_load_file(error, path, root, true, JsonRepair::OthersFile);
     if (rc != RC_OK) {
         if (rc == 27) app_log().Logf(0, "Vexel: %s: %s", path.c_str(), error.c_str());
         return rc;

@@ -22,11 +22,11 @@ struct FileCloser {
 } // namespace
 
 ResultCode json_load_file(std::string& error, const std::string& path, Json::Value& value,
-                          bool mustExist) {
+                          bool mustExist, JsonRepair repair) {
     errno = 0;
     error.clear();
     // An interrupted save left its work copy or backup: bring the file back first.
-    restore_safe_copy(path);
+    if (repair == JsonRepair::OwnFile) restore_safe_copy(path);
     if (!mustExist) {
         struct stat st {};
         if (::stat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {

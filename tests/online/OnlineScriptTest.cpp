@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/cells/DataCellTypeParam.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
@@ -190,6 +192,19 @@ TEST_F(OnlineScriptTest, FailuresByCode) {
 
 // A condition project with a "root" below the top (as a client may send it)
 // is refused as one that is not JSON: logged and left out, the script runs.
+// The service writes the project through its work copy while an engine may be
+// starting: the engine's read leaves that copy alone.
+TEST_F(OnlineScriptTest, ReadingTheProjectLeavesTheServicesWorkCopies) {
+    WriteScript();
+    WriteVexel();
+    for (const char* work : {"script.vexel.tmp", "script.vexel.bck"}) testsupport::WriteFile(dir.File(work), "{");
+    OnlineScript script(instrument, dir.Path().string(), &store);
+    ASSERT_TRUE(script.Load(nullptr, false));
+    EXPECT_TRUE(log.Contains("Vexel: succesfully read (2 meases)"));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("script.vexel.tmp")));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("script.vexel.bck")));
+}
+
 TEST_F(OnlineScriptTest, AConditionProjectThatIsNotOneTreeIsLeftOut) {
     WriteScript();
     testsupport::WriteFile(dir.File("script.vexel"),
