@@ -347,7 +347,7 @@ std::vector<Row> wideband_rows() {
 }
 
 // The rows of a Spectrum cell from the `first` of its table's rows on.
-std::vector<Row> spec_rows_from(size_t first) {
+std::vector<Row> spectrum_rows_from(size_t first) {
     std::vector<Row> rows = list_cases()[3].rows;
     return std::vector<Row>(rows.begin() + static_cast<std::ptrdiff_t>(first), rows.end());
 }
@@ -368,7 +368,7 @@ TEST_F(CellParamList, DensityAndMinMaxListTheirSourceAfterTheirOwnRows) {
     DataCellTypeParam minMax = celltest::cell_of_type(35, 4);
     ExpectList(minMax, concat({TYPE_ROW, ALL, RECORD_ROW(ParamDstDurationSeconds, duration, "Duration [hh:mm]"),
                                SOURCE_TYPE_ROW, ALL},
-                              spec_rows_from(2)));
+                              spectrum_rows_from(2)));
 
     // The source part alone.
     ExpectList(density, concat({SOURCE_TYPE_ROW, ALL}, wideband_rows()), false);
@@ -412,7 +412,7 @@ TEST_F(CellParamList, FixedTypeAndFixedChannels) {
                        CELL_ROW(ParamDstOverlap, FrespParams, overlap, "Overlap")});
     DataCellTypeParam spec = celltest::cell_of_type(4);
     // Without the channel rows: from the window on.
-    ExpectList(spec, concat({TYPE_ROW}, spec_rows_from(3)));
+    ExpectList(spec, concat({TYPE_ROW}, spectrum_rows_from(3)));
     DataCellTypeParam order = celltest::cell_of_type(29);
     const ParamList orderList = order.BuildParamList(instrument.conditions);
     ASSERT_GE(orderList.size(), 2u);
@@ -446,7 +446,7 @@ TEST_F(CellParamList, DualAndZoomSpectra) {
                              CELL_ROW(ParamDstChannel, SpecParams, channel2, "channel_2"),
                              CELL_ROW(ParamDstWindow, SpecParams, window2.kind, "Window"),
                              CELL_ROW(ParamDstUnit, SpecParams, unit, "unit")},
-                            spec_rows_from(6)));
+                            spectrum_rows_from(6)));
 
     DataCellTypeParam zoom = celltest::cell_with<SpecParams>(4, [](SpecParams& m) { m.truezoom = true; });
     ExpectList(zoom, {TYPE_ROW, ALL, CELL_ROW(ParamDstChannel, SpecParams, channel, "channel"),
