@@ -38,13 +38,6 @@ namespace {
 namespace fs = std::filesystem;
 using k2200::DataType;
 
-class Maker : public SignalSourceMaker {
-public:
-    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override {
-        return std::make_unique<SignalSourceGenerator>();
-    }
-};
-
 std::unique_ptr<k2200::DataBuffer> Measurement(DataType type, uint32_t id, int32_t samples, int32_t group) {
     k2200::k2200_item item;
     k2200::make_default_measurement_item(item);
@@ -89,7 +82,7 @@ TEST(ReadingGroups, AGroupsMembersStartTogetherAndTheCycleEndWritesWhatWasHeldBa
     fs::create_directories(AppPaths::GeneratorDir());
     std::ofstream(fs::path(AppPaths::GeneratorDir()) / "groups.json")
         << R"({"AC1": {"type": "sine", "ampl": 100, "freq": 50}})";
-    signal_source_maker().Set(std::make_shared<Maker>());
+    signal_source_maker().Set(std::make_shared<engineset::GeneratorMaker>());
     testsupport::TempDir dir;
     {
         Instrument instrument;
