@@ -114,6 +114,8 @@ bool OnlineEngineMeasurement::Prepare(std::vector<std::string>& errors) {
     (store_ ? *store_ : SettingsStore::Global()).SaveAll();
     app_log().Logf(0, "Meas interval: %d", static_cast<int>(slot_.script.MeasInterval));
     instrument_.LoadSignalSources();
+    // Every slot's run value follows its machine's diameter.
+    instrument_.SetRunValueFromDiameter();
     CreateConditions();
     return CreateDataBuffers();
 }

@@ -25,8 +25,19 @@ void StoredRecordPreview::NextItem() { rec_.SelectNextChannel(); }
 void StoredRecordPreview::PrevItem() { rec_.SelectPreviousChannel(); }
 
 RecordPreview::Item StoredRecordPreview::GetItem(uint32_t i) const {
+    Item item = ItemOf(rec_.GetChannel(i));
+    rec_.GetChannelScale(i, item.scale, item.offset, item.unit);
+    return item;
+}
+
+RecordPreview::Item StoredRecordPreview::GetCurrentItem() const {
+    Item item = ItemOf(rec_.GetSelectedChannel());
+    rec_.GetSelectedChannelScale(item.scale, item.offset, item.unit);
+    return item;
+}
+
+RecordPreview::Item StoredRecordPreview::ItemOf(const PreviewChannel* ch) const {
     Item item;
-    PreviewChannel* ch = rec_.GetChannel(i);
     if (!ch) return item;
     item.kind = ch->kind == PreviewChannel::kDc ? kDc : ch->kind == PreviewChannel::kTacho ? kSpeed : kAc;
     item.channel = static_cast<unsigned>(std::max(0, ch->channel));
@@ -38,7 +49,6 @@ RecordPreview::Item StoredRecordPreview::GetItem(uint32_t i) const {
     item.maximum = ch->shownMax.empty() ? nullptr : ch->shownMax.data();
     const std::vector<uint8_t>& marks = rec_.Preview().GetShownMarks();
     if (item.kind == kSpeed && !marks.empty()) item.flags = reinterpret_cast<const char*>(marks.data());
-    rec_.GetChannelScale(i, item.scale, item.offset, item.unit);
     item.note = ch->GetDescription();
     return item;
 }

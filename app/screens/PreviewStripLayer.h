@@ -11,6 +11,7 @@
 #include "graphs/preview/RecordPreview.h"
 
 class StoredRecording;
+struct PreviewChannel;
 
 // What the preview layers read of a stored recording: its preview columns
 // are the points, its selected preview channel the current item.
@@ -31,6 +32,9 @@ public:
     void NextItem() override;
     void PrevItem() override;
     Item GetItem(uint32_t i) const override;
+    // The selected preview channel and its scale, each taken under the
+    // recording's channel lock.
+    Item GetCurrentItem() const override;
 
     uint32_t LastBlock() const override;
     uint32_t Position() const override;
@@ -49,6 +53,9 @@ public:
     void SelectionTimes(int64_t start, int64_t end, int64_t& startOffset, int64_t& length) const override;
 
 private:
+    // The item of a preview channel, without its scale (none for null).
+    Item ItemOf(const PreviewChannel* channel) const;
+
     StoredRecording& rec_;
 };
 

@@ -278,6 +278,9 @@ public:
     bool IsFileOpen() const { return stream.Descriptor() >= 0; }
     const std::string& DataFilePath() const { return dataPath; }
     bool AppendRecord(bool store);
+    // Writes the reading a non-final store held back (cut away again on
+    // failure); true when it was written or nothing was waiting.
+    bool AppendPending();
     bool SaveCurrentRecord(const std::string& folder, plat::FileTime time, const std::string& name);
     // Shows index entry index. False (no data shown) out of range, for an
     // entry whose counts do not fit its data or the file (20), and when
@@ -383,8 +386,6 @@ protected:
     // Checks an entry's counts against its data length and the file (20).
     bool EntryFits(const RecordIndexEntry& entry, uint32_t countBytes);
     void PointAtLive();
-    // Appends a waiting reading (cut away again on failure).
-    bool AppendPending();
     // After a failed append: the file cut back to where the record began, the
     // write-error flag of continuous saving set.
     void CutFailedAppend();

@@ -152,6 +152,7 @@ void HwModul::Clear() {
     conditions_.clear();
     additional_.clear();
     processors_.clear();
+    readingGroups_.clear();
     // The processors held the sources these speeds are kept for.
     blockSpeeds_.clear();
     acceptedRates_.clear();
@@ -378,7 +379,7 @@ bool HwModul::EndInitialisation(SignalAnalysis::OnlineInterface* online, Errors&
     SortProcessors();
     if (!SetupDeviceOptions(errors)) return false;
     stepping_ = order_;
-    JoinReadingGroups();
+    MakeReadingGroups();
     CollectChains();
     return true;
 }
@@ -395,13 +396,18 @@ void HwModul::MarkConditionCells() {
     }
 }
 
-void HwModul::JoinReadingGroups() {
-    std::map<int32_t, DataProcessor*> first;
+void HwModul::MakeReadingGroups() {
+    for (DataProcessor* p : order_) p->SetRetrig(nullptr);
+    readingGroups_.clear();
     for (DataProcessor* p : stepping_) {
         const int32_t group = p->GetBuffer() ? p->GetBuffer()->readingGroup : 0;
         if (group == 0) continue;
-        auto [it, added] = first.emplace(group, p);
-        if (!added) Link(it->second, p);
+        auto& entry = readingGroups_[group];
+        if (!entry) {
+            entry = std::make_unique<SignalAnalysis::RetrigEntry>();
+            entry->groupId = group;
+        }
+        p->SetRetrig(entry.get());
     }
 }
 
@@ -636,17 +642,30 @@ void HwModul::ProcessBlock() {
     }
     if (k2200::meas_cycle_requests().IsStopAllRequested()) {
         Status().SetStopRequested(true);
-        UserTermination(false);
+        EndCycle();
     }
     // Continuous saving that cannot keep the readings ends the measurement:
     // every further reading would be lost.
     if (k2200::cont_saving_limits().IsEnabled() && k2200::cont_saving_limits().HasWriteError()) {
         Status().SetStopRequested(true);
-        UserTermination(false);
+        EndCycle();
     }
     Status().ClearError();
     if (services_) services_->CountDownUpdate();
     StopRules();
+    if (cycleEnds_) AppendPendingRecords();
+}
+
+void HwModul::EndCycle() {
+    cycleEnds_ = true;
+    UserTermination(false);
+}
+
+void HwModul::AppendPendingRecords() {
+    cycleEnds_ = false;
+    // Lock order: module (held), processing, then each buffer.
+    std::lock_guard processing(processingLock_);
+    for (DataProcessor* p : order_) p->AppendPendingRecord(true);
 }
 
 ModuleAudioMonitor::ChannelBlock HwModul::MonitorBlock(int channel) {
@@ -715,15 +734,18 @@ void HwModul::StartRules() {
     const bool triggered = chain_->IsTriggerActive();
     if (!ConditionsAllowStart(triggered)) return;
 
+    for (auto& group : readingGroups_) group.second->allowed = true;
     bool allIdle = order_.empty();
     bool anyFinished = false;
     bool allFinished = true;
     bool busy = false;
     for (DataProcessor* p : order_) {
-        if (IsFinishedProcessor(p))
+        if (IsFinishedProcessor(p)) {
             anyFinished = true;
-        else
+        } else {
             allFinished = false;
+            p->MarkRetrigBlocked();
+        }
         busy = busy || IsBusyProcessor(p);
     }
     anyFinished = anyFinished || allFinished;
@@ -806,6 +828,9 @@ void HwModul::StartRules() {
                                   static_cast<int>(readingCount_));
             std::lock_guard lock(moduleLock_);
             StopLocked(false, true);
+            // Stopped at once (else the stop rules end the cycle once the
+            // readings in progress have ended).
+            if (!stopPending_) cycleEnds_ = true;
         }
     }
     tickForTrigger = false;
@@ -844,13 +869,13 @@ void HwModul::TriggerWaitCheck(uint32_t count) {
     const bool beyondWait = triggerWaitMax_ != kNone && count > triggerWaitMax_;
     if (beyondMultiplexed || beyondWait)
         for (DataProcessor* p : order_) p->OnTriggerTimeout();
-    if (beyondMultiplexed) UserTermination(false);
+    if (beyondMultiplexed) EndCycle();
 }
 
 void HwModul::StopRules() {
     if (stopPending_) {
         if (std::all_of(order_.begin(), order_.end(), [&](DataProcessor* p) { return IsFinishedProcessor(p); }))
-            UserTermination(false);
+            EndCycle();
         return;
     }
     if (multiplexed_) {
@@ -863,12 +888,12 @@ void HwModul::StopRules() {
             notDone += std::to_string(p->GetBuffer() ? p->GetBuffer()->ItemId() : 0) + ", ";
         }
         if (!notDone.empty()) k2200::app_log().Logf(1, "not done: %s", notDone.c_str());
-        if (all && (!hasTimer_ || plat::tick_count() - timerStart_ >= timerDurationMs_)) UserTermination(false);
+        if (all && (!hasTimer_ || plat::tick_count() - timerStart_ >= timerDurationMs_)) EndCycle();
         return;
     }
     if (RunMode() == 0 &&
         std::all_of(order_.begin(), order_.end(), [&](DataProcessor* p) { return IsDoneProcessor(p); }))
-        UserTermination(false);
+        EndCycle();
 }
 
 void HwModul::OnError(bool sourceEnded) {

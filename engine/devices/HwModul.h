@@ -36,9 +36,19 @@
 // module lock, so it waits for the block in work.
 //
 // Processors that read one another share a dependency chain (Link: the
-// processor's start group), as do the cells of one reading group; a cell that
-// another measurement names as its condition gates every start of the module
-// until its processor marks the condition met. Every module of a set shares
+// processor's start group). The cells of one reading group form a retrigger
+// group: before each start pass the group is allowed, and every member whose
+// reading has not finished blocks it, so its members start only together. A
+// cell that another measurement names as its condition gates every start of
+// the module until its processor marks the condition met.
+//
+// A cycle of the module ends when its own rules stop it (its stop rules, a
+// stop-all, a write error of continuous saving, the readings limit, a
+// multiplexed module waiting too long): after that block every processor
+// writes the reading its buffer held back, and a processor whose start is
+// complete stops (one still owing readings of its start goes on in the next
+// cycle of a multiplexed set). A stop from the engine's thread ends no cycle:
+// the engine stops every processor itself. Every module of a set shares
 // the measurement cycle: the first start time (GlobalStartTime), continuous
 // saving's segment switch (ContSavingLimits) and the condition scripts'
 // pause and stop-all (MeasCycleRequests); making or clearing a module starts
@@ -79,6 +89,7 @@ class ProcessingChain;
 class SpeedCheck;
 class SpeedDetectionGroup;
 class SpeedSource;
+struct RetrigEntry;
 class StepGate;
 class StreamConnector;
 class TresholdGroup;
@@ -342,7 +353,13 @@ private:
     // The condition and reading-group marks of the processors, and the
     // distinct chains (end of the set-up).
     void MarkConditionCells();
-    void JoinReadingGroups();
+    // One retrigger group per reading group number other than 0, handed to
+    // the stepping processors of that group.
+    void MakeReadingGroups();
+    // The module stops itself: the cycle ends after this block.
+    void EndCycle();
+    // The cycle's end: every processor writes what its buffer held back.
+    void AppendPendingRecords();
     void CollectChains();
     // Stopping as Stop(false, true) does, under the module lock.
     void StopLocked(bool keepSource, bool waitForReadings);
@@ -377,6 +394,10 @@ private:
     // StepBlock).
     std::unique_ptr<SignalAnalysis::StepGate> gate_;
     std::vector<DataProcessor*> conditions_;
+    // By reading group number; the processors hold pointers to the entries.
+    std::map<int32_t, std::unique_ptr<SignalAnalysis::RetrigEntry>> readingGroups_;
+    // Set by EndCycle on the measurement thread, taken at the block's end.
+    bool cycleEnds_ = false;
     std::set<const DataProcessor*> additional_;
     std::vector<std::shared_ptr<k2200::CellWrapper>> additionalCells_;
     std::vector<std::shared_ptr<SignalAnalysis::TresholdGroup>> tresholdGroups_;

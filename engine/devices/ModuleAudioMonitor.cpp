@@ -8,7 +8,8 @@ ModuleAudioMonitor::ModuleAudioMonitor() = default;
 
 ModuleAudioMonitor::~ModuleAudioMonitor() { Drop(); }
 
-// no program calls this: nothing switches a module's monitor on yet; once on it plays
+// no program calls this: the engine build's module plays the selected channel once its
+// monitor is on, and no step names what switches it on
 void ModuleAudioMonitor::SwitchOn(bool on) {
     std::lock_guard lock(lock_);
     on_ = on;

@@ -111,6 +111,8 @@ uint32_t InstrumentEngineView::AcPerBoard() const { return instrument_.acPerBoar
 uint32_t InstrumentEngineView::DcPerBoard() const { return instrument_.dcPerBoard; }
 uint32_t InstrumentEngineView::BoardsPerSource() const { return std::max<uint32_t>(instrument_.boardCount, 1); }
 bool InstrumentEngineView::HasInvalidTachoPulses() const { return instrument_.AnyFractionalTachoPulses(); }
+void InstrumentEngineView::SetMultiplexed(bool on) { instrument_.multiplexed = on; }
+bool InstrumentEngineView::IsMultiplexed() const { return instrument_.multiplexed.load(); }
 bool InstrumentEngineView::IsMeasAllowed(const k2200::DataCellTypeParam& cell) const {
     return instrument_.IsMeasAllowed(static_cast<int32_t>(cell.type));
 }

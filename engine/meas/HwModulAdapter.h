@@ -42,8 +42,9 @@ public:
     bool HasHardwareSource() const override;
     bool IsHardwareSlot(const SlotView* slot) const override;
     void ResetActiveMeasSettings() override;
-    void SetMultiplexed(bool on) override { multiplexed_ = on; }
-    bool IsMultiplexed() const override { return multiplexed_; }
+    // The instrument's own flag, which the status display reads.
+    void SetMultiplexed(bool on) override;
+    bool IsMultiplexed() const override;
     void SetMultiplexerError(bool on) override { multiplexerError_ = on; }
     bool IsMultiplexerError() const { return multiplexerError_; }
     std::shared_ptr<const k2200::SpeedSourceParam> SpeedSetting(const SlotView* slot) const override;
@@ -62,7 +63,6 @@ public:
 private:
     Instrument& instrument_;
     std::vector<std::unique_ptr<SourceSlotView>> views_;
-    std::atomic<bool> multiplexed_{false};
     std::atomic<bool> multiplexerError_{false};
 };
 

@@ -141,7 +141,8 @@ int64_t StoredRecording::GetPosition() const {
     return position_;
 }
 
-// no program calls this: a query of the recording interface that no screen asks yet
+// no program calls this: the block a playback remembers as its start, which start
+// mode 2 returns to; no screen shows it
 int64_t StoredRecording::GetLastStart() const {
     std::lock_guard lock(positionLock_);
     return lastStart_;
@@ -157,7 +158,8 @@ bool StoredRecording::IsAtStart() const {
     return position_ == 0 && lastStart_ == 0;
 }
 
-// no program calls this: a query of the recording interface that no screen asks yet
+// no program calls this: a position query of the recording for the preview windows and
+// screens; none names a use (the start question asks IsAtStart)
 bool StoredRecording::IsPositionSet() const {
     std::lock_guard lock(positionLock_);
     return positionSet_;
@@ -187,7 +189,6 @@ uint32_t StoredRecording::GetSelectedIndex() const {
     return selected_;
 }
 
-// no program calls this: a query of the recording interface that no screen asks yet
 PreviewChannel* StoredRecording::GetSelectedChannel() {
     std::lock_guard lock(channelLock_);
     return preview_.GetChannel(selected_);
@@ -227,7 +228,6 @@ bool StoredRecording::GetChannelScale(size_t index, double& scale, double& offse
     return true;
 }
 
-// no program calls this: a query of the recording interface that no screen asks yet
 bool StoredRecording::GetSelectedChannelScale(double& scale, double& offset, std::string& unit) {
     std::lock_guard lock(channelLock_);
     return GetChannelScale(selected_, scale, offset, unit);

@@ -62,8 +62,7 @@ StatusDisplayEnv StatusDisplayEnv::Default() {
     StatusDisplayEnv env;
     env.freeSpace = free_disk_bytes;
     env.workDir = [] { return AppPaths::WorkDir(); };
-    // No flag marks a multiplexed set yet: the engine sets it when it has one.
-    env.multiplexed = [] { return false; };
+    env.multiplexed = [] { return Instrument::Global().multiplexed.load(); };
     env.multiplexerRetry = [] { return Instrument::Global().muxSwitching.load(); };
     env.sequenceExists = [] { return false; };
     env.stopIfIcpError = [] {
@@ -423,7 +422,8 @@ void MeasEngineGuiUtils::HideInfo(int index) {
     Layout(y);
 }
 
-// no program calls this: offered to the screens for a text notice during a run; none shows one yet
+// no program calls this: a text notice during a run, for the screens' key handling; no
+// screen names a notice of its own
 void MeasEngineGuiUtils::ShowNotification(const std::string& text) {
     if (textOpen_ || icpOpen_) return;
     view_.OpenNotification(Notification::Text, text, false);

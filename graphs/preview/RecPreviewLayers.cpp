@@ -139,7 +139,7 @@ void LayerWndRecPreview::DrawPreview() {
     const uint32_t ready = recording_->Update();
     title_.clear();
     if (recording_->ItemCount() > 0) {
-        const RecordPreview::Item item = recording_->GetItem(recording_->CurrentItem());
+        const RecordPreview::Item item = recording_->GetCurrentItem();
         title_ = k2200::format("%s - %s ", recording_->Name().c_str(), ItemName(item).c_str());
         DrawEnvelope(dc, plot_, item, recording_->PointCount(), ready, title_);
         dc.SelectFont(g.fontNormal);

@@ -45,6 +45,9 @@ public:
     virtual void NextItem() = 0;
     virtual void PrevItem() = 0;
     virtual Item GetItem(uint32_t i) const = 0;
+    // The current item with its scale, as the recording holds them together
+    // (what the single-item layer draws).
+    virtual Item GetCurrentItem() const = 0;
 
     // Play position in blocks.
     virtual uint32_t LastBlock() const = 0;

@@ -70,7 +70,6 @@ void DataProcessor::JoinStarter(DataProcessor* other) {
     for (DataProcessor* p : joined->members) p->starter = joined;
 }
 
-// no program calls this: the module builds no retrigger groups yet
 void DataProcessor::MarkRetrigBlocked() {
     if (!retrig) return;
     retrig->allowed = false;
@@ -418,7 +417,7 @@ void DataProcessor::CheckStart(HwModul* m) {
             if (modul) header.startTime = header.timeStamp = modul->GetBlockTime();
             char line[96];
             std::snprintf(line, sizeof line, "; Blocked by retrig group %d meas %u", retrig->groupId,
-                          retrig->blockingMeas);
+                          retrig->blockingMeas.load());
             log->Write(StartText() + line);
         }
         return;
@@ -691,11 +690,14 @@ void DataProcessor::StoreStatusReadingWithSpeed(MeasStatus bits) {
     StoreStatusReading(bits);
 }
 
-// no program calls this: the module does not end its cycles with a pending record yet
 bool DataProcessor::AppendPendingRecord(bool final) {
-    if (buffer && buffer->AppendRecord(final) &&
-        (storedCount == 0 || storedCount >= int(readingsPerStart)))
-        Stop();
+    if (!buffer) return finished;
+    bool appended = false;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        appended = final ? buffer->AppendPending() : buffer->AppendRecord(false);
+    }
+    if (appended && (storedCount == 0 || storedCount >= int(readingsPerStart))) Stop();
     return finished;
 }
 

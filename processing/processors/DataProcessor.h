@@ -46,11 +46,14 @@ class WindowVector;
 class TresholdGroup;
 class SpeedDetectionGroup;
 
-// Membership of a retrigger group (owned by the module).
+// One retrigger group (owned by the module; its members hold a pointer): the
+// module allows it before each start pass and every member whose reading has
+// not finished blocks it, so the members start only together.
 struct RetrigEntry {
     std::atomic<bool> allowed{true};
     int32_t groupId = 0;
-    uint32_t blockingMeas = 0;
+    // The item id of the member that blocked the group last.
+    std::atomic<uint32_t> blockingMeas{0};
 };
 
 class DataProcessor : public IOnlineCellCmdListener {
@@ -147,7 +150,9 @@ public:
 
     // ---- start groups ----
     void JoinStarter(DataProcessor* other);
+    // Blocks the processor's retrigger group (nothing without one).
     void MarkRetrigBlocked();
+    const RetrigEntry* GetRetrig() const { return retrig; }
     const std::shared_ptr<Starter>& GetStarter() const { return starter; }
     void AddDependent(DataProcessor* dependent) { dependents.push_back(dependent); }
 
@@ -166,6 +171,11 @@ public:
     void StoreStatusReadingWithSpeed(k2200::MeasStatus bits);
     void StoreCurrentReading(bool* changed = nullptr) { StoreStatusReading(0, changed); }
     void ApplyChannelFlags();
+    // The end of a module's cycle: with final the record the buffer held
+    // back is written to its data file (a record already written is not
+    // written again); without, the current record waits. When that succeeds
+    // and the start is complete (or stored nothing) the processor stops.
+    // Takes the buffer lock. Returns finished.
     bool AppendPendingRecord(bool final);
     bool IsAtRepeatLimit() const;
     void UpdateHeaderSpeed() { UpdateHeaderSpeed(speedSource.get()); }

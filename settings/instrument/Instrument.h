@@ -332,6 +332,9 @@ private:
 public:
     uint8_t brand = 0;
     std::atomic<bool> muxSwitching{false};
+    // The running set switches its sources through the multiplexer board (set
+    // and cleared by the measurement engine; the status display reads it).
+    std::atomic<bool> multiplexed{false};
     std::atomic<bool> measInitialising{false};
     bool remoteScript = false;
     // The external interface board is fitted (the update's firmware gate).

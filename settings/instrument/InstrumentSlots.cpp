@@ -819,7 +819,6 @@ void Instrument::SetRunSpeedAll(double hz) {
     for (auto& slot : slots) slot->runSpeed = hz;
 }
 
-// no program calls this: the online supervisor's measurement start wires it
 void Instrument::SetRunValueFromDiameter() {
     for (auto& slot : slots) slot->runValue = RunValue{slot->settings.quantity.Value(), false};
 }

@@ -421,6 +421,17 @@ TEST_F(ScreenModulTest, PlayedRecordingGetsThePreviewStrip) {
     // The recording's name and channel head the strip; the marker stands in
     // the middle of the plot for block 50 of 100.
     EXPECT_EQ(strip->TitleText().rfind("rising - AC", 0), 0u) << strip->TitleText();
+    // It draws the recording's selected channel with that channel's scale.
+    const RecordPreview::Item current = StoredRecordPreview(rec).GetCurrentItem();
+    EXPECT_EQ(current.channelName, "AC1");
+    double scale = 0, offset = 0;
+    std::string unit;
+    ASSERT_TRUE(rec.GetSelectedChannelScale(scale, offset, unit));
+    EXPECT_EQ(current.scale, scale);
+    EXPECT_EQ(current.offset, offset);
+    EXPECT_EQ(current.unit, unit);
+    EXPECT_EQ(strip->TitleText().rfind("rising - " + current.channelName + " ", 0), 0u) << strip->TitleText();
+    EXPECT_NE(strip->TitleText().find(unit), std::string::npos) << strip->TitleText();
     const plat::Rect plot = strip->PlotArea().PlotRect();
     EXPECT_NEAR(strip->MarkerX(), (plot.left + plot.right) / 2, plot.Width() / 50 + 2);
     rig.Snapshot("module_preview_strip.png");

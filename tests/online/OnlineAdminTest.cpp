@@ -18,6 +18,7 @@
 #include "online/OnlineEngineMeasurement.h"
 #include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
 #include "settings/store/SettingsStore.h"
 #include "system/config/Config.h"
 #include "system/utils/UtilsError.h"
@@ -394,6 +395,9 @@ TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
     {
         Instrument instrument;
         instrument.InitCnt(1, 1);
+        // The machine's diameter becomes the slot's run value at the start.
+        instrument.slots[0]->settings.quantity.Set(120.0, k2200::kMm);
+        instrument.slots[0]->runValue = RunValue{7.0, true};
         auto measurement = std::make_unique<k2200::OnlineEngineMeasurement>(instrument);
         measurement->SetProcessorFactory(std::make_shared<BlockProcessors>());
         SettingsStore store;
@@ -403,6 +407,8 @@ TEST_F(OnlineAdminTest, SupervisesTheEngineUntilTheServiceStopsIt) {
         OnlineAdmin admin(std::move(measurement), Fast());
         ASSERT_TRUE(admin.StartMeas());
         EXPECT_TRUE(loader->applied);
+        EXPECT_EQ(instrument.slots[0]->runValue.value, 120.0);
+        EXPECT_FALSE(instrument.slots[0]->runValue.flag);
         EXPECT_TRUE(set->IsRunning());
         ASSERT_EQ(set->ConditionBuffers().size(), 1u);
         ASSERT_EQ(set->DataBuffers().size(), 2u);

@@ -199,8 +199,9 @@ TEST_F(HwModulRulesTest, AnAuxiliaryProcessorJoinsTheProcessorItReads) {
     EXPECT_EQ(module->ChainCount(), 2u);
 }
 
-// Cells of one reading group share a chain; group 0 is no group.
-TEST_F(HwModulRulesTest, ReadingGroupsShareAChain) {
+// Cells of one reading group share one retrigger group of that number; group
+// 0 is no group. The groups leave the dependency chains as they are.
+TEST_F(HwModulRulesTest, ReadingGroupsAreRetriggerGroupsAndLeaveTheChainsAlone) {
     ASSERT_TRUE(MakeModule(1));
     const int32_t groups[] = {5, 0, 5, 7, 0};
     std::vector<TestProcessor*> p;
@@ -209,11 +210,19 @@ TEST_F(HwModulRulesTest, ReadingGroupsShareAChain) {
         p.back()->GetBuffer()->readingGroup = groups[i];
     }
     ASSERT_TRUE(End());
-    EXPECT_EQ(p[0]->GetStarter(), p[2]->GetStarter());
-    EXPECT_NE(p[0]->GetStarter(), p[1]->GetStarter());
-    EXPECT_NE(p[1]->GetStarter(), p[4]->GetStarter());
-    EXPECT_EQ(MembersOf(p[3]), 1u);
-    EXPECT_EQ(module->ChainCount(), 4u);
+    for (uint32_t i = 0; i < 5; ++i) {
+        const SignalAnalysis::RetrigEntry* entry = p[i]->GetRetrig();
+        EXPECT_EQ(MembersOf(p[i]), 1u) << i;
+        if (groups[i] == 0) {
+            EXPECT_EQ(entry, nullptr) << i;
+            continue;
+        }
+        ASSERT_NE(entry, nullptr) << i;
+        EXPECT_EQ(entry->groupId, groups[i]) << i;
+    }
+    EXPECT_EQ(p[0]->GetRetrig(), p[2]->GetRetrig());
+    EXPECT_NE(p[0]->GetRetrig(), p[3]->GetRetrig());
+    EXPECT_EQ(module->ChainCount(), 5u);
 }
 
 TEST_F(HwModulRulesTest, CheckProcessorsAsksThoseThatOfferACheck) {

@@ -4,9 +4,13 @@
 // boundaries.
 #include "tests/engine/devices/ModuleFixture.h"
 
+#include <algorithm>
+
+#include "core/buffers/MeasCycleRequests.h"
 #include "engine/stethoscope/SoundOutput.h"
 #include "tests/engine/stethoscope/StethoscopeFakes.h"
 #include "tests/support/EnginePolicyScope.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
@@ -444,6 +448,185 @@ TEST_F(HwModulRunTest, TheAudioMonitorPlaysTheSelectedChannelInTheEngine) {
         // The ramp on channel 0 goes on from block to block.
         EXPECT_NE(sound->played[0], sound->played[4]);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Takes readingsPerStart readings of `blocks` samples one after the other in
+// each start, as a processor of several readings per start does.
+class StartProcessor : public TestProcessor {
+public:
+    void ProcessBlock() override {
+        TestProcessor::ProcessBlock();
+        if (!finished && header.avgCount >= blocks) header.avgCount = 0;
+    }
+};
+
+// Its first reading takes `blocks` samples, every later one of its start
+// longer than the suite's bound.
+class OwingProcessor : public TestProcessor {
+public:
+    void ProcessBlock() override {
+        TestProcessor::ProcessBlock();
+        if (finished || storedCount == 0 || header.avgCount < blocks) return;
+        header.avgCount = 0;
+        blocks = 100000000;
+    }
+};
+
+// Stores its reading in progress every 100 samples: the buffer holds each
+// such record back until a final one, or the end of the cycle, writes it.
+class ProgressProcessor : public TestProcessor {
+public:
+    void ProcessBlock() override {
+        TestProcessor::ProcessBlock();
+        if (finished || header.avgCount % 100 != 0) return;
+        std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
+        StoreReading(false, true);
+    }
+};
+
+// The log's events that begin with `event`.
+int EventCount(proctest::RecordingLog& log, const std::string& event) {
+    std::lock_guard lock(log.lock);
+    int n = 0;
+    for (const std::string& e : log.Events())
+        if (e.compare(0, event.size(), event) == 0) ++n;
+    return n;
+}
+
+std::vector<std::string> StartLines(proctest::RecordingLog& log) {
+    std::lock_guard lock(log.lock);
+    std::vector<std::string> out;
+    for (const std::string& line : log.lines)
+        if (line.size() > 9 && line.compare(line.size() - 9, 9, "; started") == 0) out.push_back(line);
+    return out;
+}
+
+// Blocks of 128 samples; a file source of a known length ends the run, so
+// every count follows from the blocks measured. A reading starts with a block
+// and its last sample lies in block start + ceil(samples / 128) - 1.
+TEST_F(HwModulRunTest, TheMembersOfAReadingGroupStartTogether) {
+    struct Member {
+        uint32_t id;
+        uint32_t samples;
+        uint32_t perStart;
+        int32_t group;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Member> members;
+        uint32_t groupPeriod;                   // blocks from one start of the group to the next
+        std::vector<uint32_t> blockedIn;        // blocks of each period in which the first of
+        size_t blockedMember;                   // members is refused, and whom it names
+    };
+    const Case cases[] = {
+        // The pair starts every 5 blocks (the longer member's 600 samples);
+        // the one in no group every 2. The shorter member is refused while
+        // its partner still measures.
+        {"a pair and one alone", {{1, 200, 1, 5}, {2, 600, 1, 5}, {3, 200, 1, 0}}, 5, {2, 3, 4}, 0},
+        // Three readings of 200 samples per start hold the group for 5
+        // blocks; the partner of 500 samples waits one block.
+        {"three readings per start", {{1, 200, 3, 5}, {2, 500, 1, 5}}, 5, {4}, 1},
+    };
+    // The file's blocks as fast as they come.
+    int32_t& playSpeed = InstrumentGlobals::Global().recPlaySpeed;
+    const int32_t playSpeedBefore = playSpeed;
+    playSpeed = 0;
+    constexpr uint64_t kFrames = 3000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MakeModule(1));
+        feed->offline = true;
+        feed->Endless(kFrames);
+        std::vector<StartProcessor*> p;
+        std::vector<std::unique_ptr<proctest::RecordingLog>> logs;
+        for (const Member& m : c.members) {
+            auto made = MakeProcessor<StartProcessor>(m.id, m.samples);
+            made->SetReadingsPerStart(m.perStart);
+            made->GetBuffer()->readingGroup = m.group;
+            logs.push_back(std::make_unique<proctest::RecordingLog>());
+            made->SetLog(logs.back().get());
+            p.push_back(Add(std::move(made)));
+        }
+        ASSERT_TRUE(End());
+        ASSERT_TRUE(module->StartMeas());
+        ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
+        const uint32_t blocks = module->GetBlockNumber();
+        ASSERT_GE(blocks, 20u);
+        auto count = [&](auto in) {
+            int n = 0;
+            for (uint32_t b = 0; b < blocks; ++b)
+                if (in(b)) ++n;
+            return n;
+        };
+        const int groupStarts = count([&](uint32_t b) { return b % c.groupPeriod == 0; });
+        // Both members started at the same blocks, at the same times.
+        EXPECT_EQ(EventCount(*logs[0], "started"), groupStarts);
+        EXPECT_EQ(StartLines(*logs[0]), StartLines(*logs[1]));
+        const SignalAnalysis::DataProcessor* other = p[1 - c.blockedMember];
+        const std::string blocked =
+            "Blocked by retrig group 5 meas " + std::to_string(other->GetBuffer()->ItemId());
+        const int refusals = count([&](uint32_t b) {
+            return std::find(c.blockedIn.begin(), c.blockedIn.end(), b % c.groupPeriod) != c.blockedIn.end();
+        });
+        EXPECT_EQ(EventCount(*logs[c.blockedMember], blocked), refusals);
+        EXPECT_EQ(EventCount(*logs[1 - c.blockedMember], "Blocked by retrig group"), 0);
+        if (c.members.size() == 3) {
+            EXPECT_EQ(EventCount(*logs[2], "started"), count([](uint32_t b) { return b % 2 == 0; }));
+            // A reading starts in each block where the pair or the one alone starts.
+            EXPECT_EQ(module->ReadingCount(),
+                      count([&](uint32_t b) { return b % 2 == 0 || b % c.groupPeriod == 0; }));
+        } else {
+            // Each start of the group is one reading of the module.
+            EXPECT_EQ(module->ReadingCount(), groupStarts);
+        }
+        module->FinishMeas();
+        module.reset();
+    }
+    playSpeed = playSpeedBefore;
+}
+
+// A stop-all ends the module's cycle: the reading in progress that its buffer
+// held back is in the data file before the buffers close, a final reading
+// already written is not written again, and a processor that still owes
+// readings of its start goes on.
+TEST_F(HwModulRunTest, TheCycleEndWritesTheReadingsHeldBack) {
+    testsupport::TempDir dir;
+    ASSERT_TRUE(MakeModule(1));
+    feed->Endless(100000000);
+    // Never ends its reading: only its progress records reach the buffer.
+    ProgressProcessor* progress = Add(MakeProcessor<ProgressProcessor>(1, 100000000));
+    TestProcessor* finals = Add(MakeProcessor(2, 200));
+    auto owing = MakeProcessor<OwingProcessor>(3, 200);
+    owing->SetReadingsPerStart(3);
+    OwingProcessor* owes = Add(std::move(owing));
+    for (auto& b : buffers) ASSERT_TRUE(b->OpenForAppend(dir.Path().string()));
+    ASSERT_TRUE(End());
+    ASSERT_TRUE(module->StartMeas());
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard lock(module->ModuleLock());
+        return progress->GetBuffer()->recordCount >= 2 && finals->GetBuffer()->recordCount >= 1 &&
+               owes->StoredCount() == 1;
+    }));
+    k2200::meas_cycle_requests().RequestStopAll(true);
+    ASSERT_TRUE(Eventually([&] { return !module->IsThreadAlive(); }));
+    k2200::meas_cycle_requests().RequestStopAll(false);
+
+    auto recordsInFile = [&](uint32_t id) {
+        auto reader = proctest::MakeTimeBuffer(id);
+        EXPECT_TRUE(reader->Open(dir.Path().string(), "reader"));
+        return reader->Index().Count();
+    };
+    EXPECT_EQ(recordsInFile(1), 1u) << "the reading in progress is written";
+    EXPECT_TRUE(progress->IsFinished());
+    EXPECT_EQ(recordsInFile(2), static_cast<size_t>(finals->GetBuffer()->recordCount)) << "no record twice";
+    EXPECT_FALSE(owes->IsFinished()) << "its start goes on";
+    EXPECT_EQ(owes->StoredCount(), 1);
+    EXPECT_EQ(recordsInFile(3), 1u);
+    module->FinishMeas();
 }
 
 } // namespace

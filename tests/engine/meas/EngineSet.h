@@ -15,6 +15,8 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
+#include "engine/devices/SourceFactory.h"
+#include "engine/generators/SignalSourceGenerator.h"
 #include "engine/meas/HwModulAdapter.h"
 #include "engine/meas/MeasEngine.h"
 #include "settings/instrument/Instrument.h"
@@ -22,6 +24,15 @@
 #include "tests/support/Eventually.h"
 
 namespace engineset {
+
+// Every slot's source is the generator of its file (install with
+// signal_source_maker().Set).
+class GeneratorMaker : public SignalSourceMaker {
+public:
+    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override {
+        return std::make_unique<SignalSourceGenerator>();
+    }
+};
 
 // Slot 0 of a one-slot instrument plays the generator file `name`, every AC
 // channel through an accelerometer of `mvPerG` (1: the generator's values in g).

@@ -43,13 +43,6 @@ namespace {
 namespace fs = std::filesystem;
 using k2200::DataType;
 
-class Maker : public SignalSourceMaker {
-public:
-    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override {
-        return std::make_unique<SignalSourceGenerator>();
-    }
-};
-
 // 2 (1 + 0.5 sin(2 pi f t)) sin(2 pi 3000 t): a carrier modulated at f.
 std::string Modulated(int f) {
     return R"({"AC1": {"type": "mul", "generators": [{"type": "sine", "ampl": 2, "freq": 3000},
@@ -74,7 +67,7 @@ protected:
         playSpeed_ = InstrumentGlobals::Global().recPlaySpeed;
         InstrumentGlobals::Global().recPlaySpeed = 0;
         fs::create_directories(AppPaths::GeneratorDir());
-        signal_source_maker().Set(std::make_shared<Maker>());
+        signal_source_maker().Set(std::make_shared<engineset::GeneratorMaker>());
         engineset::generator_slot(instrument_, "envelope.json", 1.0f);  // the generator's values in g
     }
     ~EnvelopeCells() override {

@@ -52,13 +52,6 @@ constexpr double kMvPerG = 100.0;
 // Velocity amplitude in mm/s of a sine of `g` g at f Hz.
 double velocity(double g, double f) { return g * kMmPerS2PerG / (2 * kPi * f); }
 
-class Maker : public SignalSourceMaker {
-public:
-    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override {
-        return std::make_unique<SignalSourceGenerator>();
-    }
-};
-
 // AC1: 10 g at 100 Hz; AC2: 5 g at each of the spectrum's frequencies; AC3:
 // 5 g at 25 Hz and 3 g at 75 Hz; AC4: 10 g at 128 Hz.
 const double kSpectrumTones[] = {20, 50, 100, 200, 500, 760};
@@ -104,7 +97,7 @@ protected:
         InstrumentGlobals::Global().recPlaySpeed = 0;  // blocks as fast as they come
         fs::create_directories(AppPaths::GeneratorDir());
         std::ofstream(fs::path(AppPaths::GeneratorDir()) / "tones.json") << Generators();
-        signal_source_maker().Set(std::make_shared<Maker>());
+        signal_source_maker().Set(std::make_shared<engineset::GeneratorMaker>());
         engineset::generator_slot(instrument_, "tones.json", float(kMvPerG));
     }
     ~IntegratedReadings() override {

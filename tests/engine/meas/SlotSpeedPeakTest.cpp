@@ -46,13 +46,6 @@ using k2200::DataType;
 constexpr const char* kSignal = R"({"AC1": {"type": "sum", "generators": [{"type": "sine", "ampl": 0.5, "freq": 4.3},
     {"type": "sine", "ampl": 0.5, "freq": 15.3}]}})";
 
-class Maker : public SignalSourceMaker {
-public:
-    std::unique_ptr<SignalSource> Make(SourceSlot&, bool, uint32_t) override {
-        return std::make_unique<SignalSourceGenerator>();
-    }
-};
-
 class SpectrumSpeedSources : public ::testing::Test {
 protected:
     SpectrumSpeedSources() {
@@ -60,7 +53,7 @@ protected:
         InstrumentGlobals::Global().recPlaySpeed = 0;
         fs::create_directories(AppPaths::GeneratorDir());
         std::ofstream(fs::path(AppPaths::GeneratorDir()) / "speed.json") << kSignal;
-        signal_source_maker().Set(std::make_shared<Maker>());
+        signal_source_maker().Set(std::make_shared<engineset::GeneratorMaker>());
         engineset::generator_slot(instrument_, "speed.json", 1.0f);  // the generator's values in g
     }
     ~SpectrumSpeedSources() override {

@@ -9,6 +9,8 @@
 
 #include "core/records/MeasPlaceSettings.h"
 #include "core/sensors/Sensor.h"
+#include "engine/meas/HwModulAdapter.h"
+#include "settings/instrument/Instrument.h"
 #include "settings/instrument/InstrumentStatus.h"
 #include "settings/instrument/SourceSlot.h"
 #include "system/power/SystemPowerManagement.h"
@@ -244,6 +246,25 @@ TEST_F(GuiUtilsTest, AStoppingDeviceOfAMultiplexedSetShowsNothing) {
     device->SetStopping();
     gui.OnTimer();
     EXPECT_EQ(view.Shown(0), "");
+}
+
+// Without a query of its own the display reads the instrument's multiplexed
+// flag, which the engine sets through its view of the instrument.
+TEST_F(GuiUtilsTest, AStoppingDeviceFollowsTheMultiplexedFlagTheEngineSets) {
+    env.multiplexed = nullptr;
+    SignalAnalysis::InstrumentEngineView engineView(Instrument::Global());
+    for (const bool multiplexed : {true, false}) {
+        SCOPED_TRACE(multiplexed ? "multiplexed" : "one source");
+        engineView.SetMultiplexed(multiplexed);
+        auto device = Device("A");
+        device->SetRunning();
+        auto& gui = Make({device});
+        gui.OnTimer();
+        device->SetStopping();
+        gui.OnTimer();
+        EXPECT_EQ(view.Shown(0), multiplexed ? "" : "Stopping");
+        MeasEngineGuiUtils::Destroy();
+    }
 }
 
 TEST_F(GuiUtilsTest, TriggerAndRetriggerTexts) {

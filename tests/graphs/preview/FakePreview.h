@@ -52,6 +52,7 @@ public:
     void NextItem() override { ++current; }
     void PrevItem() override { --current; }
     Item GetItem(uint32_t i) const override { return items_[i]; }
+    Item GetCurrentItem() const override { return items_[current]; }
     uint32_t LastBlock() const override { return 999; }
     uint32_t Position() const override { return position; }
     void SetPosition(uint32_t b) override { position = b; }
