@@ -43,22 +43,23 @@ EDITORS = "ui/paramdlg/"
 SKIP_DIRS = {"tests", "fuzz", "bench", ".git", "node_modules", "third_party"}
 EXTS = (".cpp", ".h")
 
-# Keys the store loads and writes back although nothing the program runs reads
-# them: each with the reason. README's "What it does not do" says the same.
+# Keys the store loads and writes back (so a file keeps them) although nothing
+# the program runs reads them: each with the reason. README's "What it does
+# not do" says the same.
 KEPT = {
-    "[globals] dummy": "a placeholder key of the file; no setting stands behind it",
-    "[globals] exit button": "the screens' keys have no exit button to show or hide",
-    "[globals] show cursor": "the mouse cursor is the desktop's; nothing of the program draws one",
-    "[globals] try external flash": "the firmware comes only from the program folder; no external flash card",
-    "[globals] virtual use standard bmp": "the virtual instrument's look is the program's own skin",
-    "[globals] log extif": "no external interface board exists to log",
-    "[globals] view trend instead qr": "the home screen has no QR panel for a trend to replace",
-    "[globals] dc hibernate timeout [min]": "the DC inputs have no hibernation on this hardware",
-    "[globals] ext usb def setup": "no external USB set-up box exists",
-    "[globals] iso filtering order": "the ISO filters have one fixed order",
-    "[SPEC EVALUATION] fault min speed harm to total coef": "the fault evaluation uses no such ratio",
-    "[SPEC EVALUATION] misal paralel min speed2 to speed coef": "the fault evaluation uses no such ratio",
-    "[LOG] log opc saves": "stored and written back; the OPC side logs no saves of its own",
+    "[globals] dummy": "no setting stands behind it",
+    "[globals] exit button": "no screen shows or hides an exit button by it",
+    "[globals] show cursor": "the mouse pointer is the desktop's; nothing shows or hides it by this key",
+    "[globals] try external flash": "no step looks for an external flash card",
+    "[globals] virtual use standard bmp": "the window always draws the program's own skin",
+    "[globals] log extif": "the interface board's traffic is not logged",
+    "[globals] view trend instead qr": "no screen has a QR view for a trend to replace",
+    "[globals] dc hibernate timeout [min]": "the DC inputs are never put to sleep",
+    "[globals] ext usb def setup": "the USB interface's set-up number is typed in (EXT USB IF SETUP), never defaulted",
+    "[globals] iso filtering order": "the global settings dialog edits it; the ISO band filters have one order",
+    "[SPEC EVALUATION] fault min speed harm to total coef": "the spectrum evaluation uses no such ratio",
+    "[SPEC EVALUATION] misal paralel min speed2 to speed coef": "the spectrum evaluation uses no such ratio",
+    "[LOG] log opc saves": "nothing logs OPC saves by it",
     "[IR CAMERA] unit": "no IR camera is supported",
     "[IR CAMERA] emissivity": "no IR camera is supported",
     "[IR CAMERA] color spectrum": "no IR camera is supported",
