@@ -60,6 +60,7 @@ KEPT = {
     "[SPEC EVALUATION] fault min speed harm to total coef": "the spectrum evaluation uses no such ratio",
     "[SPEC EVALUATION] misal paralel min speed2 to speed coef": "the spectrum evaluation uses no such ratio",
     "[LOG] log opc saves": "nothing logs OPC saves by it",
+    "[meas settingsN] neg averaging": "the trigger dialog stores the flag; the averaging has no negative step",
     "[IR CAMERA] unit": "no IR camera is supported",
     "[IR CAMERA] emissivity": "no IR camera is supported",
     "[IR CAMERA] color spectrum": "no IR camera is supported",
@@ -213,6 +214,7 @@ class Store:
         self.where = {}
         for path in STORE_FILES:
             text = blank_comments(open(os.path.join(root, path), encoding="utf-8").read())
+            self.text = text
             consts = dict(re.findall(r"const char\* const (\w+) = \"([^\"]*)\";", text))
             aliases = dict(re.findall(r"namespace (\w+) = (\w+);", text))
             lines = text.split("\n")
@@ -229,9 +231,14 @@ class Store:
         expr = expr.strip()
         if expr in consts:
             return consts[expr]
-        m = re.search(r"\b(?:const\s+)?std::string\s+" + re.escape(expr) + r"\s*=\s*(\w+)\s*;", body)
+        m = re.search(r"\b(?:const\s+)?std::string\s+" + re.escape(expr) + r"\s*=\s*(\w+)\s*(\()?", body)
         if m and m.group(1) in consts:
             return consts[m.group(1)]
+        if m and m.group(2):
+            # a section named by a helper of the file: the constant it returns, numbered
+            helper = re.search(r"std::string " + m.group(1) + r"\([^)]*\)\s*\{[^}]*?\b(k\w+)\b", self.text)
+            if helper and helper.group(1) in consts:
+                return consts[helper.group(1)] + "N"
         m = re.match(r'^"([^"]*)"$', expr)
         if m:
             return m.group(1)
@@ -479,8 +486,13 @@ class Program:
                 continue
             text = self.texts[f]
             after = text[off + len(name):off + len(name) + 40]
-            if call and not re.match(r"\s*\(", after):
-                continue
+            if call:
+                opened = re.match(r"\s*\(", after)
+                if not opened:
+                    continue
+                closed = matching(text, off + len(name) + opened.end() - 1)
+                if re.match(r"\s*=(?!=)", text[closed:closed + 4]):
+                    continue  # an accessor written through, not read
             if not call and re.match(r"\s*(\[[^\]]*\]\s*)?=(?!=)", after):
                 continue  # written, not read
             t = self.enclosing(f, ln)
