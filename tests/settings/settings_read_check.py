@@ -14,15 +14,16 @@ store's own load and save code and outside the settings editors
 (ui/paramdlg/, which show and change values and have no effect of their own),
 in a function the program reaches: one whose name appears in the program's
 sources (not tests/, fuzz/, bench/) at a call outside functions that are
-themselves unreached, to a fixed point, as ../shared/tools/uncalled finds
-them. A function whose header comment says nothing calls it is unreached.
+themselves unreached, to a fixed point (the way the uncalled-functions tool finds
+them). A function whose header comment says nothing calls it is unreached.
 
 It works on names, as that tool does. A member name that several records
 use counts only in functions that name its record (the type, a member or
 function of that type, or a method of the record itself); a unique name counts
 wherever it is read. So a read of a namesake in a function that also names the
-record can still count: a key listed here is surely unread, a key not listed
-is read somewhere by name.
+record can still count, and so does a copy into another record or a local
+of the same name in another block: a key listed here is surely unread, a key
+not listed is read somewhere by name.
 
 Fails on a key read nowhere that KEPT does not explain, on a KEPT key that is
 now read, and on a KEPT key the store no longer loads. --list prints every key
@@ -145,14 +146,22 @@ def matching(text, i, open_ch="(", close_ch=")"):
     return len(text)
 
 
-def split_args(text):
-    args, depth, start = [], 0, 0
+def top_level(text):
+    """The characters of text outside brackets, with their places."""
+    depth = 0
     for j, ch in enumerate(text):
         if ch in "([{":
             depth += 1
         elif ch in ")]}":
             depth -= 1
-        elif ch == "," and depth == 0:
+        elif depth == 0:
+            yield j, ch
+
+
+def split_args(text):
+    args, start = [], 0
+    for j, ch in top_level(text):
+        if ch == ",":
             args.append(text[start:j])
             start = j + 1
     args.append(text[start:])
@@ -181,17 +190,10 @@ def statements(body):
 
 
 def top_level_assign(stmt):
-    """Index of the statement's assignment '=' at bracket depth 0, or -1."""
-    depth = 0
-    for j, ch in enumerate(stmt):
-        if ch in "([{":
-            depth += 1
-        elif ch in ")]}":
-            depth -= 1
-        elif ch == "=" and depth == 0:
-            before, after = stmt[j - 1:j], stmt[j + 1:j + 2]
-            if after != "=" and before not in "=!<>+-*/%&|^":
-                return j
+    """Index of the statement's assignment '=' outside brackets, or -1."""
+    for j, ch in top_level(stmt):
+        if ch == "=" and stmt[j + 1:j + 2] != "=" and stmt[j - 1:j] not in "=!<>+-*/%&|^":
+            return j
     return -1
 
 
