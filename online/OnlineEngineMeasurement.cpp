@@ -17,9 +17,8 @@
 #include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
+#include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
-#include "system/config/Config.h"
-#include "system/config/IniValues.h"
 #include "system/utils/UtilsError.h"
 
 namespace k2200 {
@@ -36,17 +35,16 @@ std::string joined(const std::vector<std::string>& texts, const char* separator)
 }
 
 // "loops.log" when the script has loops and "log loops" (section "LOG" of
-// the online configuration) is on.
+// the settings store) is on, with the store's lines per file and files.
 std::unique_ptr<Logger> open_loop_log(const MeasScript& script) {
     if (script.Loops.empty()) return nullptr;
-    const Tools::Config config(AppPaths::OnlineCfg());
-    int32_t on = 0, lines = 100000, files = 2;
-    if (const std::string* text = config.FindValue("LOG", "log loops")) Tools::ParseLeadingInt(*text, on);
-    if (on == 0) return nullptr;
-    if (const std::string* text = config.FindValue("LOG", "log loops lines")) Tools::ParseLeadingInt(*text, lines);
-    if (const std::string* text = config.FindValue("LOG", "log loops files")) Tools::ParseLeadingInt(*text, files);
+    const LogSettings& settings = ModuleSettings::Global().log;
+    if (!settings.logLoops) return nullptr;
+    const std::string path = path_join(AppPaths::LogDir(), "loops.log");
     auto log = std::make_unique<Logger>();
-    log->Open(path_join(AppPaths::LogDir(), "loops.log"), lines, files, false);
+    log->Open(path, settings.logLoopsLines, settings.logLoopsFiles, false);
+    app_log().Logf(0, "Loop log %s: %d lines per file, %d files", path.c_str(), static_cast<int>(settings.logLoopsLines),
+                   static_cast<int>(settings.logLoopsFiles));
     return log;
 }
 

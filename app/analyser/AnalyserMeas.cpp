@@ -114,7 +114,11 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
         if (ok) {
             for (k2200::DataBuffer* buffer : analyzer_.GetBuffers())
                 if (!(measureEmptyOnly_ && buffer->hasData)) buffer->Clear();
-            if (graphWnd_) graphWnd_->RefreshGraphs(false);
+            if (graphWnd_) {
+                // The live trends start anew over the run-up's trend length.
+                graphWnd_->PrepareTrendData();
+                graphWnd_->RefreshGraphs(false);
+            }
             bool onlyManual = false;
             EnterManualValues(onlyManual);
             if (onlyManual) {

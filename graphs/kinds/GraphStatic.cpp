@@ -14,6 +14,7 @@
 #include "core/scales/Transform.h"
 #include "graphs/kinds/CellGrid.h"
 #include "graphs/plot/Cursors.h"
+#include "graphs/window/GraphWnd.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
@@ -54,6 +55,12 @@ CGraphStatic::CGraphStatic() {
 }
 
 CGraphStatic::~CGraphStatic() = default;
+
+void CGraphStatic::OnCreate() {
+    CGraph::OnCreate();
+    const CGraphWnd* host = GetHostWindow();
+    trendPossible = historyMode || (host && host->ShowsHistory());
+}
 
 bool CGraphStatic::BufferHasData() const { return buffer && buffer->hasData; }
 

@@ -105,6 +105,9 @@ public:
     const PhaseIndicator& ValuePhaseIndicator() const { return phaseIndicator; }
 
 protected:
+    // The trend face is possible in the history view, and live where the host
+    // window's data provider offers trends (the run-up, a marked route place).
+    void OnCreate() override;
     bool BufferHasData() const;
     // The detection type of the amplitudes shown (the settings', else the
     // instrument's default, else RMS) and the factor from the stored RMS.

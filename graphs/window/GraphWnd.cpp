@@ -669,7 +669,6 @@ bool CGraphWnd::EditGraphProperties() {
     return false;
 }
 
-// no program calls this: no screen shows a live trend window yet
 void CGraphWnd::PrepareTrendData() {
     SetTrendMinutes(ModuleSettings::Global().runup.onlineTrendMinutes);
     for (CGraph* g : shownGraphs) g->PrepareTrend(10000, 25000);

@@ -120,6 +120,8 @@ public:
     // running measuring time repaints the title row alone.
     void UpdateGraphs();
     bool EditGraphProperties();
+    // The live trends of the shown graphs start empty over the trend length
+    // of the run-up settings ("Trend Length [minutes]", 0 for every reading).
     void PrepareTrendData();
     void SetTime(plat::FileTime t);
     void UpdateTime(bool force);

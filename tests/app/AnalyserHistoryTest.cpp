@@ -26,7 +26,10 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/cells/TrendHistory.h"
 #include "graphs/base/HistoryPosition.h"
+#include "graphs/kinds/GraphStatic.h"
+#include "graphs/properties/GraphPropertiesDlg.h"
 #include "graphs/window/GraphWnd.h"
 #include "processing/processors/RecordingTarget.h"
 #include "settings/instrument/Instrument.h"
@@ -526,6 +529,93 @@ TEST(AnalyserHistoryScreen, RunupTrendAxisFollowsTheRunupSettings) {
         t.Open(1);
         ASSERT_NE(t.rig.ModuleAs<ScreenModulAnalyser>(), nullptr);
         EXPECT_FALSE(h.relativeTime);
+    }
+}
+
+// Graph Properties driven by its keys: Down to the "Display" row, Enter, Down
+// to the list's second entry ("Trend"), Enter, then Up to OK and Enter. The
+// choice list takes the focus away from the dialog, so the watcher looks for
+// either; after 60 keys it gives up with Escape.
+class TrendDisplayChooser : public plat::Window {
+public:
+    bool seen = false;
+    void Start() {
+        Create(nullptr, {0, 0, 1, 1}, 0);
+        SetTimer(1, 5);
+    }
+
+protected:
+    void OnTimer(std::uintptr_t) override {
+        plat::Desktop* desktop = plat::Desktop::Current();
+        int vk = 0;
+        for (plat::Window* w = desktop ? desktop->GetFocus() : nullptr; w && !vk; w = w->GetParent()) {
+            if (auto* list = dynamic_cast<ModalParamSubmenu*>(w); list && seen) {
+                vk = list->GetCurIndex() == 1 ? plat::VK_RETURN : plat::VK_DOWN;
+                chosen_ = vk == plat::VK_RETURN;
+            } else if (auto* dlg = dynamic_cast<k2200::GraphPropertiesDlg*>(w); dlg && dlg->IsInModalLoop()) {
+                seen = true;
+                const int target = chosen_ ? 0 : k2200::GraphPropertiesDlg::kDisplay;
+                vk = dlg->GetCurCellId() == target ? plat::VK_RETURN : chosen_ ? plat::VK_UP : plat::VK_DOWN;
+            }
+        }
+        if (!vk) return;
+        if (++keys_ > 60) vk = plat::VK_ESCAPE;
+        desktop->InjectKey(vk, true);
+        desktop->InjectKey(vk, false);
+    }
+
+private:
+    bool chosen_ = false;
+    int keys_ = 0;
+};
+
+// The run-up offers trends, so its overall value may show its trend face
+// live: chosen in Graph Properties, the run draws the window that "Trend
+// Length [minutes]" gives (0, "auto": the first to the last reading).
+TEST(AnalyserHistoryScreen, RunupLiveTrendSpansTheTrendLength) {
+    // The dialog the program installs at its start, for this test alone.
+    struct RunnerScope {
+        k2200::GraphPropertiesRunner* kept = k2200::GetGraphPropertiesRunner();
+        RunnerScope() { k2200::InstallGraphPropertiesDialog(); }
+        ~RunnerScope() { k2200::SetGraphPropertiesRunner(kept); }
+    } runner;
+    for (const int minutes : {1, 0}) {
+        SCOPED_TRACE(minutes);
+        ToneRig t({}, false, "[RUNUP GLOBALS]\r\nonline trend minutes=" + std::to_string(minutes) + "\r\n");
+        ScreenModulAnalyser* screen = t.Open(3);
+        ASSERT_NE(screen, nullptr);
+        k2200::CGraphWnd* wnd = screen->GraphWindow();
+        ASSERT_NE(wnd, nullptr);
+        t.rig.Boxes();
+        auto selected = [&]() -> k2200::CGraphStatic* {
+            const auto& shown = wnd->ShownGraphs();
+            const size_t at = size_t(wnd->SelectedIndex());
+            return at < shown.size() ? dynamic_cast<k2200::CGraphStatic*>(shown[at]) : nullptr;
+        };
+        for (size_t i = 0; i < wnd->ShownGraphs().size() && !selected(); ++i) t.rig.Key(plat::VK_DOWN);
+        k2200::CGraphStatic* graph = selected();
+        ASSERT_NE(graph, nullptr);
+        EXPECT_TRUE(graph->TrendPossible());
+
+        TrendDisplayChooser chooser;
+        chooser.Start();
+        ASSERT_EQ(AppRig::Caption(4), texts::Buttons.GraphProperties);
+        t.rig.Key(plat::VK_F3);
+        ASSERT_TRUE(chooser.seen);
+        EXPECT_EQ(graph->Buffer()->Item().Cell().graph.display(), 1u);
+
+        RunFor(t.rig, *screen, 3);
+        t.rig.Snapshot("runup_live_trend_" + std::to_string(minutes) + ".png");
+        EXPECT_TRUE(graph->TrendShown());
+        k2200::TrendHistory* series = graph->Buffer()->LiveTrend();
+        ASSERT_NE(series, nullptr);
+        ASSERT_GE(series->Count(), 3u);
+        if (minutes > 0) {
+            EXPECT_DOUBLE_EQ(graph->WindowToSeconds() - graph->WindowFromSeconds(), 60.0 * minutes);
+        } else {
+            EXPECT_DOUBLE_EQ(graph->WindowFromSeconds(), series->SecondsAt(0));
+            EXPECT_DOUBLE_EQ(graph->WindowToSeconds(), series->SecondsAt(series->Count() - 1));
+        }
     }
 }
 

@@ -19,6 +19,7 @@
 #include <set>
 #include <thread>
 
+#include "online/MeasScript.h"
 #include "system/config/Config.h"
 #include "system/process/Process.h"
 #include "tests/peers/SimulatedService.h"
@@ -116,6 +117,60 @@ TEST_F(KolvaneProgram, MeasuresTheDefaultAndServesItUntilTheStopRequest) {
         ASSERT_NE(at, std::string::npos) << n;
         const std::string line = log.substr(at, log.find('\n', at) - at);
         EXPECT_NE(line.find(n == 1 ? "enbaled: 1" : "enbaled: 0"), std::string::npos) << line;
+    }
+}
+
+// The loop log of a script with loops follows the settings store's "LOG"
+// section (its defaults for what the file lacks), never keys of the same
+// names in online.cfg; the log says where it writes and how much it keeps.
+TEST_F(KolvaneProgram, TheLoopLogTakesTheStoresSwitchLinesAndFiles) {
+    // The first start writes the default work; its script then gets a loop.
+    utils::ChildProcess& first = Start();
+    ASSERT_TRUE(Running()) << Log();
+    WriteStopRequest(1);
+    ASSERT_EQ(Finish(first), 0);
+    const std::string script = dir.File("work/data/script.k58");
+    k2200::MeasScript loops;
+    ASSERT_EQ(loops.LoadFile(script), 0);
+    loops.Loops.push_back(k2200::ScriptLoop());
+    ASSERT_EQ(loops.SaveVerified(script), 0);
+
+    using Keys = std::vector<std::pair<std::string, std::string>>;
+    struct Case {
+        const char* name;
+        Keys store, onlineCfg;
+        const char* line;  // the log line expected, or none
+    };
+    const Case cases[] = {
+        {"on, sizes from the store's defaults", {{"log loops", "on"}}, {}, ": 1000000 lines per file, 2 files"},
+        {"on, the store's sizes", {{"log loops", "on"}, {"log loops lines", "50"}, {"log loops files", "3"}},
+         {{"log loops lines", "7"}, {"log loops files", "9"}}, ": 50 lines per file, 3 files"},
+        {"off in the store, on in online.cfg", {{"log loops", "off"}}, {{"log loops", "1"}}, nullptr},
+        {"absent from the store, on in online.cfg", {}, {{"log loops", "1"}}, nullptr},
+    };
+    const std::string loopLog = dir.File("work/data/QR7log/loops.log");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto& [file, keys] : {std::pair{"work/data/QR7.cfg", c.store}, {"work/data/online.cfg", c.onlineCfg}}) {
+            Tools::Config config(dir.File(file));
+            config.RemoveSection("LOG");
+            for (const auto& [key, value] : keys) config.SetValue("LOG", key, value);
+            ASSERT_TRUE(config.Save()) << file;
+        }
+        for (const auto& entry : std::filesystem::directory_iterator(dir.File("work/data/QR7log")))
+            if (entry.path().extension() == ".log") std::filesystem::remove(entry.path());
+        utils::ChildProcess& engine = Start();
+        ASSERT_TRUE(Eventually([&] { return Log().find("Meas loop started.") != std::string::npos; })) << Log();
+        WriteStopRequest(1);
+        ASSERT_EQ(Finish(engine), 0);
+        const std::string log = Log();
+        const size_t at = log.find("Loop log ");
+        if (!c.line) {
+            EXPECT_EQ(at, std::string::npos) << log;
+            continue;
+        }
+        ASSERT_NE(at, std::string::npos) << log;
+        EXPECT_EQ(log.substr(at, log.find_first_of("\r\n", at) - at), "Loop log " + loopLog + c.line);
     }
 }
 

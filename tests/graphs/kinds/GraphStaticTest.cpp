@@ -174,7 +174,7 @@ TEST_F(GraphStaticTest, LiveTrendShowsTheNewestReadingAndAdvancesByAThird) {
     graph = std::make_unique<CGraphStaticWideband>();
     ASSERT_TRUE(graph->Create(&top, buffer.get()));
     graph->Place({0, 0, 400, 300}, 0);
-    // No host offers trends yet: the live graph keeps its current face.
+    // Its parent is no graph host offering trends: the live graph keeps its current face.
     graph->Refresh();
     EXPECT_FALSE(graph->TrendShown());
     EXPECT_EQ(graph->GetTrendPlotArea(), nullptr);
