@@ -201,6 +201,29 @@ TEST_F(ProgramTest, DefaultHomeScreenLooksFinished) {
     EXPECT_TRUE(near_white({1133, 185, 1220, 400}));
 }
 
+// A key list out of its rules ends the start with 2 before anything is made,
+// its refused entry and the rule on the standard error.
+TEST_F(ProgramTest, BadKeyListIsRefusedNamingItsEntry) {
+    std::string many;
+    for (int i = 0; i < 65; ++i) many += (i ? "," : "") + std::to_string(1000 + i) + ":13";
+    struct Case {
+        std::string keys, said;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"3000:13,9000:Esc", "-keys: entry 2 \"9000:Esc\" is not <milliseconds>:<virtual key>\n"},
+             {"3000:300", "-keys: entry 1 \"3000:300\" has a virtual key outside 1-254\n"},
+             {"4000000:13", "-keys: entry 1 \"4000000:13\" is later than an hour (3600000 ms)\n"},
+             {many, "-keys: entry 65 \"1064:13\" is one more than the 64 keys a list may hold\n"},
+         }) {
+        SCOPED_TRACE(c.keys);
+        const std::string errors = dir.File("stderr.txt");
+        EXPECT_EQ(RunWithStderr(Args({"-keys:" + c.keys, "-screenshot:" + dir.File("s.png")}), errors), 2);
+        EXPECT_EQ(ReadFile(errors), c.said);
+        EXPECT_FALSE(fs::exists(Work()));
+        EXPECT_FALSE(fs::exists(dir.File("s.png")));
+    }
+}
+
 TEST_F(ProgramTest, FirstStartInstallsTheDefaultConfiguration) {
     ASSERT_EQ(Run(Args({"-screenshot:" + dir.File("s.png")})), 0);
     EXPECT_TRUE(fs::is_regular_file(Work() + "/data/QR7.cfg"));
