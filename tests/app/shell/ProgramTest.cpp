@@ -199,6 +199,16 @@ TEST_F(ProgramTest, DefaultHomeScreenLooksFinished) {
     // The right column holds the navigation keys.
     EXPECT_TRUE(Has(b, {1133, 185, 1220, 400}, kButtonFace));
     EXPECT_TRUE(near_white({1133, 185, 1220, 400}));
+    // The seven unassigned shortcut keys (the left column below "Exit", the
+    // first and third of the bottom row) show their face and nothing on it;
+    // "Exit" has its caption there.
+    const plat::Rect emptyKeys[] = {{11, 221, 79, 289}, {11, 354, 79, 422}, {11, 487, 79, 555}, {11, 620, 79, 688},
+                                    {11, 753, 79, 821}, {255, 812, 323, 856}, {637, 812, 705, 856}};
+    for (const plat::Rect& r : emptyKeys) {
+        EXPECT_EQ(b.GetPixel(r.left, r.top), kButtonFace) << r.left << "," << r.top;
+        EXPECT_FALSE(HasOtherThan(b, r, kButtonFace)) << r.left << "," << r.top;
+    }
+    EXPECT_TRUE(HasOtherThan(b, {11, 93, 79, 161}, kButtonFace));
 }
 
 // A key list out of its rules ends the start with 2 before anything is made,
@@ -502,6 +512,10 @@ TEST_F(ProgramKeysTest, TabAndF10OnTheHomeScreenInEachLook) {
     // the last, on the second page.
     EXPECT_GT(Differing(home2, f10, largeIcons), 10000);
     EXPECT_GT(Differing(home2, left2, largeIcons), 10000);
+    // The second key of the left column, unassigned and without a caption,
+    // asks for its item as well.
+    const plat::Bitmap f3 = After(LookSettings(2), {kF3}, "f3");
+    EXPECT_GT(Differing(home2, f3, largeIcons), 10000);
 }
 
 // Leaving a module of the second page (ZEV, its second tile; F9 closes it)
