@@ -581,6 +581,23 @@ TEST(AnalyserExportFiles, OverloadedReadingIsExportedAsOverloaded) {
     const std::vector<std::string> uff = FileLines(t.disc + "/uff/time.uff");
     ASSERT_GT(uff.size(), 4u);
     EXPECT_EQ(uff[3], said + std::string(80 - said.size(), ' '));
+    // The stored reading in the one-file layout of the history view: a
+    // status line below its values, none of which is a number.
+    SaveRun(*screen);
+    screen = ReopenInHistory(t);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
+    t.Type({"runs"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    const std::vector<std::string> stored = FileLines(t.disc + "/csv/runs.csv");
+    ASSERT_GE(stored.size(), 5u);
+    // Its first line: the time stamp, the view's name, then its values.
+    std::vector<std::string> fields;
+    for (size_t at = 0, end; (end = stored[2].find(';', at)) != std::string::npos; at = end + 1)
+        fields.push_back(stored[2].substr(at, end - at));
+    ASSERT_GT(fields.size(), 3u);
+    EXPECT_EQ(std::count(fields.begin() + 2, fields.end(), "-"), std::ptrdiff_t(fields.size() - 2)) << stored[2];
+    EXPECT_NE(std::find(stored.begin(), stored.end(), ";status;" + said + ";"), stored.end());
     std::ofstream(t.disc + "/expected.json") << expected;
 }
 
