@@ -1,6 +1,8 @@
 // The program's start-up texts from outside: the command-line arguments (the
-// input cut at NUL bytes into arguments) and the "open" setting (module name
-// and parameter). Parsing never fails and the results stay within their rules.
+// input cut at NUL bytes into arguments), the whole input as a keys: list, and
+// the "open" setting (module name and parameter). Parsing never fails and the
+// results stay within their rules; a refused list keeps no keys and says why
+// in one line of printable text.
 #include <string>
 #include <vector>
 
@@ -26,7 +28,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (info.keys.size() > 64) fuzz::fail("too many keys");
     for (const TimedKey& k : info.keys)
         if (k.vk < 1 || k.vk > 254 || k.atMs > 3'600'000) fuzz::fail("key out of its rules");
+    if (!info.badArgument.empty() && info.badArgument.rfind("-keys: entry ", 0) != 0)
+        fuzz::fail("refusal without its entry");
     (void)QR7CCommandLineInfo::RawCommandLine(static_cast<int>(argv.size()), argv.data());
+
+    std::vector<TimedKey> keys{{1, 1}};
+    std::string error;
+    const bool taken = QR7CCommandLineInfo::ParseKeys(text, keys, error);
+    if (taken != error.empty()) fuzz::fail("answer and reason disagree");
+    if (!taken && !keys.empty()) fuzz::fail("a refused list kept keys");
+    if (keys.size() > 64) fuzz::fail("too many keys");
+    for (const TimedKey& k : keys)
+        if (k.vk < 1 || k.vk > 254 || k.atMs > 3'600'000) fuzz::fail("key out of its rules");
+    for (const char c : error)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) fuzz::fail("control character in the reason");
 
     std::string open = parts.front();
     std::string parameter;

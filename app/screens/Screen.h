@@ -256,7 +256,7 @@ public:
     void RunGlobalItem(int item);
     // The item of shortcut index (0-8); an unassigned one asks for its item.
     void RunShortcut(unsigned index);
-    // The key caption of shortcut index: "." when unassigned, else its item's one-word text.
+    // The key caption of shortcut index: empty when unassigned, else its item's one-word text.
     std::string GetShortcutCaption(int index) const;
     bool IsShortcutAvailable(int index);
     // The shortcut dialog for one shortcut, or all with -1.

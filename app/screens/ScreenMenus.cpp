@@ -328,8 +328,10 @@ int ShortcutItem(int index) {
 } // namespace
 
 std::string Screen::GetShortcutCaption(int index) const {
+    // An unassigned key shows nothing: a caption of its own would read as a
+    // command (pressed, it still asks for its item where the screen offers that).
     const int item = ShortcutItem(index);
-    return item < 1 ? std::string(".") : ui::GlobalMenuItemToText(item);
+    return item < 1 ? std::string() : ui::GlobalMenuItemToText(item);
 }
 
 bool Screen::IsShortcutAvailable(int index) {

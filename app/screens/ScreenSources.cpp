@@ -10,6 +10,7 @@
 #include "app/screens/ScreenSources.h"
 #include "core/log/Logger.h"
 #include "core/recordings/ProjectRecorder.h"
+#include "core/recordings/SignalSourceSetup.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MessagesSection.h"
@@ -234,7 +235,18 @@ void Screen::OnSourceChosen(int itemId, const std::string& text) {
 
 bool Screen::OnList2RightKey() {
     if (!list2_ || list2_->GetId() != 5) return false;
-    if (list2_->GetCurIndex() == kNoCell || list2_->GetCurCellId() != SourceSlot::kRecording) return true;
+    if (list2_->GetCurIndex() == kNoCell) return true;
+    if (list2_->GetCurCellId() == SourceSlot::kWav) {
+        // The file's own description: its rate, channels and length.
+        const std::string name = list2_->GetCurCellText();
+        const std::shared_ptr<RecordWav> wav = OpenRecordWav(name);
+        k2200::SignalSourceSetup setup;
+        if (!wav || !wav->GetSetup(setup)) return true;
+        const RecordingProperties properties = RecordingPropertiesOf(setup);
+        ShowRecordingProperties(name, &properties, static_cast<int64_t>(wav->GetDuration() / 10000000u), false);
+        return true;
+    }
+    if (list2_->GetCurCellId() != SourceSlot::kRecording) return true;
     k2200::ProjectRecorder record;
     if (record.Open(AppPaths::RecorderDir(), list2_->GetCurCellText()) != k2200::RC_OK) return true;
     const RecordingProperties properties = RecordingPropertiesOf(record);

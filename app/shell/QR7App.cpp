@@ -210,6 +210,12 @@ void CQR7App::LoadSettingsFile(const std::string& path, bool deleteAfter) {
 void CQR7App::InitInstance(int argc, const char* const* argv) {
     QR7CCommandLineInfo cmd;
     cmd.ParseArgs(argc, argv);
+    if (!cmd.badArgument.empty()) {
+        // Before any folder is made: a mistyped start leaves nothing behind.
+        std::fprintf(stderr, "%s\n", cmd.badArgument.c_str());
+        exitCode_ = kExitBadArgument;
+        return;
+    }
     AppPaths::Init(cmd.workdir, {}, DefaultWorkdir());
     LoadProgramVersionText();
 

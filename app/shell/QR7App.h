@@ -35,6 +35,8 @@ public:
     explicit CQR7App(Options options);
     void InitInstance(int argc, const char* const* argv);
     int ExitInstance() const { return exitCode_; }
+    // The exit code of a start refused for an argument out of its rules.
+    static constexpr int kExitBadArgument = 2;
     // The exit code of a start refused because another instance runs.
     static constexpr int kExitAnotherInstance = 3;
     // The exit code of a run that could not save what it measured, or whose

@@ -143,6 +143,11 @@ public:
     void SetPhaseAgainstRotation(bool on) { set_flags(on, flags, kPhaseAgainstRotation); }
     // Speed, status, averaging count and elapsed seconds to 0.
     void ClearMeasValues();
+    // Averages or time were counted into the reading: its values were measured.
+    bool HoldsProgress() const { return avgCount != 0 || elapsedSeconds != 0; }
+    // A reading stored for its status alone (an overload, a missing trigger):
+    // status bits and nothing counted, so its values say nothing.
+    bool IsStatusOnly() const { return status != 0 && !HoldsProgress(); }
     void SetIcpError(int channel, bool on);
     void SetOverload(int channel, bool on);
 

@@ -59,7 +59,7 @@ public:
     void SetSensor(unsigned n, const k2200::Sensor* sensor);
     void SetDcChannel(unsigned n, const k2200::ChannelSettings* channel);
     void SetTachoSettings(unsigned index, const k2200::TachoSettings* tacho);
-    uint64_t GetDuration() const { return header_.GetDuration(); }
+    uint64_t GetDuration() const override { return header_.GetDuration(); }
     const WavHeader& GetHeader() const { return header_; }
     // Each block's head counter (byte 3) of the next block.
     uint8_t NextCounter() const { return head_[3]; }

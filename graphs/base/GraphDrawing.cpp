@@ -55,9 +55,7 @@ std::string SeriesValueText(const SignalView& series, const Axe& axis, std::uint
 } // namespace
 
 bool CGraph::IgnoresStatus() {
-    if (!buffer) return false;
-    const MeasHeader& h = buffer->CurrentHeader();
-    return h.avgCount != 0 || h.elapsedSeconds != 0;
+    return buffer && buffer->CurrentHeader().HoldsProgress();
 }
 
 void CGraph::UpdateStatusText() {

@@ -3,6 +3,7 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/CalculatorSection.h"
 #include "platform/gui/Dc.h"
+#include "platform/gui/Desktop.h"
 #include "platform/gui/Image.h"
 #include "settings/paths/AppPaths.h"
 #include "ui/keys/KeyPanel.h"
@@ -38,6 +39,8 @@ void CalculatorLayer::SetupKeys(KeyPanel& keys) {
 void CalculatorLayer::OnEscape() {
     if (escapeCommand) escapeCommand->Call();
 }
+
+Ftion* CalculatorLayer::CommandForChar(std::uint32_t) { return nullptr; }
 
 void CalculatorLayer::FitDisplayFonts() {
     const GuiResources& res = GuiResources::Global();
@@ -152,6 +155,16 @@ CalculatorDialog::CalculatorDialog(CalculatorLayer* hosted)
 }
 
 CalculatorDialog::~CalculatorDialog() { Destroy(); }
+
+bool CalculatorDialog::PreTranslateMessage(plat::Msg& msg) {
+    const plat::Desktop* desktop = plat::Desktop::Current();
+    if (layer && desktop && msg.message == plat::WM_KEYDOWN)
+        if (Ftion* command = layer->CommandForChar(desktop->KeyToChar(static_cast<int>(msg.wParam)))) {
+            command->Call();
+            return true;
+        }
+    return MyDialog::PreTranslateMessage(msg);
+}
 
 void CalculatorDialog::OnCancelKey() { EndModalIfRunning(kCancelled); }
 

@@ -49,6 +49,9 @@ public:
     virtual void SetupKeys(KeyPanel& keys);
     // Runs the remembered Escape command.
     virtual void OnEscape();
+    // The command of the character a key types with the keyboard's shift
+    // state ("*" of Shift+8); null when the page takes none.
+    virtual Ftion* CommandForChar(std::uint32_t ch);
     // Every text box of the page not on a fixed font gets one common size,
     // the largest at which all their texts fit.
     void FitDisplayFonts();
@@ -93,6 +96,8 @@ protected:
     void OnCreate() override;
     bool OnInitDialog() override;
     void OnSize(int cx, int cy) override;
+    // A key that types a character of the page runs its command.
+    bool PreTranslateMessage(plat::Msg& msg) override;
 
 private:
     void OnCancelKey();

@@ -44,6 +44,15 @@ void ScienCalculatorLayer::OnAngleMode() {
     if (IsCreated()) InvalidateRect(angleModeKey->GetRect());
 }
 
+Ftion* ScienCalculatorLayer::CommandForChar(std::uint32_t ch) {
+    switch (ch) {
+    case '(': return &openCommand;
+    case ')': return &closeCommand;
+    case '^': return &powerCommand;
+    default: return StdCalculatorLayer::CommandForChar(ch);
+    }
+}
+
 void ScienCalculatorLayer::BuildKeypad(float* displayHeight) {
     constexpr float kColumn = 100.0f / 9, kRow = 12.5f;
     auto cell = [&](int c, int r, const std::string& label, Ftion* command, int flags) {

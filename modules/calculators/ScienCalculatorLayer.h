@@ -11,6 +11,8 @@ public:
     ~ScienCalculatorLayer() override;
 
     void BuildKeypad(float* displayHeight) override;
+    // The standard pad's characters, the brackets and "^" (the power).
+    Ftion* CommandForChar(std::uint32_t ch) override;
 
     CalcPadButton* angleModeKey = nullptr;
     FtionVoid<ScienCalculatorLayer> angleModeCommand, squareCommand, cubeCommand, reciprocalCommand, powerCommand,

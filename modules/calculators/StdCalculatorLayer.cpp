@@ -121,17 +121,28 @@ void StdCalculatorLayer::SetupKeys(KeyPanel& panel) {
     CalculatorLayer::SetupKeys(panel);
     panel.SetKey(KeyPanel::kBackspace, nullptr, 1, nullptr, &backspaceCommand);
     panel.SetKey(KeyPanel::kEnter, nullptr, 1, nullptr, &equalsCommand);
-    // The digits of a keyboard's top row type as those of its keypad.
-    for (int d = 0; d < 10; ++d) {
-        panel.SetKeyCommand(plat::VK_NUMPAD0 + d, true, &digitCommands[d]);
-        panel.SetKeyCommand('0' + d, true, &digitCommands[d]);
-    }
+    // The keypad's keys by their codes; the characters a keyboard types go
+    // through CommandForChar.
+    for (int d = 0; d < 10; ++d) panel.SetKeyCommand(plat::VK_NUMPAD0 + d, true, &digitCommands[d]);
     panel.SetKeyCommand(plat::VK_MULTIPLY, true, &timesCommand);
     panel.SetKeyCommand(plat::VK_ADD, true, &plusCommand);
     panel.SetKeyCommand(plat::VK_SUBTRACT, true, &minusCommand);
     panel.SetKeyCommand(plat::VK_DIVIDE, true, &divideCommand);
     panel.SetKeyCommand(plat::VK_DECIMAL, true, &pointCommand);
-    panel.SetKeyCommand(plat::VK_OEM_PERIOD, true, &pointCommand);
+}
+
+Ftion* StdCalculatorLayer::CommandForChar(std::uint32_t ch) {
+    if (ch >= '0' && ch <= '9') return &digitCommands[ch - '0'];
+    switch (ch) {
+    case '.':
+    case ',': return &pointCommand;
+    case '+': return &plusCommand;
+    case '-': return &minusCommand;
+    case '*': return &timesCommand;
+    case '/': return &divideCommand;
+    case '=': return &equalsCommand;
+    default: return nullptr;
+    }
 }
 
 void StdCalculatorLayer::OnEscape() {

@@ -22,6 +22,8 @@ public:
 
     void SetupKeys(KeyPanel& keys) override;
     void OnEscape() override;
+    // Digits, the point (also the comma), + - * / and = (the result).
+    Ftion* CommandForChar(std::uint32_t ch) override;
     // Creates the pad keys; the height of the display area in percent out.
     virtual void BuildKeypad(float* displayHeight);
     void UpdateDisplays();

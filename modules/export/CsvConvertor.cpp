@@ -1,5 +1,6 @@
 #include "modules/export/CsvConvertor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
@@ -20,6 +21,7 @@
 #include "core/signals/SignalUnit.h"
 #include "core/signals/SignalView.h"
 #include "core/units/Unit.h"
+#include "modules/export/RecordNotes.h"
 #include "graphs/axes/AxeNotes.h"
 #include "platform/Time.h"
 #include "processing/export/ExportColumn.h"
@@ -128,6 +130,12 @@ std::string Default6(double x) {
     return text;
 }
 
+// A text inside one field: its separators become commas.
+std::string FieldText(std::string text) {
+    std::replace(text.begin(), text.end(), ';', ',');
+    return text;
+}
+
 [[noreturn]] void ThrowWriteError() { throw utils::UtilsErrorWinError(k2200::InterfaceErrorToText(24), "", errno); }
 
 } // namespace
@@ -205,6 +213,8 @@ void CsvConvertor::WriteHeader(const k2200::DataBuffer& buffer) {
     Cell("t:" + StampText(h.timeStamp));
     const bool speed = h.speed != 0.0 && std::isfinite(h.speed) && !ui::IsInvalidForDisplay(h.speed);
     Cell(speed ? "s:" + Default6(h.speed) : std::string("s:-"));
+    if (const std::string status = RecordStatusText(buffer); !status.empty()) Cell("status: " + FieldText(status));
+    if (const std::string averages = RecordAveragesText(buffer); !averages.empty()) Cell("avg:" + averages);
     // The sensors of the record's own channels: AC sensors, then DC channels.
     std::string sensors;
     auto describe = [&](const std::string& text) { sensors += (sensors.empty() ? "" : ", ") + text; };
@@ -214,6 +224,21 @@ void CsvConvertor::WriteHeader(const k2200::DataBuffer& buffer) {
     if (!note_.empty()) Cell("note: " + note_);
     EndLine();
     fresh_ = false;
+}
+
+void CsvConvertor::WriteRecordNotes(const k2200::DataBuffer& buffer) {
+    if (const std::string status = RecordStatusText(buffer); !status.empty()) {
+        Cell("");
+        Cell("status");
+        Cell(FieldText(status));
+        EndLine();
+    }
+    if (RecordAveragesCutShort(buffer)) {
+        Cell("");
+        Cell("avg");
+        Cell(RecordAveragesText(buffer));
+        EndLine();
+    }
 }
 
 void CsvConvertor::ExportRecord(k2200::DataBuffer& buffer, bool pointRows) {
@@ -234,7 +259,11 @@ void CsvConvertor::ExportRecord(k2200::DataBuffer& buffer, bool pointRows) {
         if (views.At(c).HasValues()) shown.push_back(c);
     const uint8_t* marks = buffer.GetFirstFlagArray();
     const unsigned n = PointCount(buffer, *notes);
-    auto mark = [&](unsigned i) { Cell((marks[i] & 1u) ? "1" : "0"); };
+    // A record of its status alone holds no measured values: each is "-".
+    const bool statusOnly = buffer.CurrentHeader().IsStatusOnly();
+    const std::string none = NumberText(k2200::invalid_value());
+    auto value = [&](size_t c, unsigned i) { Cell(statusOnly ? none : NumberText(views.GetValue(c, i))); };
+    auto mark = [&](unsigned i) { Cell(statusOnly ? none : (marks[i] & 1u) ? "1" : "0"); };
 
     if (pointRows) {
         WriteHeader(buffer);
@@ -245,7 +274,7 @@ void CsvConvertor::ExportRecord(k2200::DataBuffer& buffer, bool pointRows) {
         for (unsigned i = 0; i < n; ++i) {
             if (!notes->IsValid(i)) continue;
             Cell(notes->GetText(i));
-            for (size_t c : shown) Cell(NumberText(views.GetValue(c, i)));
+            for (size_t c : shown) value(c, i);
             if (marks) mark(i);
             EndLine();
         }
@@ -265,7 +294,7 @@ void CsvConvertor::ExportRecord(k2200::DataBuffer& buffer, bool pointRows) {
         first = false;
         NamedCell(views.GetName(c), views.GetUnitText(c));
         for (unsigned i = 0; i < n; ++i)
-            if (notes->IsValid(i)) Cell(NumberText(views.GetValue(c, i)));
+            if (notes->IsValid(i)) value(c, i);
         EndLine();
     }
     if (marks) {
@@ -275,6 +304,7 @@ void CsvConvertor::ExportRecord(k2200::DataBuffer& buffer, bool pointRows) {
             if (notes->IsValid(i)) mark(i);
         EndLine();
     }
+    WriteRecordNotes(buffer);
 }
 
 void CsvConvertor::ExportFrequencyResponse(k2200::DataBuffer& buffer, bool pointRows) {
@@ -303,8 +333,12 @@ void CsvConvertor::ExportFrequencyResponse(k2200::DataBuffer& buffer, bool point
     const double start = x ? x->start : 0.0, step = x ? x->step : 1.0;
     const std::string xName = x ? x->label : std::string(), xUnit = x ? x->unit.ToText() : std::string();
     const size_t n = values.front()->size();
-    // A view shorter than the first one has no value for the missing lines.
-    auto value = [&](size_t c, size_t i) { return NumberText(i < values[c]->size() ? (*values[c])[i] : NAN); };
+    // A view shorter than the first one has no value for the missing lines; a
+    // record of its status alone has none at all.
+    const bool statusOnly = buffer.CurrentHeader().IsStatusOnly();
+    auto value = [&](size_t c, size_t i) {
+        return NumberText(!statusOnly && i < values[c]->size() ? (*values[c])[i] : NAN);
+    };
     auto abscissa = [&](size_t i) { return ui::DecimalToText(start + double(i) * step); };
 
     if (pointRows) {
@@ -332,6 +366,7 @@ void CsvConvertor::ExportFrequencyResponse(k2200::DataBuffer& buffer, bool point
         for (size_t i = 0; i < n; ++i) Cell(value(c, i));
         EndLine();
     }
+    WriteRecordNotes(buffer);
 }
 
 void CsvConvertor::ExportStatic(const k2200::DataBuffer& buffer) {

@@ -10,6 +10,8 @@
 // IsFrequencyResponse (the signal views, in view units after
 // ApplyDisplaySettings), HasArrayRecords (columns along the graphs' AxeNotes:
 // times, lines, orders, octave bands) and HasStaticValues (the stored trend).
+// A record's status and averages done are said as the graph says them
+// (RecordNotes.h); a record of its status alone writes "-" for its values.
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -66,6 +68,9 @@ private:
     // first), else every view in stored units; the first view's abscissa.
     void ExportFrequencyResponse(k2200::DataBuffer& buffer, bool pointRows);
     void ExportAll(k2200::DataBuffer& buffer);
+    // Channel rows: a line for the record's status and one for averages cut
+    // short, each after an empty field, when the record has them.
+    void WriteRecordNotes(const k2200::DataBuffer& buffer);
     void ExportStatic(const k2200::DataBuffer& buffer);
 
     void Cell(const std::string& text) { out_ << text << ';'; }

@@ -16,6 +16,7 @@
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/units/Unit.h"
 #include "core/units/UnitTable.h"
+#include "modules/export/RecordNotes.h"
 #include "modules/export/WavConvertor.h"
 
 namespace {
@@ -165,9 +166,20 @@ bool UffConvertor::ExportRecord(const k2200::DataBuffer& buffer, const std::stri
     if (writer_.Create(path)) {
         writer_.BeginDataset(58);
         writer_.WriteTextRecord(MakeTitle(cell, function));
-        writer_.WriteNoneRecord();
+        // ID line 2: the record's status, so that a record of its status
+        // alone, whose values stay zeros to keep the dataset whole, says why.
+        const std::string status = RecordStatusText(buffer);
+        if (status.empty())
+            writer_.WriteNoneRecord();
+        else
+            writer_.WriteTextRecord(status);
         writer_.WriteDateRecord(header.timeStamp);
-        writer_.WriteNoneRecord();
+        // ID line 4: the averages done of those asked.
+        const std::string averages = RecordAveragesText(buffer);
+        if (averages.empty())
+            writer_.WriteNoneRecord();
+        else
+            writer_.WriteTextRecord("avg:" + averages);
         writer_.WriteNoneRecord();
 
         const k2200::Unit* unit = cell.GetUnit();

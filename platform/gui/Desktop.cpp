@@ -125,6 +125,10 @@ bool Desktop::PreTranslate(Msg& msg)
 
 void Desktop::DispatchQueued(Msg& msg)
 {
+    // Key state follows the messages as they are taken, before any window may
+    // swallow them: a handler sees the shift state that went with its own key,
+    // also when a dialog's key filter took the Shift key itself.
+    TrackKeyState(msg);
     Window* w = FromHandle(msg.hwnd);
     if (!w)
         return;
@@ -136,9 +140,6 @@ void Desktop::DispatchQueued(Msg& msg)
     w = FromHandle(msg.hwnd);
     if (!w)
         return;
-    // Key state follows the messages as they are taken, so a handler sees the shift
-    // state that went with its own key.
-    TrackKeyState(msg);
     if (msg.message == WM_KEYDOWN && !msg.noTranslate) {
         if (const std::uint32_t ch = KeyToChar(static_cast<int>(msg.wParam))) {
             std::lock_guard<std::mutex> lock(queueMutex_);

@@ -89,6 +89,8 @@ class RecordWav : public PlayedChannels {
 public:
     virtual k2200::FileTime GetTimeStamp() const = 0;
     virtual int32_t GetTimeZoneBias() const = 0;
+    // The length of its frames at its rate, in 100-ns ticks; the default knows none.
+    virtual uint64_t GetDuration() const { return 0; }
     // Resets its frame head and positions the reading at the first sample of
     // the data; the default refuses.
     virtual bool Start() { return false; }

@@ -1,6 +1,7 @@
 #include "settings/startup/CommandLine.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "core/log/Logger.h"
@@ -32,44 +33,68 @@ void QR7CCommandLineInfo::ParseParam(const std::string& param, bool isFlag, bool
     } else if (MatchSwitch(param, "screenshot:", value)) {
         screenshot = value;
     } else if (MatchSwitch(param, "keys:", value)) {
-        keys = ParseKeys(value);
+        std::string error;
+        if (!ParseKeys(value, keys, error)) badArgument = "-keys: " + error;
     }
 }
 
 namespace {
 
-// Decimal digits only, at most max; false otherwise.
-bool parse_bounded(const std::string& text, uint32_t max, uint32_t& out) {
-    if (text.empty() || text.size() > 10) return false;
+// Decimal digits only, else false; a value beyond 32 bits is held at UINT32_MAX
+// (every rule's bound lies below it).
+bool parse_digits(const std::string& text, uint32_t& out) {
+    if (text.empty()) return false;
     uint64_t v = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
-        v = v * 10 + static_cast<uint64_t>(c - '0');
+        v = std::min<uint64_t>(v * 10 + static_cast<uint64_t>(c - '0'), UINT32_MAX);
     }
-    if (v > max) return false;
     out = static_cast<uint32_t>(v);
     return true;
 }
 
+// The entry as it was given, control characters shown as "?" so that the
+// terminal shows the line as typed.
+std::string shown_entry(const std::string& entry) {
+    constexpr size_t kShown = 40;
+    std::string out;
+    for (char c : entry.substr(0, kShown)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
+    if (entry.size() > kShown) out += "...";
+    return out;
+}
+
 } // namespace
 
-std::vector<TimedKey> QR7CCommandLineInfo::ParseKeys(const std::string& value) {
+bool QR7CCommandLineInfo::ParseKeys(const std::string& value, std::vector<TimedKey>& out, std::string& error) {
     constexpr size_t kMaxKeys = 64;
     constexpr uint32_t kMaxMs = 3'600'000;
-    std::vector<TimedKey> out;
+    out.clear();
+    error.clear();
     size_t start = 0;
-    while (start <= value.size()) {
+    for (size_t number = 1; start <= value.size(); ++number) {
         const size_t end = std::min(value.find(',', start), value.size());
         const std::string entry = value.substr(start, end - start);
         const size_t colon = entry.find(':');
         uint32_t ms = 0, vk = 0;
-        if (colon == std::string::npos || out.size() == kMaxKeys || !parse_bounded(entry.substr(0, colon), kMaxMs, ms) ||
-            !parse_bounded(entry.substr(colon + 1), 254, vk) || vk == 0)
-            return {};
+        const char* why = nullptr;
+        if (out.size() == kMaxKeys)
+            why = "is one more than the 64 keys a list may hold";
+        else if (colon == std::string::npos || !parse_digits(entry.substr(0, colon), ms) ||
+                 !parse_digits(entry.substr(colon + 1), vk))
+            why = "is not <milliseconds>:<virtual key>";
+        else if (ms > kMaxMs)
+            why = "is later than an hour (3600000 ms)";
+        else if (vk < 1 || vk > 254)
+            why = "has a virtual key outside 1-254";
+        if (why) {
+            error = "entry " + std::to_string(number) + " \"" + shown_entry(entry) + "\" " + why;
+            out.clear();
+            return false;
+        }
         out.push_back({ms, static_cast<int>(vk)});
         start = end + 1;
     }
-    return out;
+    return true;
 }
 
 bool QR7CCommandLineInfo::MatchSwitch(const std::string& argument, const std::string& switchName,

@@ -13,7 +13,7 @@
 //   keys:<ms>:<vk>,... headless: keys pressed that many milliseconds after the
 //                      start (virtual-key numbers), e.g. keys:3000:13,8000:27,
 //                      also answering the start-up's questions; a list with
-//                      any entry out of its rules is dropped whole
+//                      any entry out of its rules is refused (badArgument)
 // Later switches of the same name replace earlier values; an argument without
 // a switch character is ignored.
 #include <cstdint>
@@ -48,8 +48,12 @@ public:
     bool headless = false;
     std::string screenshot;
     std::vector<TimedKey> keys;
+    // Why an argument was refused (its switch, the entry and the rule); empty
+    // when every argument kept its rules. The program says it and ends.
+    std::string badArgument;
 
-    // The keys of a keys: value; empty when any entry breaks the rules
-    // (two unsigned numbers, at most an hour, virtual keys 1-254, 64 entries).
-    static std::vector<TimedKey> ParseKeys(const std::string& value);
+    // The keys of a keys: value: false, with no keys and the reason in error,
+    // when any entry breaks the rules (two unsigned numbers "<ms>:<vk>", at
+    // most an hour, virtual keys 1-254, at most 64 entries).
+    static bool ParseKeys(const std::string& value, std::vector<TimedKey>& out, std::string& error);
 };

@@ -63,14 +63,26 @@ std::vector<apptest::MeasSpec> TimeSpectrumOverall() {
     return {{"time", k2200::DataType::Time}, {"spectrum", k2200::DataType::Spec}, {"overall", k2200::DataType::Wideband}};
 }
 
+// What the rig measures: the generator's tone, or the demo source playing
+// these profile lines; the project's measurements.
+struct ExportSource {
+    std::string demo;
+    std::vector<apptest::MeasSpec> meas = TimeSpectrumOverall();
+};
+
 // The tone on AC 1, a flat project "Pump" with a time signal, a spectrum and
 // an overall value, and the data disc in a folder of its own.
 struct ExportRig {
-    explicit ExportRig(const std::string& globals = {}, const std::string& discFolder = {})
-        : rig(AppRig::GeneratorSettings("tone.json", globals), [] {
-              AppRig::WriteTone("tone.json", kToneHz, kToneAmplitude);
-              EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", TimeSpectrumOverall()), 0);
-          }) {
+    explicit ExportRig(const std::string& globals = {}, const std::string& discFolder = {}, ExportSource source = {})
+        : rig(source.demo.empty() ? AppRig::GeneratorSettings("tone.json", globals)
+                                  : AppRig::DemoSettings("demo.txt", globals),
+              [source] {
+                  if (source.demo.empty())
+                      AppRig::WriteTone("tone.json", kToneHz, kToneAmplitude);
+                  else
+                      AppRig::WriteDemo("demo.txt", source.demo);
+                  EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", source.meas), 0);
+              }) {
         EXPECT_TRUE(rig.Open());
         disc = discFolder.empty() ? rig.dir.File("disc") : discFolder;
         fs::create_directories(disc);
@@ -502,6 +514,147 @@ TEST(AnalyserExportFiles, ToneExportsWithTheirExpectedValues) {
     EXPECT_EQ(FilesIn(t.disc + "/uff/spectrum_all").size(), 2u);
     for (const char* key : {"csv", "uff_spectrum", "uff_time", "wav"})
         EXPECT_TRUE(fs::is_regular_file(t.disc + "/" + expected[key].asString())) << key;
+    std::ofstream(t.disc + "/expected.json") << expected;
+}
+
+// The folder a file test leaves its exports in: below K2200_ANALYSER_EXPORTS_DIR
+// for the script, else the rig's own disc.
+std::string KeptFolder(const std::string& sub) {
+    const char* kept = std::getenv("K2200_ANALYSER_EXPORTS_DIR");
+    return kept ? std::string(kept) + "/" + sub : std::string();
+}
+
+// The file's lines without their CR LF, the UTF-8 mark dropped.
+std::vector<std::string> FileLines(const std::string& path) {
+    std::string text = testsupport::ReadFile(path);
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0) text.erase(0, 3);
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = text.find("\r\n", at);
+        out.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+        at = end == std::string::npos ? text.size() : end + 2;
+    }
+    return out;
+}
+
+// The demo source far beyond the input's range: the engine stores the
+// reading as its overload alone, values cleared. Each export says the
+// overload and gives no value that reads as a still machine; the script
+// reads them with pandas and its dataset-58 reader.
+TEST(AnalyserExportFiles, OverloadedReadingIsExportedAsOverloaded) {
+    ExportRig t({}, KeptFolder("overload"), {"1000 250 200\n"});
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    ASSERT_TRUE(t.Measure(*screen));
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    k2200::DataBuffer& time = *wnd.ShownGraphs()[0]->Buffer();
+    {
+        std::lock_guard<std::recursive_mutex> hold(time.Mutex());
+        ASSERT_TRUE(time.CurrentHeader().IsStatusOnly());
+        ASSERT_TRUE(k2200::has_overload(time.CurrentHeader().status));
+    }
+    const std::string said = texts::Error.Overload + " 1";
+    EXPECT_EQ(wnd.ShownGraphs()[0]->StatusText(), said);
+
+    Json::Value expected;
+    expected["status"] = said;
+    for (int graph : {0, 1}) {
+        const std::string name = graph == 0 ? "time" : "spectrum";
+        ASSERT_TRUE(wnd.SelectGraph(graph));
+        t.Type({name});
+        ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+        t.Type({name + ".uff"});
+        ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+        expected["csv"].append("csv/" + name + ".csv");
+        expected["uff"].append("uff/" + name + ".uff");
+        expected["count"].append(wnd.ShownGraphs()[size_t(graph)]->Buffer()->ValueCount());
+    }
+    // In the program's own terms too: the header says it, no value is a number.
+    const std::vector<std::string> lines = FileLines(t.disc + "/csv/time.csv");
+    ASSERT_GT(lines.size(), 3u);
+    EXPECT_NE(lines[0].find(";status: " + said + ";"), std::string::npos) << lines[0];
+    for (size_t i = 2; i < lines.size(); ++i) {
+        const std::string values = lines[i].substr(lines[i].find(';'));  // the value and the tacho mark
+        EXPECT_EQ(values, ";-;-;") << i;
+    }
+    const std::vector<std::string> uff = FileLines(t.disc + "/uff/time.uff");
+    ASSERT_GT(uff.size(), 4u);
+    EXPECT_EQ(uff[3], said + std::string(80 - said.size(), ' '));
+    // The stored reading in the one-file layout of the history view: a
+    // status line below its values, none of which is a number.
+    SaveRun(*screen);
+    screen = ReopenInHistory(t);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
+    t.Type({"runs"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    const std::vector<std::string> stored = FileLines(t.disc + "/csv/runs.csv");
+    ASSERT_GE(stored.size(), 5u);
+    // Its first line: the time stamp, the view's name, then its values.
+    std::vector<std::string> fields;
+    for (size_t at = 0, end; (end = stored[2].find(';', at)) != std::string::npos; at = end + 1)
+        fields.push_back(stored[2].substr(at, end - at));
+    ASSERT_GT(fields.size(), 3u);
+    EXPECT_EQ(std::count(fields.begin() + 2, fields.end(), "-"), std::ptrdiff_t(fields.size() - 2)) << stored[2];
+    EXPECT_NE(std::find(stored.begin(), stored.end(), ";status;" + said + ";"), stored.end());
+    std::ofstream(t.disc + "/expected.json") << expected;
+}
+
+// START, then STOP after a few of the spectrum's 50 averages: the exports say
+// how many were done, the graph's "3/50", in the CSV header, the stored
+// readings' one-file layout (from the history view) and the UFF ID line 4;
+// the script reads them.
+TEST(AnalyserExportFiles, AverageStoppedBeforeItsCountSaysHowManyWereDone) {
+    constexpr uint32_t kAsked = 50;
+    ExportRig t({}, KeptFolder("averages"),
+                {{}, {{"time", k2200::DataType::Time}, {"spectrum", k2200::DataType::Spec, false, 0, false, 0, kAsked}}});
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[1]->Buffer();
+    auto done = [&] {
+        std::lock_guard<std::recursive_mutex> hold(spectrum.Mutex());
+        return spectrum.CurrentHeader().avgCount;
+    };
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return done() >= 3; }));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    const uint32_t count = done();
+    ASSERT_LT(count, kAsked);
+    const std::string averages = std::to_string(count) + "/" + std::to_string(kAsked);
+    SaveRun(*screen);
+
+    ASSERT_TRUE(wnd.SelectGraph(1));
+    t.Type({"spectrum"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    t.Type({"spectrum.uff"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    screen = ReopenInHistory(t);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
+    t.Type({"runs"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    const std::string all = "csv/runs.csv";
+
+    const std::vector<std::string> lines = FileLines(t.disc + "/csv/spectrum.csv");
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines[0].find(";avg:" + averages + ";"), std::string::npos) << lines[0];
+    const std::vector<std::string> allLines = FileLines(t.disc + "/" + all);
+    EXPECT_NE(std::find(allLines.begin(), allLines.end(), ";avg;" + averages + ";"), allLines.end());
+    const std::vector<std::string> uff = FileLines(t.disc + "/uff/spectrum.uff");
+    ASSERT_GT(uff.size(), 6u);
+    const std::string idLine4 = "avg:" + averages;
+    EXPECT_EQ(uff[5], idLine4 + std::string(80 - idLine4.size(), ' '));
+
+    Json::Value expected;
+    expected["averages"] = averages;
+    expected["csv"] = "csv/spectrum.csv";
+    expected["csv_all"] = all;
+    expected["uff"] = "uff/spectrum.uff";
     std::ofstream(t.disc + "/expected.json") << expected;
 }
 

@@ -33,6 +33,8 @@ struct MeasSpec {
     bool linked = false;
     // The check flags the route shows (1 measured, 2 marked).
     uint32_t status = 0;
+    // The readings averaged into one; 0 keeps the default.
+    uint32_t averages = 0;
 };
 
 // The link id of an item from the maker's PC database.
@@ -48,6 +50,7 @@ inline int AddMeasurementItem(k2200::ProjectAnalyser& p, uint32_t parentId, cons
     cell.SetUnit(&k2200::kG);
     if (m.manual) cell.subtype = k2200::QR7_Subtype::ManualEntry;
     if (m.channel != 0) cell.SetChannel1(&m.channel);
+    if (m.averages != 0) cell.SetAvgNum(&m.averages);
     if (m.linked) item.auxId = kLinkId;
     k2200::k2200_item* added = nullptr;
     const int code = p.Insert(&added, parentId, k2200::ProjectAnalyser::kNoId, item, true);

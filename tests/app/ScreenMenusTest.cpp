@@ -230,13 +230,13 @@ TEST_F(ScreenMenus, ShortcutsRunTheirItemOrAskForOne) {
     EXPECT_EQ(edited, (std::vector<int>{2})) << "an unassigned key edits that key only";
     EXPECT_EQ(table[2], 24);
     EXPECT_NE(Cfg().find("[SHORTCUTS]"), std::string::npos);
-    // The key captions: "." for an unassigned key, else the item's word.
+    // The key captions: none for an unassigned key, else the item's word.
     table[1] = 0;
-    EXPECT_EQ(screen->GetShortcutCaption(1), ".");
+    EXPECT_EQ(screen->GetShortcutCaption(1), "");
     EXPECT_FALSE(screen->IsShortcutAvailable(1));
     EXPECT_EQ(screen->GetShortcutCaption(0), ui::GlobalMenuItemToText(24));
     EXPECT_TRUE(screen->IsShortcutAvailable(0));
-    EXPECT_EQ(screen->GetShortcutCaption(20), ".");
+    EXPECT_EQ(screen->GetShortcutCaption(20), "");
     screen->RunShortcut(9); // beyond the table
     screen->RunShortcut(100);
     EXPECT_EQ(abouts, 1);

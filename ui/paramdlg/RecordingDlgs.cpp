@@ -88,7 +88,10 @@ void RecPropertiesDlg::BuildItems() {
 }
 
 RecordingProperties RecordingPropertiesOf(const k2200::ProjectRecorder& record) {
-    const k2200::SignalSourceSetup& setup = record.GetHeader().setup;
+    return RecordingPropertiesOf(record.GetHeader().setup);
+}
+
+RecordingProperties RecordingPropertiesOf(const k2200::SignalSourceSetup& setup) {
     RecordingProperties p;
     p.fs = setup.settings.fs;
     p.start = setup.startTime;

@@ -13,6 +13,7 @@
 
 namespace k2200 {
 class ProjectRecorder;
+struct SignalSourceSetup;
 }
 
 // What the properties dialog shows of a recording.
@@ -63,8 +64,10 @@ private:
 // else "auto".
 std::string WavRangeText(int32_t type, double volts);
 
-// What the properties dialog shows of a stored recording.
+// What the properties dialog shows of a stored recording, or of the settings
+// block a played file describes itself with (a WAV file).
 RecordingProperties RecordingPropertiesOf(const k2200::ProjectRecorder& record);
+RecordingProperties RecordingPropertiesOf(const k2200::SignalSourceSetup& setup);
 // The recorder's properties of a recording (the status line names it).
 void ShowRecordingProperties(const std::string& name, const RecordingProperties* properties,
                              int64_t lengthSeconds, bool lostTriggers);

@@ -1,8 +1,9 @@
 // Digits typed on a keyboard reach the calculators of the started program
 // (the default look, where the MENU item Calculator is offered; here on the
 // first shortcut key, F2): the standard and the scientific pads take the
-// top-row digits and the point as their own keys, a value row of the belt
-// calculator takes them in its editor, opened by a click on the row.
+// characters the keys type, with Shift as the keyboard gives them (Shift+8
+// "*"), as their own keys; a value row of the belt calculator takes them in
+// its editor, opened by a click on the row.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -20,7 +21,9 @@ namespace calculatorkeys {
 
 using programtest::StepDriver;
 
-constexpr int kF2 = 0x71, kPeriod = 0xBE;
+constexpr int kF2 = 0x71, kPeriod = 0xBE, kComma = 0xBC, kMinus = 0xBD, kEquals = 0xBB, kSlash = 0xBF;
+// A key pressed while Shift is held.
+constexpr int kShift = 0x1000;
 
 // Opens the calculator by its menu id, types the keys and reads what the
 // calculator shows: the pad's main line, or the belt's driving-speed row.
@@ -58,7 +61,15 @@ std::string typed(int calculator, const std::vector<int>& keys) {
             }));
             steps.push_back(d.Until([&d] { return d.Modal<CTextEditDlg>() != nullptr; }, "no editor"));
         }
-        for (int vk : keys) steps.push_back(d.Key(vk));
+        for (int vk : keys) {
+            if (!(vk & kShift)) {
+                steps.push_back(d.Key(vk));
+                continue;
+            }
+            steps.push_back(d.Do([&d] { d.desktop.InjectKey(plat::VK_SHIFT, true); }));
+            steps.push_back(d.Key(vk & ~kShift));
+            steps.push_back(d.Do([&d] { d.desktop.InjectKey(plat::VK_SHIFT, false); }));
+        }
         if (calculator == kBeltFrequencyCalculator) {
             steps.push_back(d.Key(plat::VK_RETURN));
             steps.push_back(d.Until([&d] { return d.Modal<CTextEditDlg>() == nullptr; }, "editor stays"));
@@ -89,6 +100,12 @@ TEST(CalculatorKeysProgram, TypedDigitsReachEachCalculator) {
     const Case cases[] = {
         {kStandardCalculator, {'1', '2', kPeriod, '5'}, "12.5"},
         {kScientificCalculator, {'3', '0', '7'}, "307"},
+        // 7*6-8/2+1,5= with the keyboard's own characters.
+        {kStandardCalculator,
+         {'7', kShift | '8', '6', kMinus, '8', kSlash, '2', kShift | kEquals, '1', kComma, '5', kEquals},
+         "39.5"},
+        // (2^3)=
+        {kScientificCalculator, {kShift | '9', '2', kShift | '6', '3', kShift | '0', kEquals}, "8"},
         {kBeltFrequencyCalculator, {'1', '4', '5', '0'}, "1450"},
     };
     for (const Case& c : cases) {

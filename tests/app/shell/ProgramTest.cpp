@@ -199,6 +199,39 @@ TEST_F(ProgramTest, DefaultHomeScreenLooksFinished) {
     // The right column holds the navigation keys.
     EXPECT_TRUE(Has(b, {1133, 185, 1220, 400}, kButtonFace));
     EXPECT_TRUE(near_white({1133, 185, 1220, 400}));
+    // The seven unassigned shortcut keys (the left column below "Exit", the
+    // first and third of the bottom row) show their face and nothing on it;
+    // "Exit" has its caption there.
+    const plat::Rect emptyKeys[] = {{11, 221, 79, 289}, {11, 354, 79, 422}, {11, 487, 79, 555}, {11, 620, 79, 688},
+                                    {11, 753, 79, 821}, {255, 812, 323, 856}, {637, 812, 705, 856}};
+    for (const plat::Rect& r : emptyKeys) {
+        EXPECT_EQ(b.GetPixel(r.left, r.top), kButtonFace) << r.left << "," << r.top;
+        EXPECT_FALSE(HasOtherThan(b, r, kButtonFace)) << r.left << "," << r.top;
+    }
+    EXPECT_TRUE(HasOtherThan(b, {11, 93, 79, 161}, kButtonFace));
+}
+
+// A key list out of its rules ends the start with 2 before anything is made,
+// its refused entry and the rule on the standard error.
+TEST_F(ProgramTest, BadKeyListIsRefusedNamingItsEntry) {
+    std::string many;
+    for (int i = 0; i < 65; ++i) many += (i ? "," : "") + std::to_string(1000 + i) + ":13";
+    struct Case {
+        std::string keys, said;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"3000:13,9000:Esc", "-keys: entry 2 \"9000:Esc\" is not <milliseconds>:<virtual key>\n"},
+             {"3000:300", "-keys: entry 1 \"3000:300\" has a virtual key outside 1-254\n"},
+             {"4000000:13", "-keys: entry 1 \"4000000:13\" is later than an hour (3600000 ms)\n"},
+             {many, "-keys: entry 65 \"1064:13\" is one more than the 64 keys a list may hold\n"},
+         }) {
+        SCOPED_TRACE(c.keys);
+        const std::string errors = dir.File("stderr.txt");
+        EXPECT_EQ(RunWithStderr(Args({"-keys:" + c.keys, "-screenshot:" + dir.File("s.png")}), errors), 2);
+        EXPECT_EQ(ReadFile(errors), c.said);
+        EXPECT_FALSE(fs::exists(Work()));
+        EXPECT_FALSE(fs::exists(dir.File("s.png")));
+    }
 }
 
 TEST_F(ProgramTest, FirstStartInstallsTheDefaultConfiguration) {
@@ -479,6 +512,10 @@ TEST_F(ProgramKeysTest, TabAndF10OnTheHomeScreenInEachLook) {
     // the last, on the second page.
     EXPECT_GT(Differing(home2, f10, largeIcons), 10000);
     EXPECT_GT(Differing(home2, left2, largeIcons), 10000);
+    // The second key of the left column, unassigned and without a caption,
+    // asks for its item as well.
+    const plat::Bitmap f3 = After(LookSettings(2), {kF3}, "f3");
+    EXPECT_GT(Differing(home2, f3, largeIcons), 10000);
 }
 
 // Leaving a module of the second page (ZEV, its second tile; F9 closes it)

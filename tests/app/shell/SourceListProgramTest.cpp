@@ -1,17 +1,20 @@
 // The signal-source list of the started program, in the classic look: opened
 // from the settings menu (F8) on the home screen, walked by the arrows; Enter
 // makes the current recording the source, checked recordings a playlist,
-// Right shows a recording's properties, and Escape leaves the list. The
+// Right shows a recording's or a WAV file's properties, and Escape leaves the list. The
 // settings menu then names the source.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "app/screens/Screen.h"
 #include "app/screens/ScreenSources.h"
+#include "core/texts/MeasDlgSection.h"
+#include "core/texts/RecordDlgSection.h"
 #include "core/texts/SignalSourceSection.h"
 #include "engine/sequence/SourceSequence.h"
 #include "settings/instrument/Instrument.h"
@@ -20,6 +23,7 @@
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/engine/recordings/TestRecording.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/WavBytes.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
 #include "ui/paramdlg/RecordingDlgs.h"
@@ -41,9 +45,14 @@ struct Outcome {
     std::string log;
     // The name that the settings keep for slot 0 after the program's end.
     std::string savedName;
-    // The properties of the recording the keys ended on, shown over the list.
+    // The properties of the recording the keys ended on, shown over the list:
+    // each row's label and value.
     bool propertiesShown = false;
+    std::map<std::string, std::string> properties;
 };
+
+// The WAV folder's file: two channels of 8192 Hz for three seconds.
+constexpr uint32_t kWavRate = 8192, kWavSeconds = 3;
 
 std::string read_logs(const std::string& folder) {
     std::string all;
@@ -67,6 +76,11 @@ Outcome walk(const std::string& target, const std::vector<std::string>& marks, i
     WriteProfileInt("globals", "facelift", 0, cfg);
     fs::create_directories(AppPaths::RecorderDir());
     for (const char* name : {"bearing", "pump"}) enginetest::make_recording(AppPaths::RecorderDir(), name, 4);
+    fs::create_directories(AppPaths::WavDir());
+    testsupport::WavSpec spec = testsupport::wav_plain(1, 2, 16);
+    spec.rate = kWavRate;
+    testsupport::WriteFile(AppPaths::WavDir() + "/tone.wav",
+                           testsupport::WavBytes(spec, std::vector<double>(2 * kWavRate * kWavSeconds, 0.25)));
     screens::Playlist().reset();
 
     Outcome out;
@@ -98,8 +112,12 @@ Outcome walk(const std::string& target, const std::vector<std::string>& marks, i
                 }, "the entry is not in the list"),
             d.Key(closingKey),
             d.Do([&d, &out, list] {
-                out.propertiesShown = d.Modal<RecPropertiesDlg>() != nullptr;
-                if (out.propertiesShown) d.Key(plat::VK_ESCAPE)();
+                const RecPropertiesDlg* shown = d.Modal<RecPropertiesDlg>();
+                out.propertiesShown = shown != nullptr;
+                if (!shown) return;
+                for (unsigned i = 0; i < shown->GetCount(); ++i)
+                    out.properties[shown->GetRow(i)->label] = shown->GetRow(i)->value;
+                d.Key(plat::VK_ESCAPE)();
             }),
             d.Do([&out, list] {
                 out.source = Instrument::Global().GetSourceName();
@@ -156,6 +174,19 @@ TEST(SourceListProgram, RightShowsTheRecordingsProperties) {
     EXPECT_TRUE(o.propertiesShown);
     EXPECT_TRUE(o.listOpenAfter);
     EXPECT_NE(o.source, "pump");
+}
+
+// Right on a WAV file shows what the file says of itself: its rate, its
+// length and its channels.
+TEST(SourceListProgram, RightShowsTheWavFilesProperties) {
+    const Outcome o = walk("tone.wav", {}, plat::VK_RIGHT);
+    ASSERT_TRUE(o.propertiesShown);
+    EXPECT_TRUE(o.listOpenAfter);
+    EXPECT_NE(o.source, "tone.wav");
+    EXPECT_EQ(o.properties.at(k2200::texts::MeasDlg.SamplingFreq + " [Hz]"), std::to_string(kWavRate));
+    EXPECT_EQ(o.properties.at(k2200::texts::RecordDlg.Length), "00:00:03");
+    for (const char* ac : {"AC1", "AC2"}) EXPECT_EQ(o.properties.at(ac).rfind("on/", 0), 0u) << ac;
+    for (const char* off : {"AC3", "AC4", "DC1"}) EXPECT_EQ(o.properties.at(off), "off") << off;
 }
 
 TEST(SourceListProgram, CheckedRecordingsBecomeAPlaylist) {

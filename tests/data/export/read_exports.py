@@ -46,7 +46,7 @@ def read_dataset58(path):
     lines = raw.decode("ascii").split("\r\n")[:-1]
     assert all(len(l) <= 80 for l in lines), "80 columns at most"
     assert lines[0] == "    -1" and lines[1] == "    58" and lines[-1] == "    -1"
-    d = {"title": lines[2].rstrip()}
+    d = {"title": lines[2].rstrip(), "id": [l.rstrip() for l in lines[2:7]]}
     date = lines[4]
     assert len(date) == 18 and date[2] == "-" and date[6] == "-" and date[9] == " "
     d["date"] = [int(date[0:2]), MONTHS.index(date[3:6]) + 1, int(date[7:9]),

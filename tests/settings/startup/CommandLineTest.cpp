@@ -76,7 +76,10 @@ TEST(CommandLine, LoggedValues) {
 }
 
 TEST(CommandLine, KeyListsWithinTheirRulesOnly) {
-    const auto keys = QR7CCommandLineInfo::ParseKeys("3000:13,8000:27");
+    std::vector<TimedKey> keys;
+    std::string error;
+    ASSERT_TRUE(QR7CCommandLineInfo::ParseKeys("3000:13,8000:27", keys, error));
+    EXPECT_EQ(error, "");
     ASSERT_EQ(keys.size(), 2u);
     EXPECT_EQ(keys[0].atMs, 3000u);
     EXPECT_EQ(keys[0].vk, 13);
@@ -84,6 +87,32 @@ TEST(CommandLine, KeyListsWithinTheirRulesOnly) {
     EXPECT_EQ(keys[1].vk, 27);
     std::string many;
     for (int i = 0; i < 65; ++i) many += (i ? "," : "") + std::string("1:13");
-    for (const std::string& bad : std::vector<std::string>{"", "13", "1:0", "1:255", "-1:13", "1:13,", "3600001:13", "1:1x", many})
-        EXPECT_TRUE(QR7CCommandLineInfo::ParseKeys(bad).empty()) << bad;
+    struct Case {
+        std::string list, error;
+    };
+    for (const Case& c : std::vector<Case>{
+             {"", "entry 1 \"\" is not <milliseconds>:<virtual key>"},
+             {"13", "entry 1 \"13\" is not <milliseconds>:<virtual key>"},
+             {"1:0", "entry 1 \"1:0\" has a virtual key outside 1-254"},
+             {"1:13,2:255", "entry 2 \"2:255\" has a virtual key outside 1-254"},
+             {"-1:13", "entry 1 \"-1:13\" is not <milliseconds>:<virtual key>"},
+             {"1:13,", "entry 2 \"\" is not <milliseconds>:<virtual key>"},
+             {"3600001:13", "entry 1 \"3600001:13\" is later than an hour (3600000 ms)"},
+             {"99999999999999:13", "entry 1 \"99999999999999:13\" is later than an hour (3600000 ms)"},
+             {"1:1x", "entry 1 \"1:1x\" is not <milliseconds>:<virtual key>"},
+             {"1:\x1b[2J", "entry 1 \"1:?[2J\" is not <milliseconds>:<virtual key>"},
+             {many, "entry 65 \"1:13\" is one more than the 64 keys a list may hold"},
+         }) {
+        keys = {{1, 1}};
+        EXPECT_FALSE(QR7CCommandLineInfo::ParseKeys(c.list, keys, error)) << c.list;
+        EXPECT_TRUE(keys.empty()) << c.list;
+        EXPECT_EQ(error, c.error);
+    }
+    // Through the arguments: the refusal names its switch; a later good list
+    // keeps the first refusal.
+    const char* args[] = {"tandril", "-headless", "-keys:1000:13,x", "-keys:1000:13"};
+    QR7CCommandLineInfo info;
+    info.ParseArgs(4, args);
+    EXPECT_EQ(info.badArgument, "-keys: entry 2 \"x\" is not <milliseconds>:<virtual key>");
+    EXPECT_EQ(info.keys.size(), 1u);
 }

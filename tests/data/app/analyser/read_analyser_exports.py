@@ -13,6 +13,12 @@ UFF dataset 58 (the fixed-column reader of tests/data/export/read_exports.py,
 written from the published layout, no pyuff): one reading per file, the
 spectrum and the time signal with their counts, abscissa steps and values;
 all readings as a folder of one file per stored reading, oldest first.
+An overloaded reading (folder "overload"): the CSV header's status is the
+screen's text and pandas reads no value as a number (a 0 would read as a still
+machine); the UFF files stay whole datasets whose ID line 2 says the status.
+Averages stopped early (folder "averages"): the CSV header's "avg", the
+one-file layout's "avg" line and the UFF ID line 4 give the averages done of
+those asked.
 WAV (scipy.io.wavfile, soundfile as the second opinion; both must read past
 the channel-information chunk): two channels at the rate of the time signal,
 the first the time signal divided by the full scale within the sample
@@ -45,19 +51,28 @@ def close(name, got, want, rel, absolute, failures):
         failures.append("%s: %d values differ, first at %d: %r, expected %r" % (name, int(bad.sum()), k, got[k], want[k]))
 
 
-def check_csv(path, expected, failures):
+def csv_header(path, failures):
     raw = open(path, "rb").read()
     if not raw.startswith(b"\xef\xbb\xbf"):
         failures.append("csv: no UTF-8 mark")
     first = raw[3:].decode("utf-8").split("\r\n")[0]
-    header = dict(f.split(":", 1) for f in first.split(";")[:-1])
+    return dict(f.split(":", 1) for f in first.split(";")[:-1])
+
+
+def csv_table(path):
+    # "-" is the export's text for no value.
+    table = pd.read_csv(path, sep=";", skiprows=1, encoding="utf-8-sig", index_col=False, na_values=["-"])
+    return table.loc[:, [c for c in table.columns if not str(c).startswith("Unnamed")]]
+
+
+def check_csv(path, expected, failures):
+    header = csv_header(path, failures)
     if header.get("note", "").strip() != expected["note"]:
         failures.append("csv: note %r, expected %r" % (header.get("note"), expected["note"]))
     spectrum = expected["spectrum"]
     if int(header.get("n", -1)) != len(spectrum):
         failures.append("csv: n %r, expected %d" % (header.get("n"), len(spectrum)))
-    table = pd.read_csv(path, sep=";", skiprows=1, encoding="utf-8-sig", index_col=False)
-    table = table.loc[:, [c for c in table.columns if not str(c).startswith("Unnamed")]]
+    table = csv_table(path)
     columns = list(table.columns)
     if len(columns) < 2 or not columns[0].startswith("f[") or not columns[1].startswith("A["):
         failures.append("csv: columns %r" % columns)
@@ -126,10 +141,57 @@ def check_wav(path, expected, dt, failures):
         failures.append("wav: tacho channel not finite")
 
 
+def check_overload(folder, failures):
+    expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
+    status = expected["status"]
+    for name, count in zip(expected["csv"], expected["count"]):
+        path = os.path.join(folder, name)
+        header = csv_header(path, failures)
+        if header.get("status", "").strip() != status:
+            failures.append("%s: status %r, expected %r" % (name, header.get("status"), status))
+        table = csv_table(path)
+        values = table.iloc[:, 1:].to_numpy(dtype=float)
+        if len(table) != count:
+            failures.append("%s: %d rows, expected %d" % (name, len(table), count))
+        if np.isfinite(values).any():
+            failures.append("%s: %d values read as numbers, first %r" % (
+                name, int(np.isfinite(values).sum()), values[np.isfinite(values)][0]))
+    for name, count in zip(expected["uff"], expected["count"]):
+        try:
+            d = read_dataset58(os.path.join(folder, name))
+        except (AssertionError, ValueError, IndexError) as e:
+            failures.append("%s: not dataset 58 (%r)" % (name, e))
+            continue
+        if d["id"][1] != status:
+            failures.append("%s: ID line 2 %r, expected %r" % (name, d["id"][1], status))
+        if d["record7"][1] != count:
+            failures.append("%s: %d values, expected %d" % (name, d["record7"][1], count))
+
+
+def check_averages(folder, failures):
+    expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
+    averages = expected["averages"]
+    header = csv_header(os.path.join(folder, expected["csv"]), failures)
+    if header.get("avg") != averages:
+        failures.append("averages csv: avg %r, expected %r" % (header.get("avg"), averages))
+    lines = open(os.path.join(folder, expected["csv_all"]), encoding="utf-8-sig").read().splitlines()
+    said = [l.split(";")[2] for l in lines if l.split(";")[1:2] == ["avg"]]
+    if said != [averages]:
+        failures.append("averages csv all: avg lines %r, expected [%r]" % (said, averages))
+    d = read_dataset58(os.path.join(folder, expected["uff"]))
+    if d["id"][3] != "avg:" + averages:
+        failures.append("averages uff: ID line 4 %r, expected %r" % (d["id"][3], "avg:" + averages))
+
+
 def main():
     folder = sys.argv[1]
-    expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
     failures = []
+    for sub, check in (("overload", check_overload), ("averages", check_averages)):
+        if not os.path.isfile(os.path.join(folder, sub, "expected.json")):
+            failures.append("%s: no exports" % sub)
+        else:
+            check(os.path.join(folder, sub), failures)
+    expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
     check_csv(os.path.join(folder, expected["csv"]), expected, failures)
     check_uff("uff spectrum", os.path.join(folder, expected["uff_spectrum"]), expected["spectrum"],
               expected["line_spacing"], failures)
@@ -145,7 +207,7 @@ def main():
     if failures:
         print("\n".join(failures))
         return 1
-    print("read: csv, uff spectrum, uff time, wav, %d stored readings" % len(names))
+    print("read: csv, uff spectrum, uff time, wav, %d stored readings; overload; averages done" % len(names))
     return 0
 
 
