@@ -243,6 +243,7 @@ bool RunningSpeedEntry::Evaluate(bool isSpeed) {
         r.count = r.values ? static_cast<int32_t>(std::min<uint32_t>(b->ValueCount(), INT32_MAX)) : 0;
         r.lineSpacing = b->GetLineSpacing();
         r.window = p.GetWindowKind();
+        r.buffer = b;
     }
     k2200::ValueWithUnit& value = isSpeed ? speed_ : lineFrequency_;
     bool& measured = isSpeed ? speedMeasured_ : lineFrequencyMeasured_;
@@ -357,17 +358,12 @@ bool RunningSpeedEntry::EnterValue(bool isSpeed, bool linear, k2200::ValueWithUn
 }
 
 bool RunningSpeedEntry::SelectCandidate(bool isSpeed, bool linear, k2200::ValueWithUnit& value, bool& measured,
-                                        const std::vector<double>& candidates) {
+                                        const std::vector<double>& candidates, const k2200::DataBuffer* spectrum) {
     const std::string title = isSpeed ? k2200::format("%s [%s]", SpeedDetection.SpeedEntryRequired.c_str(),
                                                       ui::GetSpeedUnitName().c_str())
                                       : k2200::format("%s [%s]", SpeedDetection.LineFreqEntryRequired.c_str(),
                                                       ui::GetFrequencyUnitName().c_str());
-    std::vector<std::string> items;
-    for (double hz : candidates)
-        items.push_back(isSpeed ? ui::SpeedToText(hz, InstrumentGlobals::Global().precisionGraph, false)
-                                : ui::FrequencyToText(hz, 3, false));
-    items.push_back(Common.ManualEntry);
-    const auto chosen = smart::Dialogs().Select(title, items, 0);
+    const auto chosen = smart::Dialogs().SelectSpeed(title, candidates, isSpeed, spectrum);
     if (!chosen) return false;
     measured = false;
     if (*chosen >= 0 && static_cast<size_t>(*chosen) < candidates.size()) {
@@ -392,7 +388,7 @@ bool RunningSpeedEntry::Evaluate(bool isSpeed, bool linear, const DetectionRecor
         if (!record.isSpectrum) return false;
         const std::vector<double> candidates = SpeedCandidates(
             record.values, record.count, record.lineSpacing, InstrumentGlobals::Global().peakSchema, record.window);
-        return SelectCandidate(isSpeed, linear, value, measured, candidates);
+        return SelectCandidate(isSpeed, linear, value, measured, candidates, record.buffer);
     }
     if (unusable) {
         smart::Dialogs().ShowError(SpeedDetection.SpeedCouldNotBeMeasured, "");

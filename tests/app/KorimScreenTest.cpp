@@ -19,6 +19,7 @@
 #include "engine/status/EngineTexts.h"
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/GraphKorim.h"
+#include "graphs/kinds/SpeedFftMaker.h"
 #include "graphs/kinds/GraphStaticOrda.h"
 #include "graphs/panels/GraphDisplay.h"
 #include "graphs/plot/GraphStyle.h"
@@ -26,6 +27,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "ui/dialogs/NotifyWnd.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
@@ -152,40 +154,77 @@ TEST(KorimScreen, ChangedSettingsAreStoredAndRebuildTheWindowUnchangedKeepIt) {
     ModuleSettings::Global().korim = saved;
 }
 
-// The speed measured before the run is offered in a choice box; the notice
-// of the detection is gone by then, so nothing of it shows around the box.
+// The speed measured before the run is offered in a choice box beside the
+// detection's spectrum, whose strongest line is the first candidate; the
+// notice of the detection is gone by then.
 class SpeedChoiceProbe : public apptest::ModalWatcher<DlgSelect> {
 public:
     explicit SpeedChoiceProbe(AppRig& rig) : rig_(rig) {}
     int seen = 0;
-    int whiteAbove = -1;
-    plat::Rect box{};
+    bool noticeShown = true;
+    plat::Rect box{}, spectrumRect{};
+    std::string firstCandidate;
+    bool spectrumHasData = false;
+    double spectrumPeakHz = 0;
+    int spectrumInk = 0;
 
 protected:
     void OnModal(DlgSelect& dialog) override {
         if (seen++ > 0) return;
         box = dialog.GetWindowRect();
         rig_.Snapshot("korim_speed_choice.png");
-        whiteAbove = rig_.Ink({box.left, box.top - 10, box.right, box.top}, plat::RGB(255, 255, 255),
-                              GuiResources::Global().colBackground);
+        noticeShown = visible_notice(*rig_.dialog);
+        const std::vector<std::string> texts = dialog.List().GetAllTexts();
+        if (!texts.empty()) firstCandidate = texts.front();
+        for (plat::Window* child : dialog.Children())
+            if (auto* graph = dynamic_cast<k2200::CGraphSpectrum*>(child)) {
+                spectrumRect = graph->ClientToScreen(graph->GetClientRect());
+                spectrumInk = rig_.NotBackground({spectrumRect.left + 3, spectrumRect.top + 3, spectrumRect.right - 3,
+                                                  spectrumRect.bottom - 3},
+                                                 GuiResources::Global().colBackground);
+                auto* lines = dynamic_cast<k2200::DataBufferSpec*>(graph->Buffer());
+                if (!lines) continue;
+                std::lock_guard<std::recursive_mutex> hold(lines->Mutex());
+                spectrumHasData = lines->hasData && lines->ValueCount() > 0;
+                if (!spectrumHasData) continue;
+                const double* v = lines->Spectrum();
+                const auto peak = std::max_element(v, v + lines->ValueCount()) - v;
+                spectrumPeakHz = double(peak) * lines->GetLineSpacing() + lines->CurrentHeader().spectrumValue;
+            }
         dialog.EndModalLoop(MyDialog::kConfirmed);
     }
 
 private:
+    static bool visible_notice(plat::Window& w) {
+        if (dynamic_cast<CNotifyWnd*>(&w) && w.IsWindowVisible()) return true;
+        for (plat::Window* child : w.Children())
+            if (visible_notice(*child)) return true;
+        return false;
+    }
     AppRig& rig_;
 };
 
-TEST(KorimScreen, SpeedChoiceBoxStandsAloneOverTheWindow) {
+TEST(KorimScreen, SpeedChoiceBesideTheDetectionSpectrum) {
     KorimRig k;
     ModuleServices().speedDetector = [] { return std::make_unique<SpeedDetectorEntry>(); };
+    // The program's spectrum beside the choice, as its start installs it.
+    k2200::InstallSpeedSpectrumMaker();
     ScreenModulKorim* screen = k.Open();
     ASSERT_NE(screen, nullptr);
     SpeedChoiceProbe probe(k.rig);
     probe.Start();
     k.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(k.rig.WaitUntil([&] { return probe.seen > 0; }));
+    speed_spectrum_maker().Set(nullptr);
     ASSERT_GT(probe.box.top, 10);
-    EXPECT_EQ(probe.whiteAbove, 0) << "a bar above the box at " << probe.box.left << "," << probe.box.top;
+    EXPECT_FALSE(probe.noticeShown) << "the detection's notice behind the box";
+    // The detection's reading beside the list, its strongest line first in the list.
+    ASSERT_TRUE(probe.spectrumHasData) << "no spectrum beside the choice";
+    EXPECT_GT(probe.spectrumRect.left, probe.box.left + 50) << "beside the list";
+    EXPECT_GT(probe.spectrumInk, 50) << "the spectrum's curve";
+    EXPECT_NEAR(probe.spectrumPeakHz, kRunningHz, 1.0);
+    ASSERT_FALSE(probe.firstCandidate.empty());
+    EXPECT_NEAR(std::stod(probe.firstCandidate), probe.spectrumPeakHz, 1.0) << probe.firstCandidate;
     // The first choice, the strongest line, is the running speed the run takes.
     EXPECT_TRUE(k.rig.WaitUntil([&] { return screen->Data().speed > 0; }));
     EXPECT_NEAR(screen->Data().speed, kRunningHz, 1.0);
