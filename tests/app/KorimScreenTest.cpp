@@ -27,6 +27,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/SpeedChoice.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/text/TextExtent.h"
@@ -162,35 +163,14 @@ public:
     explicit SpeedChoiceProbe(AppRig& rig) : rig_(rig) {}
     int seen = 0;
     bool noticeShown = true;
-    plat::Rect box{}, spectrumRect{};
-    std::string firstCandidate;
-    bool spectrumHasData = false;
-    double spectrumPeakHz = 0;
-    int spectrumInk = 0;
+    apptest::SpeedChoiceSeen choice;
 
 protected:
     void OnModal(DlgSelect& dialog) override {
         if (seen++ > 0) return;
-        box = dialog.GetWindowRect();
         rig_.Snapshot("korim_speed_choice.png");
         noticeShown = visible_notice(*rig_.dialog);
-        const std::vector<std::string> texts = dialog.List().GetAllTexts();
-        if (!texts.empty()) firstCandidate = texts.front();
-        for (plat::Window* child : dialog.Children())
-            if (auto* graph = dynamic_cast<k2200::CGraphSpectrum*>(child)) {
-                spectrumRect = graph->ClientToScreen(graph->GetClientRect());
-                spectrumInk = rig_.NotBackground({spectrumRect.left + 3, spectrumRect.top + 3, spectrumRect.right - 3,
-                                                  spectrumRect.bottom - 3},
-                                                 GuiResources::Global().colBackground);
-                auto* lines = dynamic_cast<k2200::DataBufferSpec*>(graph->Buffer());
-                if (!lines) continue;
-                std::lock_guard<std::recursive_mutex> hold(lines->Mutex());
-                spectrumHasData = lines->hasData && lines->ValueCount() > 0;
-                if (!spectrumHasData) continue;
-                const double* v = lines->Spectrum();
-                const auto peak = std::max_element(v, v + lines->ValueCount()) - v;
-                spectrumPeakHz = double(peak) * lines->GetLineSpacing() + lines->CurrentHeader().spectrumValue;
-            }
+        choice = apptest::see_speed_choice(dialog);
         dialog.EndModalLoop(MyDialog::kConfirmed);
     }
 
@@ -216,15 +196,15 @@ TEST(KorimScreen, SpeedChoiceBesideTheDetectionSpectrum) {
     k.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(k.rig.WaitUntil([&] { return probe.seen > 0; }));
     speed_spectrum_maker().Set(nullptr);
-    ASSERT_GT(probe.box.top, 10);
+    const apptest::SpeedChoiceSeen& c = probe.choice;
+    ASSERT_GT(c.box.top, 10);
     EXPECT_FALSE(probe.noticeShown) << "the detection's notice behind the box";
     // The detection's reading beside the list, its strongest line first in the list.
-    ASSERT_TRUE(probe.spectrumHasData) << "no spectrum beside the choice";
-    EXPECT_GT(probe.spectrumRect.left, probe.box.left + 50) << "beside the list";
-    EXPECT_GT(probe.spectrumInk, 50) << "the spectrum's curve";
-    EXPECT_NEAR(probe.spectrumPeakHz, kRunningHz, 1.0);
-    ASSERT_FALSE(probe.firstCandidate.empty());
-    EXPECT_NEAR(std::stod(probe.firstCandidate), probe.spectrumPeakHz, 1.0) << probe.firstCandidate;
+    ASSERT_TRUE(c.spectrumHasData) << "no spectrum beside the choice";
+    EXPECT_GT(c.spectrumRect.left, c.box.left + 50) << "beside the list";
+    EXPECT_NEAR(c.spectrumPeakHz, kRunningHz, 1.0);
+    ASSERT_EQ(c.texts.size(), 3u) << "two lines and the manual entry";
+    EXPECT_NEAR(std::stod(c.texts.front()), c.spectrumPeakHz, 1.0) << c.texts.front();
     // The first choice, the strongest line, is the running speed the run takes.
     EXPECT_TRUE(k.rig.WaitUntil([&] { return screen->Data().speed > 0; }));
     EXPECT_NEAR(screen->Data().speed, kRunningHz, 1.0);

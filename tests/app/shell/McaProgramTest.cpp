@@ -120,11 +120,12 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json(phases));
 
     Seen seen;
+    apptest::SpeedChoiceSeen choice;
     const std::string shot = dir.File("mca.png");
     const auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
         auto screen = [&d] { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); };
         d.failureShot = dir.File("failed.png");
-        std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
+        std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d, &choice);
         for (StepDriver::Step step : {
             d.Do([&, screen] {
                 ScreenModulMca& s = *screen();
@@ -176,6 +177,15 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     ASSERT_TRUE(seen.read);
     const auto want = reference(dir.Path().string(), phases);
     ASSERT_FALSE(want.empty()) << "the numpy reference did not run";
+
+    // The choice showed the detection's current spectrum beside its lines,
+    // its strongest line (the supply) first.
+    ASSERT_TRUE(choice.spectrumHasData) << "no spectrum beside the line frequency choice";
+    EXPECT_GT(choice.spectrumRect.left, choice.box.left + 50) << "beside the list";
+    EXPECT_NEAR(choice.spectrumPeakHz, want.at("supply"), 1.0);
+    ASSERT_GE(choice.texts.size(), 2u);
+    EXPECT_NEAR(std::stod(choice.texts.front()), choice.spectrumPeakHz, 0.05) << choice.texts.front();
+    EXPECT_EQ(choice.texts.back(), "Manual Entry");
 
     // The detected line went to the source slots and so to the analysis.
     EXPECT_NEAR(seen.chosenLine, want.at("supply"), 0.05);
