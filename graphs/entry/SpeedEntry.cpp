@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/MeasHeader.h"
+#include "engine/status/EngineTexts.h"
 #include "graphs/entry/SmartEntry.h"
 #include "processing/peaks/SpeedCandidates.h"
 #include "settings/instrument/Instrument.h"
@@ -250,6 +252,24 @@ bool RunningSpeedEntry::Evaluate(bool isSpeed) {
     return Evaluate(isSpeed, linear_, r, value, measured);
 }
 
+namespace {
+bool has_reading(const k2200::CellWrapper* cell) {
+    k2200::DataBuffer* b = cell ? cell->GetBuffer() : nullptr;
+    if (!b) return false;
+    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+    return b->hasData;
+}
+} // namespace
+
+void RunningSpeedEntry::ShowProgress() const {
+    if (!notifyWnd_) return;
+    // The line frequency found (or not needed) while the speed has not come:
+    // a tacho speed waits for its pulses.
+    const bool onlySpeedMissing =
+        speedCell_ && !has_reading(speedCell_.get()) && (!lineFrequencyCell_ || has_reading(lineFrequencyCell_.get()));
+    notifyWnd_->SetInfoText(onlySpeedMissing ? engine_texts::texts().WaitingSpeed.Get() : std::string());
+}
+
 void RunningSpeedEntry::Finish(k2200::ValueWithUnit& speed, bool& speedMeasured, k2200::ValueWithUnit& lineFrequency,
                                bool& lineFrequencyMeasured) {
     // The detection has run: its notice would stand behind the questions that follow.
@@ -376,7 +396,15 @@ bool RunningSpeedEntry::SelectCandidate(bool isSpeed, bool linear, k2200::ValueW
 
 bool RunningSpeedEntry::Evaluate(bool isSpeed, bool linear, const DetectionRecord& record, k2200::ValueWithUnit& value,
                                  bool& measured) {
-    if (!record.present) return false;
+    if (!record.present) {
+        // No reading came (a tacho without pulses, a stop before the first):
+        // said as a detection that failed, then typed.
+        smart::Dialogs().ShowError(
+            isSpeed ? SpeedDetection.SpeedCouldNotBeDetected : SpeedDetection.LineFreqCouldNotBeDetected, "");
+        measured = false;
+        value.Reset();
+        return EnterValue(isSpeed, linear, value, true);
+    }
     const bool unusable = (record.statusFlags & k2200::MS_LOW_SPEED) != 0 || (record.isStatic && record.headerSpeed == 0);
     bool warning = true;
     if (!unusable && record.statusFlags == 0) {

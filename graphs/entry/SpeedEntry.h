@@ -59,6 +59,9 @@ public:
                 bool& lineFrequencyMeasured);
     // One detection cell's record into its value; true without that cell.
     bool Evaluate(bool isSpeed);
+    // On every tick of the detection run: the notice's second line says
+    // "Waiting for speed" while only the speed has no reading yet.
+    void ShowProgress() const;
     // The engine's lines under the title of what was being detected.
     void ShowDetectionFailed(const std::vector<std::string>& lines) const;
     static void ShowNotDetected(bool isSpeed, const std::vector<std::string>& lines);
@@ -115,8 +118,8 @@ public:
         const k2200::DataBuffer* buffer = nullptr;
     };
     // Turns a detection result into a value: a measured speed, a chosen
-    // candidate peak, or a typed value when the record is unusable or flagged
-    // (the reason is shown first). False when nothing was taken.
+    // candidate peak, or a typed value when the record is missing, unusable
+    // or flagged (the reason is shown first). False when nothing was taken.
     static bool Evaluate(bool isSpeed, bool linear, const DetectionRecord& record, k2200::ValueWithUnit& value,
                          bool& measured);
     // The candidates and "Manual Entry" beside the detection's spectrum;
