@@ -107,25 +107,33 @@ struct Seen {
     int labelHeight = 0;
 };
 
+// A first start's working folder with the generator's motor current as the
+// source: the phases on AC 1-3, the line frequency left to detection, the
+// speed as given (0: detected too). The settings file.
+std::string motor_work_folder(const std::string& work, int phases, double speedHz) {
+    const std::string cfg = programtest::DefaultWorkFolder(work);
+    WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
+    WriteProfileNarrow("SIGNAL SOURCE 0", "name", "motor.json", cfg);
+    WriteProfileBool("MCA", "3 ch", phases == 3, cfg);
+    for (int i = 0; i < 3; ++i) WriteProfileInt("MCA", "ch" + std::to_string(i + 1), i, cfg);
+    WriteProfileInt("MCA", "pole pairs", kPolePairs, cfg);
+    WriteProfileInt("MCA", "rotor bars", 28, cfg);
+    WriteProfileFloat("MCA", "line freq", 0.0f, cfg);
+    WriteProfileFloat("MCA", "speed freq", float(speedHz), cfg);
+    std::filesystem::create_directories(AppPaths::GeneratorDir());
+    testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json(phases));
+    return cfg;
+}
+
 class McaProgram : public ::testing::TestWithParam<int> {};
 
 TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     const int phases = GetParam();
     testsupport::TempDir dir;
     const std::string work = dir.File("work");
-    const std::string cfg = programtest::DefaultWorkFolder(work);
+    // The motor data entered, the supply left to detection.
+    const std::string cfg = motor_work_folder(work, phases, kSpeedHz);
     ASSERT_TRUE(std::filesystem::exists(cfg));
-    WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
-    WriteProfileNarrow("SIGNAL SOURCE 0", "name", "motor.json", cfg);
-    // The phases on AC 1-3, the motor data entered, the supply left to detection.
-    WriteProfileBool("MCA", "3 ch", phases == 3, cfg);
-    for (int i = 0; i < 3; ++i) WriteProfileInt("MCA", "ch" + std::to_string(i + 1), i, cfg);
-    WriteProfileInt("MCA", "pole pairs", kPolePairs, cfg);
-    WriteProfileInt("MCA", "rotor bars", 28, cfg);
-    WriteProfileFloat("MCA", "line freq", 0.0f, cfg);
-    WriteProfileFloat("MCA", "speed freq", float(kSpeedHz), cfg);
-    std::filesystem::create_directories(AppPaths::GeneratorDir());
-    testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json(phases));
 
     Seen seen;
     apptest::SpeedChoiceSeen choice;
@@ -266,17 +274,8 @@ TEST(McaProgramWithoutTacho, TheSpeedNotDetectedIsSaidAndTypedAndTheRunMeasures)
         SCOPED_TRACE(typed ? "typed" : "cancelled");
         testsupport::TempDir dir;
         const std::string work = dir.File("work");
-        const std::string cfg = programtest::DefaultWorkFolder(work);
-        WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
-        WriteProfileNarrow("SIGNAL SOURCE 0", "name", "motor.json", cfg);
-        WriteProfileBool("MCA", "3 ch", false, cfg);
-        WriteProfileInt("MCA", "ch1", 0, cfg);
-        WriteProfileInt("MCA", "pole pairs", kPolePairs, cfg);
         // Neither the supply nor the speed given: both to detection, no tacho.
-        WriteProfileFloat("MCA", "line freq", 0.0f, cfg);
-        WriteProfileFloat("MCA", "speed freq", 0.0f, cfg);
-        std::filesystem::create_directories(AppPaths::GeneratorDir());
-        testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json(1));
+        motor_work_folder(work, 1, 0.0);
 
         VisibleNotice waiting;
         bool warned = false, started = false;
