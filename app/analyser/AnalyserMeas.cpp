@@ -423,6 +423,7 @@ void ScreenModulAnalyser::OnTimer(std::uintptr_t id) {
         return;
     }
     if (id != kMeasTimer) return;
+    ShowSpeedDetectionProgress();
     RestartContSaving();
     if (subscreen_) subscreen_->OnTimer();
     if (graphWnd_) graphWnd_->UpdateGraphs();

@@ -8,17 +8,17 @@
 #include "core/log/Logger.h"
 #include "core/records/ProjectItem.h"
 #include "graphs/window/GraphWnd.h"
+#include "settings/instrument/ServiceState.h"
 #include "ui/lists/SelectList.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/BatteryChecker.h"
 
-// no program calls this: the global menu's test item waits for the program-wide test switch, which no setting sets
+// Offered only once the about dialog's unlock sequence has set the switch.
 bool ScreenModulAnalyser::CanStartTestRun() const {
     const k2200::k2200_item* current = analyzer_.GetCurrentItem();
-    return HasOpenProject() && (!current || analyzer_.IsAtTopLevel());
+    return testFunctionUnlocked && HasOpenProject() && (!current || analyzer_.IsAtTopLevel());
 }
 
-// no program calls this: started by the global menu's test item once the program-wide test switch exists
 void ScreenModulAnalyser::StartTestRun() {
     // A new run replaces the old one, which logs its end first.
     if (testRun_) testRun_->Finish();

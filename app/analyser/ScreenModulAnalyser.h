@@ -216,6 +216,9 @@ public:
     bool CanStartTestRun() const;
     bool IsTestRunning() const { return testRun_ != nullptr; }
     void StartTestRun();
+    // The global menu's "Test" item.
+    bool CanRunTest() override { return CanStartTestRun(); }
+    void RunTest() override { StartTestRun(); }
     calibration::AutoTest* TestRun() const { return testRun_.get(); }
     void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
     // The run's start: the views closed, the item list (or a flat project's set) shown.

@@ -398,6 +398,7 @@ void ScreenModul::OnTimer(std::uintptr_t id) {
 }
 
 void ScreenModul::PollMeasurement() {
+    ShowSpeedDetectionProgress();
     if (auto* countDown = dynamic_cast<MeasCountDownWnd*>(countDownWnd_.get())) countDown->Update();
     if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
         gui->OnTimer();

@@ -53,6 +53,8 @@ public:
     virtual bool IsComplete() const = 0;
     // The engine's error lines under the detector's title, in a message box.
     virtual void ShowErrors(const std::vector<std::string>& errors) = 0;
+    // On every tick of the detection run: what it still waits for.
+    virtual void ShowProgress() {}
 };
 
 // The strip above a module's main window that previews the instrument's
@@ -113,6 +115,10 @@ public:
                              const SpeedDetectionSettings* settings);
     void OnSpeedDetectionStopped();
     bool IsDetectingSpeed() const { return speedDetector_ != nullptr; }
+    // On every tick of the measurement timer while the detection runs.
+    void ShowSpeedDetectionProgress() {
+        if (speedDetector_) speedDetector_->ShowProgress();
+    }
     void ShowCountDown();
     void CloseCountDown();
     plat::Window* CountDownWindow() const { return countDownWnd_.get(); }

@@ -188,6 +188,7 @@ void ScreenModulSingle::OnTimer(std::uintptr_t id) {
         return;
     }
     if (WorkWindow() && !IsDetectingSpeed()) TickWindow();
+    ShowSpeedDetectionProgress();
     RefreshPreview();
     if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
         gui->OnTimer();

@@ -19,6 +19,7 @@ public:
     bool NeedsSpeedAndLineFreq() const override { return entry_.NeedsSpeedAndLineFrequency(); }
     bool IsComplete() const override { return entry_.AllValid(); }
     void ShowErrors(const std::vector<std::string>& errors) override { entry_.ShowDetectionFailed(errors); }
+    void ShowProgress() override { entry_.ShowProgress(); }
 
     const RunningSpeedEntry& Entry() const { return entry_; }
     bool SpeedMeasured() const { return speedMeasured_; }

@@ -32,6 +32,9 @@ namespace smart {
 
 namespace {
 
+// The speed choice's candidates: speeds and line frequencies alike.
+constexpr int kSpeedChoiceDigits = 3;
+
 class ProgramDialogs final : public EntryDialogs {
 public:
     std::optional<std::string> TypeText(const std::string& title, const std::string& start, int maxLength,
@@ -50,11 +53,26 @@ public:
         if (dlg.DoModal() != MyDialog::kConfirmed) return std::nullopt;
         return dlg.selected;
     }
+    std::optional<int> SelectSpeed(const std::string& title, const std::vector<double>& candidates, bool isSpeed,
+                                   const k2200::DataBuffer* spectrum) override {
+        DlgSelectSpeed dlg(candidates, kSpeedChoiceDigits, isSpeed, title, spectrum);
+        if (dlg.DoModal() != MyDialog::kConfirmed) return std::nullopt;
+        return dlg.selected;
+    }
 };
 
 EntryDialogs* overrideDialogs = nullptr;
 
 } // namespace
+
+std::optional<int> EntryDialogs::SelectSpeed(const std::string& title, const std::vector<double>& candidates,
+                                             bool isSpeed, const k2200::DataBuffer*) {
+    std::vector<std::string> items;
+    const SpeedToStr text{kSpeedChoiceDigits, isSpeed};
+    for (double hz : candidates) items.push_back(text(hz));
+    items.push_back(ManualEntryText());
+    return Select(title, items, 0);
+}
 
 EntryDialogs& Dialogs() {
     static ProgramDialogs program;

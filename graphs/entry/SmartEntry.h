@@ -17,6 +17,9 @@
 
 class FontRange;
 class Ftion;
+namespace k2200 {
+class DataBuffer;
+}
 
 namespace smart {
 
@@ -79,6 +82,12 @@ public:
     // The chosen index, none when cancelled; preselect -1 for none.
     virtual std::optional<int> Select(const std::string& title, const std::vector<std::string>& items,
                                       int preselect) = 0;
+    // The detected candidates (Hz) beside the spectrum of the detection's
+    // buffer, then "Manual Entry": the chosen index (the candidates' count for
+    // the manual entry), none when cancelled. The program shows the speed
+    // choice's dialog; here the same texts go to Select (scripted dialogs).
+    virtual std::optional<int> SelectSpeed(const std::string& title, const std::vector<double>& candidates,
+                                           bool isSpeed, const k2200::DataBuffer* spectrum);
 };
 // The dialogs of the program (text edit, message box, selection list).
 EntryDialogs& Dialogs();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -19,6 +20,7 @@
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/MeasHeader.h"
+#include "engine/status/EngineTexts.h"
 #include "graphs/entry/SmartEntry.h"
 #include "processing/peaks/SpeedCandidates.h"
 #include "settings/instrument/Instrument.h"
@@ -243,10 +245,29 @@ bool RunningSpeedEntry::Evaluate(bool isSpeed) {
         r.count = r.values ? static_cast<int32_t>(std::min<uint32_t>(b->ValueCount(), INT32_MAX)) : 0;
         r.lineSpacing = b->GetLineSpacing();
         r.window = p.GetWindowKind();
+        r.buffer = b;
     }
     k2200::ValueWithUnit& value = isSpeed ? speed_ : lineFrequency_;
     bool& measured = isSpeed ? speedMeasured_ : lineFrequencyMeasured_;
     return Evaluate(isSpeed, linear_, r, value, measured);
+}
+
+namespace {
+bool has_reading(const k2200::CellWrapper* cell) {
+    k2200::DataBuffer* b = cell ? cell->GetBuffer() : nullptr;
+    if (!b) return false;
+    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+    return b->hasData;
+}
+} // namespace
+
+void RunningSpeedEntry::ShowProgress() const {
+    if (!notifyWnd_) return;
+    // The line frequency found (or not needed) while the speed has not come:
+    // a tacho speed waits for its pulses.
+    const bool onlySpeedMissing =
+        speedCell_ && !has_reading(speedCell_.get()) && (!lineFrequencyCell_ || has_reading(lineFrequencyCell_.get()));
+    notifyWnd_->SetInfoText(onlySpeedMissing ? engine_texts::texts().WaitingSpeed.Get() : std::string());
 }
 
 void RunningSpeedEntry::Finish(k2200::ValueWithUnit& speed, bool& speedMeasured, k2200::ValueWithUnit& lineFrequency,
@@ -357,17 +378,12 @@ bool RunningSpeedEntry::EnterValue(bool isSpeed, bool linear, k2200::ValueWithUn
 }
 
 bool RunningSpeedEntry::SelectCandidate(bool isSpeed, bool linear, k2200::ValueWithUnit& value, bool& measured,
-                                        const std::vector<double>& candidates) {
+                                        const std::vector<double>& candidates, const k2200::DataBuffer* spectrum) {
     const std::string title = isSpeed ? k2200::format("%s [%s]", SpeedDetection.SpeedEntryRequired.c_str(),
                                                       ui::GetSpeedUnitName().c_str())
                                       : k2200::format("%s [%s]", SpeedDetection.LineFreqEntryRequired.c_str(),
                                                       ui::GetFrequencyUnitName().c_str());
-    std::vector<std::string> items;
-    for (double hz : candidates)
-        items.push_back(isSpeed ? ui::SpeedToText(hz, InstrumentGlobals::Global().precisionGraph, false)
-                                : ui::FrequencyToText(hz, 3, false));
-    items.push_back(Common.ManualEntry);
-    const auto chosen = smart::Dialogs().Select(title, items, 0);
+    const auto chosen = smart::Dialogs().SelectSpeed(title, candidates, isSpeed, spectrum);
     if (!chosen) return false;
     measured = false;
     if (*chosen >= 0 && static_cast<size_t>(*chosen) < candidates.size()) {
@@ -380,7 +396,15 @@ bool RunningSpeedEntry::SelectCandidate(bool isSpeed, bool linear, k2200::ValueW
 
 bool RunningSpeedEntry::Evaluate(bool isSpeed, bool linear, const DetectionRecord& record, k2200::ValueWithUnit& value,
                                  bool& measured) {
-    if (!record.present) return false;
+    if (!record.present) {
+        // No reading came (a tacho without pulses, a stop before the first):
+        // said as a detection that failed, then typed.
+        smart::Dialogs().ShowError(
+            isSpeed ? SpeedDetection.SpeedCouldNotBeDetected : SpeedDetection.LineFreqCouldNotBeDetected, "");
+        measured = false;
+        value.Reset();
+        return EnterValue(isSpeed, linear, value, true);
+    }
     const bool unusable = (record.statusFlags & k2200::MS_LOW_SPEED) != 0 || (record.isStatic && record.headerSpeed == 0);
     bool warning = true;
     if (!unusable && record.statusFlags == 0) {
@@ -392,7 +416,7 @@ bool RunningSpeedEntry::Evaluate(bool isSpeed, bool linear, const DetectionRecor
         if (!record.isSpectrum) return false;
         const std::vector<double> candidates = SpeedCandidates(
             record.values, record.count, record.lineSpacing, InstrumentGlobals::Global().peakSchema, record.window);
-        return SelectCandidate(isSpeed, linear, value, measured, candidates);
+        return SelectCandidate(isSpeed, linear, value, measured, candidates, record.buffer);
     }
     if (unusable) {
         smart::Dialogs().ShowError(SpeedDetection.SpeedCouldNotBeMeasured, "");

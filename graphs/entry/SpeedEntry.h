@@ -59,6 +59,9 @@ public:
                 bool& lineFrequencyMeasured);
     // One detection cell's record into its value; true without that cell.
     bool Evaluate(bool isSpeed);
+    // On every tick of the detection run: the notice's second line says
+    // "Waiting for speed" while only the speed has no reading yet.
+    void ShowProgress() const;
     // The engine's lines under the title of what was being detected.
     void ShowDetectionFailed(const std::vector<std::string>& lines) const;
     static void ShowNotDetected(bool isSpeed, const std::vector<std::string>& lines);
@@ -111,15 +114,18 @@ public:
         int32_t count = 0;
         double lineSpacing = 0;
         int32_t window = 0;
+        // The detection's buffer, whose spectrum the choice shows.
+        const k2200::DataBuffer* buffer = nullptr;
     };
     // Turns a detection result into a value: a measured speed, a chosen
-    // candidate peak, or a typed value when the record is unusable or flagged
-    // (the reason is shown first). False when nothing was taken.
+    // candidate peak, or a typed value when the record is missing, unusable
+    // or flagged (the reason is shown first). False when nothing was taken.
     static bool Evaluate(bool isSpeed, bool linear, const DetectionRecord& record, k2200::ValueWithUnit& value,
                          bool& measured);
-    // The candidates and "Manual Entry" in a list; false when cancelled.
+    // The candidates and "Manual Entry" beside the detection's spectrum;
+    // false when cancelled.
     static bool SelectCandidate(bool isSpeed, bool linear, k2200::ValueWithUnit& value, bool& measured,
-                                const std::vector<double>& candidates);
+                                const std::vector<double>& candidates, const k2200::DataBuffer* spectrum);
 
     // The unit the dialog asks in: the frequency unit, the speed unit or the
     // linear-speed unit of the settings.

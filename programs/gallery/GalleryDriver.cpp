@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/screens/Screen.h"
+#include "app/screens/ScreenModul.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/shell/MainDialog.h"
 #include "app/shell/ShellScreen.h"
@@ -19,6 +20,7 @@
 #include "ui/dialogs/MenuDialog.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
+#include "ui/dialogs/SelectDialogs.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -505,7 +507,20 @@ Driver::Step Driver::Run(unsigned module) {
             }
             return true;
         };
-        Then({Wait(kSettleMs), accept, Wait(kSettleMs), accept, Wait(kMeasureMs),
+        // A detected speed or line frequency is offered beside its spectrum.
+        const auto choice = [this] { return dynamic_cast<DlgSelectSpeed*>(RunningDialog(desktop_)) != nullptr; };
+        Step candidates = [this, choice, shot = Shot(name + "-detected-candidates",
+                                                     name + ": the detected candidates beside the detection's spectrum")] {
+            return !choice() || shot();
+        };
+        Then({Wait(kSettleMs),
+              Until(
+                  [this, choice] {
+                      auto* s = dynamic_cast<ScreenModul*>(dialog_.ModuleScreen());
+                      return choice() || !s || !s->IsDetectingSpeed();
+                  },
+                  kMeasureMs, "the speed detection did not end"),
+              Settle(), candidates, accept, Wait(kSettleMs), accept, Wait(kMeasureMs),
               Shot(name + "-measuring", name + ": F2 \"" + caption + "\", measuring"),
               [this] {
                   // STOP where the key offers it, else Escape while it measures.

@@ -17,10 +17,18 @@
 #include "core/records/ProjectItem.h"
 #include "core/units/Unit.h"
 #include "platform/ByteOrder.h"
+#include "settings/instrument/ServiceState.h"
 
 #include <gtest/gtest.h>
 
 namespace apptest {
+
+// The about dialog's test switch on for one test (the test run is offered
+// only then), off again afterwards.
+struct TestFunctionUnlocked {
+    TestFunctionUnlocked() { testFunctionUnlocked = true; }
+    ~TestFunctionUnlocked() { testFunctionUnlocked = false; }
+};
 
 struct MeasSpec {
     std::string name;

@@ -464,6 +464,8 @@ TEST(AnalyserTestRunWalk, WalksPlacesMachinesAndTheRouteWithTheirWaits) {
     rig.OpenModule(kAnalyser, "Walk");
     ScreenModulAnalyser* screen = rig.ModuleAs<ScreenModulAnalyser>();
     ASSERT_NE(screen, nullptr);
+    ASSERT_FALSE(screen->CanStartTestRun()) << "the switch is off";
+    const apptest::TestFunctionUnlocked unlocked;
     ASSERT_TRUE(screen->CanStartTestRun());
 
     auto tick = [&] {

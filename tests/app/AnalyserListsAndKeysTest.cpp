@@ -549,6 +549,7 @@ TEST(AnalyserTestRun, TickMeasuresTheShownPlaceThenWaits) {
     ScreenModulAnalyser* screen = t.Open(1, "Pump");
     ASSERT_NE(screen, nullptr);
     ASSERT_NE(screen->GraphWindow(), nullptr);
+    const apptest::TestFunctionUnlocked unlocked;
     EXPECT_TRUE(screen->CanStartTestRun());
     screen->StartTestRun();
     ASSERT_TRUE(screen->IsTestRunning());

@@ -19,6 +19,7 @@
 #include "engine/status/EngineTexts.h"
 #include "graphs/kinds/GraphFft.h"
 #include "graphs/kinds/GraphKorim.h"
+#include "graphs/kinds/SpeedFftMaker.h"
 #include "graphs/kinds/GraphStaticOrda.h"
 #include "graphs/panels/GraphDisplay.h"
 #include "graphs/plot/GraphStyle.h"
@@ -26,6 +27,8 @@
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
+#include "tests/app/SpeedChoice.h"
+#include "ui/dialogs/NotifyWnd.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/text/TextExtent.h"
 #include "ui/widgets/GuiResources.h"
@@ -152,40 +155,56 @@ TEST(KorimScreen, ChangedSettingsAreStoredAndRebuildTheWindowUnchangedKeepIt) {
     ModuleSettings::Global().korim = saved;
 }
 
-// The speed measured before the run is offered in a choice box; the notice
-// of the detection is gone by then, so nothing of it shows around the box.
+// The speed measured before the run is offered in a choice box beside the
+// detection's spectrum, whose strongest line is the first candidate; the
+// notice of the detection is gone by then.
 class SpeedChoiceProbe : public apptest::ModalWatcher<DlgSelect> {
 public:
     explicit SpeedChoiceProbe(AppRig& rig) : rig_(rig) {}
     int seen = 0;
-    int whiteAbove = -1;
-    plat::Rect box{};
+    bool noticeShown = true;
+    apptest::SpeedChoiceSeen choice;
 
 protected:
     void OnModal(DlgSelect& dialog) override {
         if (seen++ > 0) return;
-        box = dialog.GetWindowRect();
         rig_.Snapshot("korim_speed_choice.png");
-        whiteAbove = rig_.Ink({box.left, box.top - 10, box.right, box.top}, plat::RGB(255, 255, 255),
-                              GuiResources::Global().colBackground);
+        noticeShown = visible_notice(*rig_.dialog);
+        choice = apptest::see_speed_choice(dialog);
         dialog.EndModalLoop(MyDialog::kConfirmed);
     }
 
 private:
+    static bool visible_notice(plat::Window& w) {
+        if (dynamic_cast<CNotifyWnd*>(&w) && w.IsWindowVisible()) return true;
+        for (plat::Window* child : w.Children())
+            if (visible_notice(*child)) return true;
+        return false;
+    }
     AppRig& rig_;
 };
 
-TEST(KorimScreen, SpeedChoiceBoxStandsAloneOverTheWindow) {
+TEST(KorimScreen, SpeedChoiceBesideTheDetectionSpectrum) {
     KorimRig k;
     ModuleServices().speedDetector = [] { return std::make_unique<SpeedDetectorEntry>(); };
+    // The program's spectrum beside the choice, as its start installs it.
+    k2200::InstallSpeedSpectrumMaker();
     ScreenModulKorim* screen = k.Open();
     ASSERT_NE(screen, nullptr);
     SpeedChoiceProbe probe(k.rig);
     probe.Start();
     k.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(k.rig.WaitUntil([&] { return probe.seen > 0; }));
-    ASSERT_GT(probe.box.top, 10);
-    EXPECT_EQ(probe.whiteAbove, 0) << "a bar above the box at " << probe.box.left << "," << probe.box.top;
+    speed_spectrum_maker().Set(nullptr);
+    const apptest::SpeedChoiceSeen& c = probe.choice;
+    ASSERT_GT(c.box.top, 10);
+    EXPECT_FALSE(probe.noticeShown) << "the detection's notice behind the box";
+    // The detection's reading beside the list, its strongest line first in the list.
+    ASSERT_TRUE(c.spectrumHasData) << "no spectrum beside the choice";
+    EXPECT_GT(c.spectrumRect.left, c.box.left + 50) << "beside the list";
+    EXPECT_NEAR(c.spectrumPeakHz, kRunningHz, 1.0);
+    ASSERT_EQ(c.texts.size(), 3u) << "two lines and the manual entry";
+    EXPECT_NEAR(std::stod(c.texts.front()), c.spectrumPeakHz, 1.0) << c.texts.front();
     // The first choice, the strongest line, is the running speed the run takes.
     EXPECT_TRUE(k.rig.WaitUntil([&] { return screen->Data().speed > 0; }));
     EXPECT_NEAR(screen->Data().speed, kRunningHz, 1.0);

@@ -132,11 +132,13 @@ utils::ServiceSlot<SpeedSpectrumMaker>& speed_spectrum_maker() {
     return slot;
 }
 
-DlgSelectSpeed::DlgSelectSpeed(CandidateSpeed first, CandidateSpeed last, int digits, bool inSpeedUnit,
-                               std::string title, const void* spectrumData)
-    : DlgSelectValue<CandidateSpeed>(std::move(title), first, last,
-                                     [f = SpeedToStr{digits, inSpeedUnit}](const CandidateSpeed& v) { return f(v.hz); },
-                                     true),
+DlgSelectSpeed::DlgSelectSpeed(std::vector<double> candidates, int digits, bool inSpeedUnit, std::string title,
+                               const void* spectrumData)
+    : DlgSelectValue<int>(std::move(title), 0, static_cast<int>(candidates.size()) - 1,
+                          [c = candidates, f = SpeedToStr{digits, inSpeedUnit}](const int& i) {
+                              return f(c[static_cast<size_t>(i)]);
+                          },
+                          true),
       spectrumData_(spectrumData) {
     fullHeight = true;
 }

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/records/BearingParams.h"
 #include "system/utils/ServiceSlot.h"
@@ -95,17 +96,6 @@ struct SpeedToStr {
     std::string operator()(const double& hz) const;
 };
 
-// A stepped range of candidate speeds (Hz) for DlgSelectSpeed.
-struct CandidateSpeed {
-    double hz = 0;
-    double step = 1;
-    CandidateSpeed& operator++() {
-        hz += step;
-        return *this;
-    }
-    bool operator<(const CandidateSpeed& other) const { return hz < other.hz - step / 2; }
-};
-
 // What DlgSelectSpeed shows beside the list: the graph layer makes it from
 // the spectrum data; without a maker the place stays an empty framed area.
 class SpeedSpectrumView {
@@ -116,9 +106,12 @@ public:
 using SpeedSpectrumMaker = std::function<std::unique_ptr<SpeedSpectrumView>(const void* spectrumData)>;
 utils::ServiceSlot<SpeedSpectrumMaker>& speed_spectrum_maker();
 
-class DlgSelectSpeed : public DlgSelectValue<CandidateSpeed> {
+// The candidates (Hz) in their order, then "Manual Entry"; after OK
+// `selected` is the candidate's index, or the candidates' count for the
+// manual entry.
+class DlgSelectSpeed : public DlgSelectValue<int> {
 public:
-    DlgSelectSpeed(CandidateSpeed first, CandidateSpeed last, int digits, bool inSpeedUnit, std::string title,
+    DlgSelectSpeed(std::vector<double> candidates, int digits, bool inSpeedUnit, std::string title,
                    const void* spectrumData);
     ~DlgSelectSpeed() override;
 

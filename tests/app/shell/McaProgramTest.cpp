@@ -5,6 +5,7 @@
 // (numpy).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <array>
@@ -32,6 +33,13 @@
 #include "tests/support/TestData.h"
 #include "tests/support/WaitBound.h"
 #include "ui/dialogs/SelectDialogs.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "core/texts/SpeedDetectionSection.h"
+#include "engine/status/EngineTexts.h"
+#include "ui/widgets/MyStaticDisplay.h"
+#include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/TextEditDlg.h"
+#include "ui/dialogs/NotifyWnd.h"
 #include "ui/paramdlg/GraphDlg.h"
 #include "ui/text/TextExtent.h"
 #include "ui/text/UnitTexts.h"
@@ -99,32 +107,41 @@ struct Seen {
     int labelHeight = 0;
 };
 
+// A first start's working folder with the generator's motor current as the
+// source: the phases on AC 1-3, the line frequency left to detection, the
+// speed as given (0: detected too). The settings file.
+std::string motor_work_folder(const std::string& work, int phases, double speedHz) {
+    const std::string cfg = programtest::DefaultWorkFolder(work);
+    WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
+    WriteProfileNarrow("SIGNAL SOURCE 0", "name", "motor.json", cfg);
+    WriteProfileBool("MCA", "3 ch", phases == 3, cfg);
+    for (int i = 0; i < 3; ++i) WriteProfileInt("MCA", "ch" + std::to_string(i + 1), i, cfg);
+    WriteProfileInt("MCA", "pole pairs", kPolePairs, cfg);
+    WriteProfileInt("MCA", "rotor bars", 28, cfg);
+    WriteProfileFloat("MCA", "line freq", 0.0f, cfg);
+    WriteProfileFloat("MCA", "speed freq", float(speedHz), cfg);
+    std::filesystem::create_directories(AppPaths::GeneratorDir());
+    testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json(phases));
+    return cfg;
+}
+
 class McaProgram : public ::testing::TestWithParam<int> {};
 
 TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     const int phases = GetParam();
     testsupport::TempDir dir;
     const std::string work = dir.File("work");
-    const std::string cfg = programtest::DefaultWorkFolder(work);
+    // The motor data entered, the supply left to detection.
+    const std::string cfg = motor_work_folder(work, phases, kSpeedHz);
     ASSERT_TRUE(std::filesystem::exists(cfg));
-    WriteProfileInt("SIGNAL SOURCE 0", "type", 3, cfg);
-    WriteProfileNarrow("SIGNAL SOURCE 0", "name", "motor.json", cfg);
-    // The phases on AC 1-3, the motor data entered, the supply left to detection.
-    WriteProfileBool("MCA", "3 ch", phases == 3, cfg);
-    for (int i = 0; i < 3; ++i) WriteProfileInt("MCA", "ch" + std::to_string(i + 1), i, cfg);
-    WriteProfileInt("MCA", "pole pairs", kPolePairs, cfg);
-    WriteProfileInt("MCA", "rotor bars", 28, cfg);
-    WriteProfileFloat("MCA", "line freq", 0.0f, cfg);
-    WriteProfileFloat("MCA", "speed freq", float(kSpeedHz), cfg);
-    std::filesystem::create_directories(AppPaths::GeneratorDir());
-    testsupport::WriteFile(AppPaths::GeneratorDir() + "/motor.json", generator_json(phases));
 
     Seen seen;
+    apptest::SpeedChoiceSeen choice;
     const std::string shot = dir.File("mca.png");
     const auto failures = programtest::RunProgram(work, [&](StepDriver& d) {
         auto screen = [&d] { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); };
         d.failureShot = dir.File("failed.png");
-        std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d);
+        std::deque<StepDriver::Step> steps = programtest::McaFirstReadingSteps(d, &choice);
         for (StepDriver::Step step : {
             d.Do([&, screen] {
                 ScreenModulMca& s = *screen();
@@ -177,6 +194,15 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
     const auto want = reference(dir.Path().string(), phases);
     ASSERT_FALSE(want.empty()) << "the numpy reference did not run";
 
+    // The choice showed the detection's current spectrum beside its lines,
+    // its strongest line (the supply) first.
+    ASSERT_TRUE(choice.spectrumHasData) << "no spectrum beside the line frequency choice";
+    EXPECT_GT(choice.spectrumRect.left, choice.box.left + 50) << "beside the list";
+    EXPECT_NEAR(choice.spectrumPeakHz, want.at("supply"), 1.0);
+    ASSERT_GE(choice.texts.size(), 2u);
+    EXPECT_NEAR(std::stod(choice.texts.front()), choice.spectrumPeakHz, 0.05) << choice.texts.front();
+    EXPECT_EQ(choice.texts.back(), "Manual Entry");
+
     // The detected line went to the source slots and so to the analysis.
     EXPECT_NEAR(seen.chosenLine, want.at("supply"), 0.05);
     EXPECT_DOUBLE_EQ(seen.slotLine, seen.chosenLine);
@@ -218,5 +244,127 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Phases, McaProgram, ::testing::Values(1, 3));
+
+// Without a tacho and without an entered speed the speed cannot be measured:
+// once the line frequency is found the notice says that the speed is awaited;
+// after STOP the detected line is chosen, "Speed could not be detected" is
+// said and the speed is asked for with the tacho warning. A typed speed starts
+// the run with it; Cancel starts nothing.
+struct VisibleNotice {
+    std::string text, info;
+};
+void find_notice(plat::Window& w, VisibleNotice& out) {
+    if (auto* n = dynamic_cast<CNotifyWnd*>(&w); n && n->IsWindowVisible()) out = {n->Text(), n->InfoText()};
+    for (plat::Window* child : w.Children()) find_notice(*child, out);
+}
+bool shows_text(plat::Window& w, const std::string& text) {
+    if (auto* s = dynamic_cast<MyStaticDisplay*>(&w)) {
+        // Wrapped at a blank to its width.
+        std::string shown = s->GetText();
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        if (shown == text || s->GetWindowText() == text) return true;
+    }
+    for (plat::Window* child : w.Children())
+        if (shows_text(*child, text)) return true;
+    return false;
+}
+
+TEST(McaProgramWithoutTacho, TheSpeedNotDetectedIsSaidAndTypedAndTheRunMeasures) {
+    for (const bool typed : {true, false}) {
+        SCOPED_TRACE(typed ? "typed" : "cancelled");
+        testsupport::TempDir dir;
+        const std::string work = dir.File("work");
+        // Neither the supply nor the speed given: both to detection, no tacho.
+        motor_work_folder(work, 1, 0.0);
+
+        VisibleNotice waiting;
+        bool warned = false, started = false;
+        double speedHz = 0;
+        float recordSpeed = 0;
+        const auto failures = programtest::RunProgram(
+            work,
+            [&](StepDriver& d) {
+                auto screen = [&d] { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); };
+                d.failureShot = dir.File("failed.png");
+                std::deque<StepDriver::Step> steps = programtest::McaSettingsSteps(d);
+                for (StepDriver::Step step : {
+                         d.Key(plat::VK_ESCAPE),
+                         d.Until([&d, screen] { return !d.Modal<CGraphDialog>() && screen() && screen()->Window(); },
+                                 "no motor current window"),
+                         d.Key(plat::VK_RETURN),
+                         // The line found, the speed still awaited.
+                         d.Until(
+                             [&] {
+                                 waiting = {};
+                                 find_notice(d.dialog, waiting);
+                                 return waiting.info == engine_texts::texts().WaitingSpeed.Get();
+                             },
+                             "the notice does not say what it waits for"),
+                         d.Do([&d] {
+                             d.desktop.Compose();
+                             if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"))
+                                 plat::save_png(d.desktop.ScreenFrame(), std::string(keep) + "/mca-waiting-for-speed.png");
+                         }),
+                         d.Key(plat::VK_ESCAPE),
+                         d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, "no line frequency choice"),
+                         d.Key(plat::VK_RETURN),
+                         d.Until([&d] { return d.Modal<CMsgDlg>() != nullptr; }, "nothing said of the speed"),
+                         d.Key(plat::VK_RETURN),
+                         d.Until([&d] { return d.Modal<CTextEditDlg>() != nullptr; }, "the speed is not asked for"),
+                         d.Do([&] {
+                             warned = shows_text(*d.Modal<CTextEditDlg>(),
+                                                 k2200::texts::SpeedDetection.EnterSpeedWarning);
+                             d.desktop.Compose();
+                             if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"))
+                                 plat::save_png(d.desktop.ScreenFrame(), std::string(keep) + "/mca-speed-typed.png");
+                         }),
+                     })
+                    steps.push_back(step);
+                if (typed) {
+                    // 24 Hz in the speed unit of the settings.
+                    const bool rpm = InstrumentGlobals::Global().speedUnit == k2200::kUnitRpm;
+                    for (int vk : rpm ? std::vector<int>{'1', '4', '4', '0'} : std::vector<int>{'2', '4'})
+                        steps.push_back(d.Key(vk));
+                    steps.push_back(d.Key(plat::VK_RETURN));
+                    steps.push_back(d.Until(
+                        [&, screen] {
+                            k2200::DataBufferMca* b = screen() ? screen()->Buffer() : nullptr;
+                            if (!b || !screen()->IsMeasuring()) return false;
+                            std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+                            if (!b->hasData) return false;
+                            started = true;
+                            speedHz = screen()->Speed().ConvertTo(k2200::kHz).Value();
+                            recordSpeed = b->mcaRecord.speed;
+                            return true;
+                        },
+                        "no reading with the typed speed"));
+                } else {
+                    steps.push_back(d.Key(plat::VK_ESCAPE));
+                    steps.push_back(d.Until([&d] { return !d.Modal<MyDialog>(); }, "the dialog stays"));
+                    // A short look that nothing starts.
+                    steps.push_back(d.Wait(1000, [&, screen] {
+                        started = started || (screen() && (screen()->IsMeasuring() || screen()->IsDetectingSpeed()));
+                    }));
+                }
+                steps.push_back(d.Do([&d, screen] {
+                    if (screen() && screen()->IsMeasuring()) d.Key(plat::VK_ESCAPE)();
+                }));
+                steps.push_back(d.Until([screen] { return !screen() || !screen()->IsMeasuring(); }, "the run did not stop"));
+                return steps;
+            },
+            false, dir.File("lock"));
+        ASSERT_TRUE(failures.empty()) << failures.front() << " notice: " << waiting.text << " / " << waiting.info;
+        EXPECT_EQ(waiting.text, k2200::texts::SpeedDetection.LineFreqAndSpeedDetection);
+        const std::string log = programtest::LogText(work);
+        EXPECT_NE(log.find("Message box \"" + k2200::texts::SpeedDetection.SpeedCouldNotBeDetected + "\" waits"),
+                  std::string::npos);
+        EXPECT_TRUE(warned) << "the tacho warning under the speed's entry";
+        EXPECT_EQ(started, typed);
+        if (typed) {
+            EXPECT_NEAR(speedHz, 24.0, 1e-6);
+            EXPECT_NEAR(recordSpeed, 24.0, 0.01);
+        }
+    }
+}
 
 } // namespace

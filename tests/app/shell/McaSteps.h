@@ -7,6 +7,7 @@
 
 #include "app/mca/ScreenModulMca.h"
 #include "core/buffers/ResultBuffers.h"
+#include "tests/app/SpeedChoice.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "ui/paramdlg/GraphDlg.h"
@@ -24,8 +25,9 @@ inline std::deque<StepDriver::Step> McaSettingsSteps(StepDriver& d) {
     };
 }
 
-// On to the first reading of the run.
-inline std::deque<StepDriver::Step> McaFirstReadingSteps(StepDriver& d) {
+// On to the first reading of the run; what the line-frequency choice showed
+// goes to choice when given.
+inline std::deque<StepDriver::Step> McaFirstReadingSteps(StepDriver& d, apptest::SpeedChoiceSeen* choice = nullptr) {
     std::deque<StepDriver::Step> steps = McaSettingsSteps(d);
     for (StepDriver::Step s : {
              d.Key(plat::VK_ESCAPE),
@@ -35,6 +37,9 @@ inline std::deque<StepDriver::Step> McaFirstReadingSteps(StepDriver& d) {
              // The line-frequency detection ends in the choice of its peaks:
              // the strongest is offered first.
              d.Until([&d] { return d.Modal<DlgSelect>() != nullptr; }, "no line frequency choice"),
+             d.Do([&d, choice] {
+                 if (choice) *choice = apptest::see_speed_choice(*d.Modal<DlgSelect>());
+             }),
              d.Key(plat::VK_RETURN),
              d.Until(
                  [&d] {

@@ -170,7 +170,9 @@ TEST(SpeedEntryEvaluate, RecordsToValues) {
         size_t errors;
         bool warningHint;
     } cases[] = {
-        {"no record", {}, std::nullopt, std::nullopt, false, false, 0, 0, false},
+        // No reading came: said, then typed with the tacho warning; nothing typed, nothing taken.
+        {"no record", {}, std::nullopt, std::nullopt, false, false, 0, 1, true},
+        {"no record, typed", {}, std::nullopt, "1200", true, false, 1200, 1, true},
         {"measured header speed", measuredSpeed, std::nullopt, std::nullopt, true, true, 24.5, 0, false},
         {"second candidate", spec, 1, std::nullopt, true, false, 30.0, 0, false},
         {"list cancelled", spec, std::nullopt, std::nullopt, false, false, 0, 0, false},

@@ -230,7 +230,7 @@ TEST_F(SelectDialogTest, SpeedCandidatesBesideTheSpectrumOrAnEmptyFrame) {
         if (withMaker)
             speed_spectrum_maker().Set(std::make_shared<SpeedSpectrumMaker>(
                 [&](const void*) { return std::make_unique<FakeSpectrum>(&created); }));
-        DlgSelectSpeed dlg({10, 1}, {12, 1}, 3, false, "Speed", nullptr);
+        DlgSelectSpeed dlg({10, 11, 12}, 3, false, "Speed", nullptr);
         std::vector<std::string> texts;
         plat::Rect listRect{};
         script.At(10, [&] {
