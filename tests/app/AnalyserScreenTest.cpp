@@ -578,6 +578,31 @@ TEST(AnalyserScreen, RouteAsksAboutDataUntilAlwaysContinue) {
     ScreenModulAnalyser::DoNotAskAgain() = false;
 }
 
+// A place measured in this round is asked about again after it was left
+// and opened anew: the measurements' check marks say so, while the reopened
+// buffers hold no current reading.
+TEST(AnalyserScreen, RouteAsksAboutAPlaceCheckedInThisRound) {
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+    ToneRig t;
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 2, screen));
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+    // Leave the place for the project list, then open it again.
+    t.rig.Key(0x78);
+    ASSERT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+    ASSERT_NE(screen->List1(), nullptr);
+    ASSERT_EQ(screen->List1()->GetCurCellText(), "Pump");
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.PumpUntil([&] { return screen->GraphWindow() != nullptr; }));
+    for (k2200::DataBuffer* b : screen->GetAnalyzer().GetBuffers()) ASSERT_EQ(b->Item().Cell().status, 1u);
+
+    t.rig.Boxes().seen.clear();
+    t.rig.Boxes().planned = {msgbits::kStopMeas};
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.MeasPlaceContainsData));
+    EXPECT_FALSE(screen->IsMeasuring());
+}
+
 TEST(AnalyserScreen, RouteMeasuresAllOrOnlyTheEmptyMeasurements) {
     for (const int answer : {msgbits::kMeasureAll, msgbits::kMeasureEmpty}) {
         SCOPED_TRACE(answer);
