@@ -164,7 +164,7 @@ void run_saving(Processor& job) {
 
 bool ScreenModulAnalyser::IsMultiReadingMode() const { return graphWnd_ && graphWnd_->ShowsHistory(); }
 
-// no program calls this: the analyser's queries list it; no export or key step asks it yet
+// no program calls this: one of the analyser's export predicates; no menu entry or key names it
 bool ScreenModulAnalyser::IsSingleItemView() const {
     return subscreen_ != nullptr || (graphWnd_ && !graphWnd_->ShowsHistory());
 }

@@ -85,8 +85,9 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
     bool toEngine = ok;
 
     if (ok && !resume) {
-        // Route: data already present is asked about once, or never again.
-        if (route_ && !testRun_ && !DoNotAskAgain() && analyzer_.GetSet() && analyzer_.GetSet()->HasData()) {
+        // Route: a place measured before (its measurements' check marks,
+        // kept with the project) is asked about once, or never again.
+        if (route_ && !testRun_ && !DoNotAskAgain() && analyzer_.HasCheckedMeasurement()) {
             const std::string& caption =
                 analyzer_.GetSet()->Single() ? Messages.MeasContainsData : Messages.MeasPlaceContainsData;
             const int answer = CMsgDlg(caption, msgbits::kContinue | msgbits::kStopMeas | msgbits::kAlwaysContinue,

@@ -515,7 +515,6 @@ void Analyzer::ClearSetData(bool markPending) {
 
 bool Analyzer::HasPendingReadings() const { return setActual_ && setActual_->HasPending(); }
 
-// no program calls this: the start checks of the measurement run do not ask it yet
 bool Analyzer::HasCheckedMeasurement() const {
     if (!setActual_) return false;
     for (const auto& b : setActual_->GetBuffers())

@@ -181,6 +181,8 @@ bool AnalyzerSet::HasPending() const {
     return std::any_of(buffers_.begin(), buffers_.end(), [](const auto& b) { return b->hasData && b->notInFile; });
 }
 
+// no program calls this: the open set's interface keeps it; the route's start check asks the
+// measurements' check marks (Analyzer::HasCheckedMeasurement)
 bool AnalyzerSet::HasData() const {
     return std::any_of(buffers_.begin(), buffers_.end(), [](const auto& b) { return b->hasData; });
 }

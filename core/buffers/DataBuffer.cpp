@@ -317,6 +317,11 @@ double DataBuffer::GetKeyedValue(int32_t key, size_t i) const {
 
 // ---- columns ------------------------------------------------------------------------
 
+double DataBuffer::CurrentValue(uint32_t i) const {
+    (void)i;
+    return invalid_value();
+}
+
 uint32_t DataBuffer::GetColumnKind(unsigned i) const { return i < columnKinds.size() ? columnKinds[i] : 0; }
 
 double* DataBuffer::GetColumnData(unsigned i) const {

@@ -166,6 +166,9 @@ public:
     virtual bool HasArrayRecords() const { return false; }
     // A record is a set of single values, kept in the stored trend.
     virtual bool HasStaticValues() const { return false; }
+    // Single value i of the current record (stored ones first, then those
+    // derived from them); the invalid value when the record has no such value.
+    virtual double CurrentValue(uint32_t i) const;
     // Every regular file of sourceFolder, in name order, becomes one record in
     // destFolder's "data" folder. Never throws; a file that cannot be
     // imported is skipped with a logged error.

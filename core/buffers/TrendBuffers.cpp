@@ -100,6 +100,10 @@ void DataBufferReadings::FillSummaryFromEntry(CellReading& summary, const Record
     for (uint32_t i = 0; i < stored_ && i < 3; ++i) *fields[i] = i < entry.values.size() ? entry.values[i] : 0.0;
 }
 
+double DataBufferReadings::CurrentValue(uint32_t i) const {
+    return i < numbers_.size() ? *numbers_[i] : invalid_value();
+}
+
 std::vector<double> DataBufferReadings::CurrentNumbers() const {
     std::vector<double> n;
     for (double* p : numbers_) n.push_back(*p);

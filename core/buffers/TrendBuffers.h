@@ -32,6 +32,7 @@ struct ProbeGeometry;
 class DataBufferReadings : public DataBuffer {
 public:
     bool HasStaticValues() const override { return true; }
+    double CurrentValue(uint32_t i) const override;
     void Allocate(uint32_t) override {}
     uint32_t GetRecordBytes(uint32_t) const override { return 8u * StoredCount(); }
     uint32_t WriteData(Stream& stream) override;

@@ -110,7 +110,7 @@ void Axe::SetDataRange(double min, double max, double heldMin, double heldMax) {
     }
 }
 
-// no program calls this: no graph resets its axis to the data range yet
+// no program calls this: one of the axis's rebuild entries; no graph's drawing names it
 void Axe::SetDataRangeAndReset(double min, double max, double heldMin, double heldMax) {
     if (!missing(heldMin)) heldMin_ = heldMin;
     if (!missing(heldMax)) heldMax_ = heldMax;
@@ -284,7 +284,7 @@ void Axe::Update() {
     BuildPixelMaps(viewMin_, viewMax_);
 }
 
-// no program calls this: no graph rebuilds its axis keeping the pixel maps yet
+// no program calls this: one of the axis's rebuild entries; no graph's drawing names it
 void Axe::UpdateRange() {
     // The old chain stays owned until the axis next rebuilds: the pixel maps
     // still point into it.
@@ -441,7 +441,7 @@ void Axe::ZoomAt(int pixel, double factor) {
     feedback_->RequestRange(*this, pixelMap_->ApplyInverse(lo), pixelMap_->ApplyInverse(hi));
 }
 
-// no program calls this: no graph centres its view on a value yet
+// no program calls this: one of the axis's view operations; no graph's keys or drawing name it
 void Axe::CenterView(double centre, double fraction) {
     const double half = std::fabs(fullMax_ - fullMin_) * fraction / 2;
     viewMin_ = centre - half;

@@ -1,6 +1,7 @@
 // The cursor read-outs: the values under the cursor mapped through the plot
 // area's axes and written with fixed formats into the graph's read-out text.
 #include <cfloat>
+#include <cmath>
 #include <mutex>
 
 #include "core/buffers/DataBuffer.h"
@@ -25,9 +26,11 @@ std::string JoinValueUnit(const std::string& value, const std::string& unit) { r
 
 // Value i of the current reading; a record without it gives the invalid
 // value, which prints as the placeholder.
-double ReadingValue(DataBuffer& buffer, uint32_t i) {
-    const double* v = buffer.GetData();
-    return v && buffer.ValueCount() > i ? v[i] : DBL_MAX;
+double ReadingValue(const DataBuffer& buffer, uint32_t i) { return buffer.CurrentValue(i); }
+
+// A value through the area's y axis; a missing one stays missing.
+double DisplayY(const SignalWindowDynamic& area, double y) {
+    return std::isfinite(y) && is_valid_value(y) ? ThroughY(area, y) : DBL_MAX;
 }
 
 } // namespace
@@ -109,7 +112,6 @@ void CGraph::ValueReadoutGaps() {
                    "; Y: " + value(3, overA || overB);
 }
 
-// no program calls this: the order graph builds its read-out itself
 void CGraph::ValueReadoutAmplitudePhase(const SignalWindowDynamic& area, const std::string& unitText) {
     const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
     MemDc().SetTextColor(curvePens.empty() ? colours.signalColors[0].color : curvePens.front()->color);
@@ -120,12 +122,11 @@ void CGraph::ValueReadoutAmplitudePhase(const SignalWindowDynamic& area, const s
         valueReadout = "- " + yUnitText + ";  -\u00b0";
         return;
     }
-    valueReadout = JoinValueUnit(ui::GraphValueToTextPlain(ThroughY(area, ReadingValue(*buffer, 0))), unitText) +
+    valueReadout = JoinValueUnit(ui::GraphValueToTextPlain(DisplayY(area, ReadingValue(*buffer, 0))), unitText) +
                    ";  " + ui::PhaseToText(ReadingValue(*buffer, 1)) +
                    ui::AmplitudeKindToText(header.IsPhaseAgainstRotation());
 }
 
-// no program calls this: the phase-shift graph builds its read-out itself
 void CGraph::ValueReadoutPhaseShift() {
     const GuiResources& colours = scheme ? *scheme : GuiResources::Global();
     MemDc().SetTextColor(colours.signalColors[0].color);

@@ -401,15 +401,8 @@ void CGraphSpectrumViews::DrawSpectrogramFace() {
     flatArea.DrawSpectrogram(dc, rows, traces.zValues.data(), traces.traceMax,
                              buffer->Item().Cell().graph.rangeDb(), w.first, w.last);
     const GuiResources& colours = Colours();
-    flatArea.DrawCursorLine(dc, colours.penCursor, w.cursor);
-    if (record) {
-        const int y = flatArea.axisY.BasePixelMap().ApplyToPixel(CurrentZ());
-        if (y >= plot.top && y <= plot.bottom) {
-            dc.SelectPen(colours.penCursor);
-            dc.MoveTo(plot.left, y);
-            dc.LineTo(plot.right, y);
-        }
-    }
+    flatArea.DrawIndexMarker(dc, colours.penCursor, w.cursor);
+    if (record) flatArea.DrawValueMarker(dc, colours.penCursor, CurrentZ());
     dc.SelectFont(style->axisFont);
     dc.SetTextColor(textColour);
     flatArea.DrawCornerTextRight(dc, xUnitText, plot);

@@ -350,15 +350,9 @@ void CGraphStaticOrda::ValueMinMax(double& lo, double& hi) const {
 }
 
 void CGraphStaticOrda::UpdateValueText() {
-    const auto* aps = dynamic_cast<const DataBufferAps*>(buffer);
-    if (!aps) return;
-    // The value panel's read-out: amplitude with its unit, then the phase.
-    if (has_overload(buffer->CurrentHeader().status)) {
-        valueReadout = "- " + yUnitText + ";  -" + GetPhaseUnitText();
-    } else {
-        valueReadout = ui::GraphValueToTextPlain(AxisDisplay(amplitudeBars.axisY, aps->amplitude)) + " " +
-                       amplitudeUnit + ";  " + ui::PhaseToText(aps->phase) + GetPhaseUnitText();
-    }
+    // The value panel of one order (types 10 and 33); the order bars show
+    // their values in the bars' own read-outs.
+    if (dynamic_cast<const DataBufferAps*>(buffer)) ValueReadoutAmplitudePhase(amplitudeBars, amplitudeUnit);
 }
 
 void CGraphStaticOrda::ComputeDifference(const TrendHistory& series, const double* real, const double* imag) {

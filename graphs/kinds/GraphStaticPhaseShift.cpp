@@ -162,10 +162,7 @@ bool CGraphStaticPhaseShift::ValuePhase(double& degrees) const {
 }
 
 void CGraphStaticPhaseShift::UpdateValueText() {
-    const auto* p = dynamic_cast<const DataBufferPhaseShift*>(buffer);
-    if (!p) return;
-    valueReadout = std::string(kPhaseName) + ": " + ui::PhaseToText(p->shift2) + GetPhaseUnitText() + "; B/A: " +
-                   ui::GraphValueToTextPlain(p->shift1) + "; coh: " + ui::Fixed2ToText(p->shift3);
+    if (dynamic_cast<const DataBufferPhaseShift*>(buffer)) ValueReadoutPhaseShift();
 }
 
 } // namespace k2200

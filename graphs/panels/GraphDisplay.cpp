@@ -93,7 +93,8 @@ plat::Size CGraphDisplayRow::MeasureLabel(plat::Dc& dc) const { return dc.GetTex
 
 plat::Size CGraphDisplayRow::MeasureUnit(plat::Dc& dc) const { return dc.GetTextExtent(unit.text); }
 
-// no program calls this: no display row is laid out by a digit count yet
+// no program calls this: one of the row's measures; the calibration display measures its fields
+// in each candidate font, without a device context
 plat::Size CGraphDisplayRow::MeasureDigits(plat::Dc& dc, int n) const {
     return dc.GetTextExtent(std::string(static_cast<size_t>(std::max(0, n)), '0') + ".");
 }

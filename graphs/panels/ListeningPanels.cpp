@@ -316,7 +316,8 @@ void CGraphValues::SetMeterCount(unsigned n) {
     for (unsigned i = 0; i < n; ++i) meters_[i].SetCaption(static_cast<int>(i));
 }
 
-// no program calls this: the bump test only clears a meter's caption; no screen sets one yet
+// no program calls this: the meter count captions every meter, and the bump test only clears one;
+// no screen names another channel for a meter
 void CGraphValues::SetMeterCaption(unsigned i, int channel) {
     if (i < meters_.size()) meters_[i].SetCaption(channel);
 }

@@ -27,7 +27,7 @@ void CGraphBar::SetValue(double v, bool isValid) {
     Redraw();
 }
 
-// no program calls this: no screen shows the level bar yet
+// no program calls this: the level bar is one of the toolkit's spare panels, which no screen creates
 void CGraphBar::SetValueNow(double v, bool isValid) {
     value_ = v;
     valid_ = isValid;
@@ -48,7 +48,7 @@ bool CGraphBar::SetIcon(const std::string& path, bool flag) {
     return icon_.Load(path);
 }
 
-// no program calls this: no screen shows the level bar yet
+// no program calls this: the level bar is one of the toolkit's spare panels, which no screen creates
 bool CGraphBar::SetPicture(const std::string& path, int mode, bool transparent) {
     pictureMode_ = mode;
     pictureTransparent_ = transparent;
@@ -222,12 +222,12 @@ void DifferenceTableWnd::SetFirst(int first, std::uint32_t code, bool notify) {
     if (notify && GetParent()) GetParent()->PostMessage(plat::WM_VSCROLL, code, 0);
 }
 
-// no program calls this: no screen shows the difference table yet
+// no program calls this: the difference table is one of the toolkit's spare panels, which no screen creates
 void DifferenceTableWnd::ScrollDown() {
     if (CanScrollDown()) SetFirst(first_ + 1, plat::SB_LINEDOWN, false);
 }
 
-// no program calls this: no screen shows the difference table yet
+// no program calls this: the difference table is one of the toolkit's spare panels, which no screen creates
 void DifferenceTableWnd::ScrollUp() {
     if (CanScrollUp()) SetFirst(first_ - 1, plat::SB_LINEUP, false);
 }

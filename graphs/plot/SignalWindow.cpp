@@ -611,6 +611,25 @@ plat::Point SignalWindow2D::MapPoint(double x, double y) const {
     return {axisX.BasePixelMap().ApplyToPixel(x), axisY.BasePixelMap().ApplyToPixel(y)};
 }
 
+void SignalWindow2D::DrawIndexMarker(plat::Dc& dc, const plat::Pen& markerPen, int index) const {
+    const int px = axisX.BasePixelMap().ApplyToPixel(index);
+    const int a = axisX.PixelStart() + axisX.PixelOffset(), b = axisX.PixelEnd() + axisX.PixelOffset();
+    if (px < std::min(a, b) || px > std::max(a, b)) return;
+    dc.SelectPen(markerPen);
+    dc.MoveTo(px, PlotRect().top);
+    dc.LineTo(px, PlotRect().bottom);
+}
+
+void SignalWindow2D::DrawValueMarker(plat::Dc& dc, const plat::Pen& markerPen, double y) const {
+    int py = 0;
+    if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;
+    const int a = axisY.PixelStart() + axisY.PixelOffset(), b = axisY.PixelEnd() + axisY.PixelOffset();
+    if (py < std::min(a, b) || py > std::max(a, b)) return;
+    dc.SelectPen(markerPen);
+    dc.MoveTo(PlotRect().left, py);
+    dc.LineTo(PlotRect().right, py);
+}
+
 void SignalWindow2D::DrawCurve(plat::Dc& dc, const plat::Pen& pen, const double* values, int first, int last) {
     SetCursor(std::make_unique<Pt2Cursor1D>(*this, values, first, last));
     if (!values || last < first) return;

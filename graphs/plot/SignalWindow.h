@@ -203,6 +203,10 @@ public:
     // The pixel of (x, y) in base values; a missing coordinate keeps the
     // missing mark in that field (see IsMissingPixel).
     virtual plat::Point MapPoint(double x, double y) const;
+    // Marker lines across the plot (a vertical one at an index, a horizontal
+    // one at a value); nothing outside the axis's pixel range.
+    void DrawIndexMarker(plat::Dc& dc, const plat::Pen& markerPen, int index) const;
+    void DrawValueMarker(plat::Dc& dc, const plat::Pen& markerPen, double y) const;
 
     // An index curve: point i at x = i and y = values[i]. A missing value
     // (the no-value marks, infinities, not-a-number) breaks the line; with

@@ -367,27 +367,6 @@ void SignalWindowProporcional::DrawCircleAt(plat::Dc& dc, const plat::Pen& pen, 
     dc.Ellipse({p.x - radius, p.y - radius, p.x + radius + 1, p.y + radius + 1});
 }
 
-// no program calls this: the graph drawing work wires it into the spectrogram face, which draws its marker lines itself
-void SignalWindowProporcional::DrawIndexMarker(plat::Dc& dc, const plat::Pen& markerPen, int index) const {
-    const int px = axisX.BasePixelMap().ApplyToPixel(index);
-    const int a = axisX.PixelStart() + axisX.PixelOffset(), b = axisX.PixelEnd() + axisX.PixelOffset();
-    if (px < std::min(a, b) || px > std::max(a, b)) return;
-    dc.SelectPen(markerPen);
-    dc.MoveTo(px, PlotRect().top);
-    dc.LineTo(px, PlotRect().bottom);
-}
-
-// no program calls this: the graph drawing work wires it into the spectrogram face, which draws its marker lines itself
-void SignalWindowProporcional::DrawValueMarker(plat::Dc& dc, const plat::Pen& markerPen, double y) const {
-    int py = 0;
-    if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;
-    const int a = axisY.PixelStart() + axisY.PixelOffset(), b = axisY.PixelEnd() + axisY.PixelOffset();
-    if (py < std::min(a, b) || py > std::max(a, b)) return;
-    dc.SelectPen(markerPen);
-    dc.MoveTo(PlotRect().left, py);
-    dc.LineTo(PlotRect().right, py);
-}
-
 void SignalWindowProporcional::DrawYAxisMark(plat::Dc& dc, const plat::Pen& pen, double y) const {
     int py = 0;
     if (!MapToPixel(axisY.BasePixelMap(), y, py)) return;

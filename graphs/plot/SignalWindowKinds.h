@@ -66,9 +66,6 @@ public:
     void DrawVector(plat::Dc& dc, const plat::Pen& pen, double x, double y) const;
     void DrawCircleAt(plat::Dc& dc, const plat::Pen& pen, const plat::Brush& brush, double x, double y,
                       int radius) const;
-    // Markers across the plot; nothing outside the axis range.
-    void DrawIndexMarker(plat::Dc& dc, const plat::Pen& markerPen, int index) const;
-    void DrawValueMarker(plat::Dc& dc, const plat::Pen& markerPen, double y) const;
     // A short mark across the y axis.
     void DrawYAxisMark(plat::Dc& dc, const plat::Pen& pen, double y) const;
     // Short lines from the plot's top at the indices whose flag is 1, one per

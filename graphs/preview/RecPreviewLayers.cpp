@@ -231,12 +231,14 @@ void LayerWndRecPreview::StepForward(int repeat) {
 void LayerWndRecPreview::StepBackKey() { StepBack(KeyPanel::RepeatCount); }
 void LayerWndRecPreview::StepForwardKey() { StepForward(KeyPanel::RepeatCount); }
 
-// no program calls this: no screen's keys use the combined step-or-volume check yet
+// no program calls this: one of the preview's key predicates; the preview's volume keys are
+// enabled by the screen's own volume checks
 bool LayerWndRecPreview::CanStepBackOrVolumeUp() const {
     return recording_ && recording_->IsOpen() ? recording_->Position() > 0 : GetAudioVolumeStep() < 100;
 }
 
-// no program calls this: no screen's keys use the combined step-or-volume check yet
+// no program calls this: one of the preview's key predicates; the preview's volume keys are
+// enabled by the screen's own volume checks
 bool LayerWndRecPreview::CanStepForwardOrVolumeDown() const {
     return recording_ && recording_->IsOpen() ? recording_->Position() < recording_->LastBlock()
                                               : GetAudioVolumeStep() >= -49;

@@ -227,7 +227,7 @@ void CGraphWnd::ShowBuffer(DataBuffer* buffer) {
     ArrangeGraphs();
 }
 
-// no program calls this: no screen adds a list of buffers at once yet
+// no program calls this: one of the host window's ways to add graphs; the screens add them one by one
 void CGraphWnd::AddBuffers(const std::vector<DataBuffer*>& buffers) {
     for (DataBuffer* b : buffers) ShowBuffer(b);
 }
@@ -370,20 +370,20 @@ DataBuffer* CGraphWnd::GetActiveData() const { return Selected() ? Selected()->B
 int CGraphWnd::GetActiveGraphId() const { return Selected() ? static_cast<int>(BufferIdOf(Selected())) : -1; }
 int CGraphWnd::GetActiveIndex() const { return Selected() ? selectedIndex : -1; }
 
-// no program calls this: no screen asks for the active graph's cell parameters yet
+// no program calls this: one of the host window's queries; no screen's steps name it
 const DataCellTypeParam* CGraphWnd::GetActiveTypeParams() const {
     const DataBuffer* b = GetActiveData();
     return b ? &b->CellParams() : nullptr;
 }
 
-// no program calls this: no screen looks a graph up by its buffer id yet
+// no program calls this: one of the host window's queries; no screen's steps name it
 CGraph* CGraphWnd::FindGraphById(std::uint32_t id) const {
     for (const auto& g : graphs)
         if (BufferIdOf(g.get()) == id) return g.get();
     return nullptr;
 }
 
-// no program calls this: no screen asks for the graphs of stored readings yet
+// no program calls this: one of the host window's queries; no screen's steps name it
 void CGraphWnd::GetStoredGraphs(std::vector<CGraph*>& out) const {
     for (const auto& g : graphs)
         if (g->Buffer() && g->Buffer()->IsFileOpen()) out.push_back(g.get());

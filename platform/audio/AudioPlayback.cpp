@@ -63,7 +63,8 @@ bool SetSpeakerVolume(long value) {
     return mixer && mixer->SetVolume(value);
 }
 
-// no program calls this: one of the speaker line's functions; no screen steps the volume yet
+// no program calls this: one of the speaker line's functions; no screen is given a step of the
+// speaker's own volume (the listening screens step the player's volume)
 bool StepSpeakerVolume() {
     const auto mixer = audio_mixer();
     long value = 0, min = 0, max = 0;

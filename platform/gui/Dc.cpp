@@ -886,46 +886,6 @@ void Dc::ArrowPolylineAA(std::vector<PointF> pts, const AaPen& pen, double start
         ArrowHead(startTip, startBase, startLen, pen);
 }
 
-// no program calls this: the arc with arrow caps of graph drawing; no graph draws one yet
-void Dc::ArcAA(const RectF& b, double startDeg, double sweepDeg, const AaPen& pen, LineCap startCap, LineCap endCap)
-{
-    const double cx = b.x + b.width / 2, cy = b.y + b.height / 2, rx = b.width / 2, ry = b.height / 2;
-    if (rx <= 0 || ry <= 0)
-        return;
-    const double a1 = startDeg * kPi / 180, a2 = (startDeg + sweepDeg) * kPi / 180;
-    Paint(pen.color, pen.alpha, true, [&](cairo_t* cr) {
-        cairo_save(cr);
-        cairo_translate(cr, cx, cy);
-        cairo_scale(cr, rx, ry);
-        if (sweepDeg >= 0)
-            cairo_arc(cr, 0, 0, 1, a1, a2);
-        else
-            cairo_arc_negative(cr, 0, 0, 1, a1, a2);
-        cairo_restore(cr);
-        SetupAaStroke(cr, pen);
-        if (startCap == LineCap::Round || endCap == LineCap::Round)
-            cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-        cairo_stroke(cr);
-    });
-    const double dir = sweepDeg >= 0 ? 1.0 : -1.0;
-    // Heads point along the arc's direction at each end.
-    auto head = [&](double a, double sign) {
-        const PointF tip{cx + rx * std::cos(a), cy + ry * std::sin(a)};
-        double dx = -rx * std::sin(a) * dir * sign, dy = ry * std::cos(a) * dir * sign;
-        const double len = std::hypot(dx, dy);
-        if (!(len > 0))
-            return;
-        const double size = 3.0 * pen.width + 4.0;
-        dx /= len;
-        dy /= len;
-        ArrowHead(tip, {tip.x - dx * size, tip.y - dy * size}, size, pen);
-    };
-    if (endCap == LineCap::Arrow)
-        head(a2, 1.0);
-    if (startCap == LineCap::Arrow)
-        head(a1, -1.0);
-}
-
 void Dc::BitBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy)
 {
     StretchBlt(x, y, w, h, src, sx, sy, w, h);

@@ -67,7 +67,6 @@ struct RectF {
     double height = 0;
 };
 
-enum class LineCap { Flat, Round, Arrow };
 enum class LineJoin { Round, Miter };
 
 // A pen for the anti-aliased family.
@@ -173,9 +172,6 @@ public:
     // The polyline with a filled arrow head at each end whose length (pixels) is above 0:
     // as wide as long, its tip on the end point; the line itself stops at the head's base.
     void ArrowPolylineAA(std::vector<PointF> points, const AaPen& pen, double startHead, double endHead);
-    // Angles in degrees, clockwise on the screen from the positive x axis.
-    void ArcAA(const RectF& box, double startDeg, double sweepDeg, const AaPen& pen,
-               LineCap startCap = LineCap::Flat, LineCap endCap = LineCap::Flat);
 
     // Blits; source rectangles in source pixels, destination in logical coordinates.
     void BitBlt(int x, int y, int w, int h, const Bitmap& src, int sx, int sy);

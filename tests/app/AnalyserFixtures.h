@@ -43,6 +43,9 @@ struct MeasSpec {
     uint32_t status = 0;
     // The readings averaged into one; 0 keeps the default.
     uint32_t averages = 0;
+    // The cell's unit: the sensor's (g), or the DC channels' (mV) for a DC
+    // measurement.
+    k2200::Unit unit = k2200::kG;
 };
 
 // The link id of an item from the maker's PC database.
@@ -55,7 +58,7 @@ inline int AddMeasurementItem(k2200::ProjectAnalyser& p, uint32_t parentId, cons
     item.SetName(m.name, 0);
     k2200::DataCellTypeParam& cell = item.Cell().typeParam;
     cell.SetType(m.type, 0, true);
-    cell.SetUnit(&k2200::kG);
+    cell.SetUnit(&m.unit);
     if (m.manual) cell.subtype = k2200::QR7_Subtype::ManualEntry;
     if (m.channel != 0) cell.SetChannel1(&m.channel);
     if (m.averages != 0) cell.SetAvgNum(&m.averages);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cmath>
+#include <regex>
 #include <set>
 
 #include "app/analyser/AnalyzerSet.h"
@@ -497,6 +498,39 @@ TEST(AnalyserScreen, RealRunMeasuresTheToneSavesAndAsksOnLeaving) {
 
 // The end is reported twice (the timer's check and the device's message):
 // the item list and the queue move on once.
+// A centre-line measurement of two DC gap probes: after START and STOP the
+// graph's value face shows both gaps, each the probe's DC level through its
+// channel's sensitivity.
+TEST(AnalyserScreen, CentreLineReadingShowsBothGaps) {
+    AppRig rig(AppRig::GeneratorSettings("gaps.json"), [] {
+        std::filesystem::create_directories(AppPaths::GeneratorDir());
+        testsupport::WriteFile(AppPaths::GeneratorDir() + "/gaps.json",
+                               R"({"DC1":{"type":"dc","value":3000},"DC2":{"type":"dc","value":5000}})");
+        EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Shaft", {{"gaps", k2200::DataType::CenterLine, false, 0, false, 0, k2200::Unit{k2200::kUnitVolt, 5}}}), 0);
+    });
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(1, "Shaft");
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    rig.Boxes();
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << rig.AllPanes();
+    ASSERT_TRUE(rig.WaitUntil([&] { return AllHaveData(buffers); }));
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    k2200::CGraph* graph = screen->GraphWindow()->ShownGraphs().at(0);
+    std::smatch m;
+    const std::string readout = graph->ValueReadout();
+    ASSERT_TRUE(std::regex_search(readout, m, std::regex("^A: (-?[0-9][0-9.]*) mV; B: (-?[0-9][0-9.]*) mV; X: "))) << readout;
+    // The DC channels read 1 mV per mV.
+    EXPECT_NEAR(std::stod(m[1]), 3000, 3);
+    EXPECT_NEAR(std::stod(m[2]), 5000, 5);
+    rig.Snapshot("analyser_centre_line.png");
+}
+
 TEST(AnalyserScreen, EndReportedTwiceActsOnce) {
     ToneRig t;
     ScreenModulAnalyser* screen = t.Open(1, "Pump");
@@ -576,6 +610,31 @@ TEST(AnalyserScreen, RouteAsksAboutDataUntilAlwaysContinue) {
         }
     }
     ScreenModulAnalyser::DoNotAskAgain() = false;
+}
+
+// A place measured in this round is asked about again after it was left
+// and opened anew: the measurements' check marks say so, while the reopened
+// buffers hold no current reading.
+TEST(AnalyserScreen, RouteAsksAboutAPlaceCheckedInThisRound) {
+    ScreenModulAnalyser::DoNotAskAgain() = false;
+    ToneRig t;
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 2, screen));
+    EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+    // Leave the place for the project list, then open it again.
+    t.rig.Key(0x78);
+    ASSERT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+    ASSERT_NE(screen->List1(), nullptr);
+    ASSERT_EQ(screen->List1()->GetCurCellText(), "Pump");
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(t.rig.PumpUntil([&] { return screen->GraphWindow() != nullptr; }));
+    for (k2200::DataBuffer* b : screen->GetAnalyzer().GetBuffers()) ASSERT_EQ(b->Item().Cell().status, 1u);
+
+    t.rig.Boxes().seen.clear();
+    t.rig.Boxes().planned = {msgbits::kStopMeas};
+    t.rig.Key(plat::VK_RETURN);
+    EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.MeasPlaceContainsData));
+    EXPECT_FALSE(screen->IsMeasuring());
 }
 
 TEST(AnalyserScreen, RouteMeasuresAllOrOnlyTheEmptyMeasurements) {

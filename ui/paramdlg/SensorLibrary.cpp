@@ -68,11 +68,14 @@ bool save_to(const SensorDescription& made, SensorLibrary& library) {
     return true;
 }
 
+// save stores the record as a template (the AC or DC form of the library's
+// save).
 template <class Record>
-bool apply_name_choice(const MyListBox& choices, Record& record, SensorLibrary& library, EditStates* states) {
+bool apply_name_choice(const MyListBox& choices, Record& record, SensorLibrary& library, EditStates* states,
+                       bool (*save)(const Record&, SensorLibrary&)) {
     const int choice = choices.GetCurCellId();
     if (choice == kSensorChoiceSave) {
-        save_to(describe(record), library);
+        save(record, library);
         return false;
     }
     if (choice == kSensorChoiceDelete) {
@@ -155,24 +158,22 @@ bool LoadDcSensorFromLibrary(k2200::ChannelSettings& channel, const SensorLibrar
     return load_from(channel, library, confirm, states);
 }
 
-// no program calls this: the name list's "Save" stores the record through apply_name_choice
 bool SaveAcSensorToLibrary(const k2200::Sensor& sensor, SensorLibrary& library) {
     return save_to(describe(sensor), library);
 }
 
-// no program calls this: the name list's "Save" stores the record through apply_name_choice
 bool SaveDcSensorToLibrary(const k2200::ChannelSettings& channel, SensorLibrary& library) {
     return save_to(describe(channel), library);
 }
 
 bool ApplySensorNameChoice(const MyListBox& choices, k2200::Sensor& sensor, SensorLibrary& library,
                            EditStates* states) {
-    return apply_name_choice(choices, sensor, library, states);
+    return apply_name_choice(choices, sensor, library, states, SaveAcSensorToLibrary);
 }
 
 bool ApplySensorNameChoice(const MyListBox& choices, k2200::ChannelSettings& channel, SensorLibrary& library,
                            EditStates* states) {
-    return apply_name_choice(choices, channel, library, states);
+    return apply_name_choice(choices, channel, library, states, SaveDcSensorToLibrary);
 }
 
 void DeleteSensorFromLibrary(const std::string& name, SensorLibrary& library) {

@@ -93,11 +93,11 @@ TEST_F(ValueReadoutsTest, BinaryStateAndGapValuesWithOverloads) {
     b.ValueReadoutBinary();
     EXPECT_EQ(b.ValueReadout(), "1");
 
-    auto gaps = graphtest::MakeBuffer(DataType::Time, 6);
-    gaps->Allocate(4);
-    const double values[4] = {1.5, -2.25, 3, 4};
-    std::copy(values, values + 4, gaps->GetData());
-    gaps->LiveHeader().valueCount = 4;
+    auto gaps = graphtest::MakeBuffer<DataBufferGaps>(DataType::CenterLine, 6);
+    gaps->gap1 = 1.5;
+    gaps->gap2 = -2.25;
+    gaps->centreX = 3;
+    gaps->centreY = 4;
     ReadoutGraph g;
     ASSERT_TRUE(g.Create(&top, gaps.get()));
     const std::string unit = g.YUnitText();
@@ -116,9 +116,9 @@ TEST_F(ValueReadoutsTest, BinaryStateAndGapValuesWithOverloads) {
         g.ValueReadoutGaps();
         EXPECT_EQ(g.ValueReadout(), c.expected) << c.status;
     }
-    // A record of fewer values shows the placeholder for the missing ones.
+    // A reading without a shaft position shows the placeholder for it.
     gaps->LiveHeader().status = 0;
-    gaps->LiveHeader().valueCount = 2;
+    gaps->centreX = gaps->centreY = invalid_value();
     g.ValueReadoutGaps();
     EXPECT_EQ(g.ValueReadout(), "A: " + text(1.5) + "; B: " + text(-2.25) + "; X: " + text(DBL_MAX) + "; Y: " +
                                     text(DBL_MAX));
@@ -126,13 +126,11 @@ TEST_F(ValueReadoutsTest, BinaryStateAndGapValuesWithOverloads) {
 
 // The amplitude with the caller's unit and the phase with the record's
 // direction mark; an overload shows dashes. The phase shift reads phase
-// difference, ratio and coherence.
+// difference, ratio and coherence. Each from its buffer's own values.
 TEST_F(ValueReadoutsTest, AmplitudePhaseAndPhaseShiftReadings) {
-    auto reading = graphtest::MakeBuffer(DataType::Time, 7);
-    reading->Allocate(3);
-    const double values[3] = {2.5, 30, 0.875};
-    std::copy(values, values + 3, reading->GetData());
-    reading->LiveHeader().valueCount = 3;
+    auto reading = graphtest::MakeBuffer<DataBufferAps>(DataType::Aps, 7);
+    reading->amplitude = 2.5;
+    reading->phase = 30;
     ReadoutGraph g;
     ASSERT_TRUE(g.Create(&top, reading.get()));
     SignalWindowPlain bars;
@@ -154,15 +152,20 @@ TEST_F(ValueReadoutsTest, AmplitudePhaseAndPhaseShiftReadings) {
         g.ValueReadoutAmplitudePhase(bars, "mm/s");
         EXPECT_EQ(g.ValueReadout(), c.expected) << c.against << " " << c.status;
     }
-    reading->LiveHeader().status = 0;
-    reading->LiveHeader().SetPhaseAgainstRotation(true);
-    g.ValueReadoutPhaseShift();
-    EXPECT_EQ(g.ValueReadout(), "\u03a6B-\u03a6A: " + ui::PhaseToText(30) + "\u00b0\u1d2c\u1d3f; B/A: " +
+    auto shift = graphtest::MakeBuffer<DataBufferPhaseShift>(DataType::PhaseShift, 8);
+    shift->shift1 = 2.5;
+    shift->shift2 = 30;
+    shift->shift3 = 0.875;
+    shift->LiveHeader().SetPhaseAgainstRotation(true);
+    ReadoutGraph p;
+    ASSERT_TRUE(p.Create(&top, shift.get()));
+    p.ValueReadoutPhaseShift();
+    EXPECT_EQ(p.ValueReadout(), "\u03a6B-\u03a6A: " + ui::PhaseToText(30) + "\u00b0\u1d2c\u1d3f; B/A: " +
                                     ui::GraphValueToTextPlain(2.5) + "; coh: " + ui::Fixed2ToText(0.875));
-    // A record without the third value shows the placeholder for it.
-    reading->LiveHeader().valueCount = 2;
-    g.ValueReadoutPhaseShift();
-    EXPECT_NE(g.ValueReadout().find("; coh: " + ui::Fixed2ToText(DBL_MAX)), std::string::npos);
+    // A reading without a coherence shows the placeholder for it.
+    shift->shift3 = invalid_value();
+    p.ValueReadoutPhaseShift();
+    EXPECT_NE(p.ValueReadout().find("; coh: " + ui::Fixed2ToText(DBL_MAX)), std::string::npos) << p.ValueReadout();
 }
 
 } // namespace

@@ -332,6 +332,7 @@ TEST_F(GraphSpectrumViewsTest, SpectrographRowsAndTheZWindowInRecordOrder) {
     EXPECT_EQ(t.zMax, 99);
     EXPECT_GT(Ink(graph->FlatArea().PlotRect()), 5000);
     EXPECT_TRUE(testsupport::MatchesSnapshot(graph->BackBuffer(), "graphs/fft_colour_map.png", 48, 400));
+    Save("spectrogram.png");
     // The colour bar is at most half the screen area below its top.
     const plat::Rect savedWork = ScreenMetrics::Global().workArea;
     ScreenMetrics::Global().workArea = {0, 10, 400, 130};

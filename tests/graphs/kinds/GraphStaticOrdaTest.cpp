@@ -222,6 +222,23 @@ TEST_F(GraphOrdaTest, ValuePanelOfASingleOrder) {
     EXPECT_FALSE(graph->OrderFaceShown());
     EXPECT_NE(graph->ValueReadout().find("+45.0"), std::string::npos) << graph->ValueReadout();
     EXPECT_GT(Ink(*graph, graph->PlotArea().PlotRect()), 50);
+    Save("orda_value.png");
+}
+
+// An overloaded reading shows no amplitude and no phase: the dash with the
+// unit, then the dash with the degree sign alone.
+TEST_F(GraphOrdaTest, ValuePanelOfAnOverloadedOrder) {
+    aps = WriteLive<DataBufferAps>(
+        DataType::Aps, {0},
+        [](DataBufferAps& b, int) {
+            b.amplitude = 2.5;
+            b.phase = 45;
+        },
+        {}, [](MeasHeader& h) { h.status = MS_OVERLOAD_CH1; });
+    graph = Open<CGraphStaticOrda>(*aps);
+    ASSERT_FALSE(graph->TrendShown());
+    EXPECT_EQ(graph->ValueReadout(), "- " + graph->YUnitText() + ";  -\u00b0");
+    Save("orda_value_overload.png");
 }
 
 // The value panel's "Min"/"Max" line of the reading's averages: offered when

@@ -12,6 +12,7 @@
 #include "graphs/kinds/GraphStaticGaps.h"
 #include "graphs/kinds/GraphStaticPhaseShift.h"
 #include "graphs/kinds/GraphStaticUltrasound.h"
+#include "ui/text/ValueTexts.h"
 #include "ui/utils/Table.h"
 #include "tests/graphs/kinds/StaticFixture.h"
 
@@ -62,6 +63,7 @@ TEST_F(TrendKindsTest, PhaseShiftCurrentFace) {
     EXPECT_FALSE(graph->TrendShown());
     EXPECT_NE(graph->ValueReadout().find("B/A: 1.5"), std::string::npos) << graph->ValueReadout();
     EXPECT_NE(graph->ValueReadout().find("coh: 0.90"), std::string::npos) << graph->ValueReadout();
+    Save("phase_current.png");
 }
 
 TEST_F(TrendKindsTest, CentreLineViews) {
@@ -95,6 +97,30 @@ TEST_F(TrendKindsTest, CentreLineViews) {
         }
         Save(("gaps_" + std::to_string(view) + ".png").c_str());
     }
+}
+
+// The current face of one reading shows both gaps and the shaft position
+// derived from them, each with the cell's unit.
+TEST_F(TrendKindsTest, CentreLineCurrentFaceShowsTheReading) {
+    auto buffer = WriteLive<DataBufferGaps>(DataType::CenterLine, {0}, [](DataBufferGaps& b, int) {
+        ChannelSettings a, c;
+        a.angle = 45;
+        c.angle = -45;
+        b.SetChannelRecord(0, a);
+        b.SetChannelRecord(1, c);
+        b.gap1 = 10;
+        b.gap2 = 20;
+        b.UpdateStatistics();  // the shaft position, as the processor derives it
+    });
+    auto graph = Open<CGraphStaticGaps>(*buffer);
+    ASSERT_FALSE(graph->TrendShown());
+    const std::string unit = graph->YUnitText();
+    ASSERT_FALSE(unit.empty());
+    ASSERT_TRUE(IsDrawableValue(buffer->centreX));
+    const std::string x = ui::GraphValueToTextPlain(buffer->centreX), y = ui::GraphValueToTextPlain(buffer->centreY);
+    EXPECT_EQ(graph->ValueReadout(),
+              "A: 10.0 " + unit + "; B: 20.0 " + unit + "; X: " + x + " " + unit + "; Y: " + y + " " + unit);
+    Save("gaps_current.png");
 }
 
 TEST_F(TrendKindsTest, UltrasoundShockFactorDecimals) {

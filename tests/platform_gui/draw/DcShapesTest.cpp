@@ -162,10 +162,6 @@ TEST(DcShapes, AntiAliasedShapesCoverTheirPath)
     c.dc.FillEllipseAA({40, 40, 20, 20}, kRed);
     EXPECT_EQ(c.dc.GetPixel(50, 50), kRed);
     EXPECT_EQ(c.dc.GetPixel(41, 41), kWhite);
-    c.dc.ArcAA({60, 40, 30, 30}, 0, 90, {kGreen, 2.0}, LineCap::Flat, LineCap::Arrow);
-    EXPECT_NE(c.dc.GetPixel(89, 60), kWhite); // on the quarter from 0 to 90 degrees (clockwise)
-    EXPECT_EQ(c.dc.GetPixel(89, 50), kWhite); // before the start angle
-    EXPECT_EQ(c.dc.GetPixel(61, 55), kWhite); // the other side stays empty
     c.dc.RoundFrameAA({5, 40, 30, 30}, 6, {kBlue, 2.0});
     EXPECT_EQ(c.dc.GetPixel(20, 70), kBlue);
     EXPECT_EQ(c.dc.GetPixel(20, 55), kWhite);

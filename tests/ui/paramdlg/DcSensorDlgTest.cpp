@@ -184,6 +184,48 @@ TEST_F(DcSensorDlgTest, TypedNameLoadsTheLibraryEntryAfterAsking) {
     EXPECT_EQ(dlg.GetChannel().sensitivity, 4.0f);
 }
 
+// "Save" in the Name row's list stores the channel as a template in the
+// sensors file; a different template of that name is replaced only when the
+// user agrees.
+TEST_F(DcSensorDlgTest, NameChoiceSaveStoresTheTemplate) {
+    StartDialogs();
+    for (const bool replacing : {false, true}) {
+        SCOPED_TRACE(replacing);
+        SensorLibrary before;
+        if (replacing) {
+            ChannelSettings old;
+            old.name = "P2";
+            old.sensitivity = 4;
+            before["P2"].FromChannel(old);
+        }
+        utils::WriteSensorsList(AppPaths::SensorsDir(), before);
+        ChannelSettings c;
+        c.name = "P2";
+        c.sensitivity = 7;
+        CSensorDCDialog dlg;
+        dlg.SetChannel(c, false, false);
+        boxes.clear();
+        // The Name row's list: undef, (the template,) user, Save (, Delete);
+        // the current entry is the channel's name, or undef.
+        Keys(5, {plat::VK_DOWN, plat::VK_DOWN, plat::VK_DOWN, plat::VK_RIGHT});
+        Keys(45, {plat::VK_DOWN, plat::VK_DOWN, plat::VK_RETURN});
+        AnswerBoxes(75, 95, msgbits::kNo);
+        Keys(110, {plat::VK_LEFT});
+        EXPECT_TRUE(dlg.DoModal());
+        SensorLibrary after;
+        utils::ReadSensorsList(AppPaths::SensorsDir(), after);
+        ASSERT_EQ(after.count("P2"), 1u);
+        if (replacing) {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0], "Sensor \"P2\" has been already defined.|Rewrite its parameters?");
+            EXPECT_EQ(after["P2"].sensitivity, 4.0f) << "No keeps the stored template";
+        } else {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_EQ(after["P2"].sensitivity, 7.0f);
+        }
+    }
+}
+
 } // namespace
 
 namespace {
