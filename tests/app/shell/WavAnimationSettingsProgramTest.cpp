@@ -12,33 +12,37 @@
 #include "app/wavanimation/WavAnimationWnd.h"
 #include "core/params/LimitLists.h"
 #include "modules/zev/WavAnimationDialog.h"
+#include "settings/store/IniFile.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/support/TempDir.h"
+#include "ui/dialogs/ModalParamDlg.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/TextEditDlg.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
 
-namespace {
+namespace wavanimationsettings {
 
 using programtest::StepDriver;
 using zev::WavAnimationDialog;
 
 // One arrow key a tick along the list until the row with the id is the
-// current one; false while it walks (or while there is no list).
+// current one.
 template <class List>
-StepDriver::Step walk_to(StepDriver& d, std::function<List*()> list, int id) {
-    return [&d, list, id] {
-        List* l = list();
-        if (!l) return false;
-        int at = -1;
-        for (unsigned i = 0; i < l->GetCount(); ++i)
-            if (l->GetCellId(i) == id) at = static_cast<int>(i);
-        if (at < 0) return false;
-        if (l->GetCurIndex() == unsigned(at)) return true;
-        d.Key(l->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP)();
-        return false;
-    };
+StepDriver::Step walk_to(StepDriver& d, std::function<List*()> list, int id, std::string what) {
+    return d.Until(
+        [&d, list, id] {
+            List* l = list();
+            if (!l) return false;
+            int at = -1;
+            for (unsigned i = 0; i < l->GetCount(); ++i)
+                if (l->GetCellId(i) == id) at = static_cast<int>(i);
+            if (at < 0) return false;
+            if (l->GetCurIndex() == unsigned(at)) return true;
+            d.Key(l->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP)();
+            return false;
+        },
+        std::move(what));
 }
 
 ScreenModulWavAnimation* screen_of(StepDriver& d) { return dynamic_cast<ScreenModulWavAnimation*>(d.dialog.ModuleScreen()); }
@@ -64,7 +68,8 @@ struct Seen {
 Seen run(const std::vector<Typed>& entries) {
     testsupport::TempDir dir;
     const std::string work = dir.File("work");
-    programtest::DefaultWorkFolder(work);
+    // The look whose F5 opens the screen's first menu.
+    WriteProfileInt("globals", "facelift", 0, programtest::DefaultWorkFolder(work));
     Seen seen;
     const std::vector<std::string> failures = programtest::RunProgram(
         work,
@@ -82,28 +87,37 @@ Seen run(const std::vector<Typed>& entries) {
                 d.Key(plat::VK_RETURN),
                 d.Until([&d] { return window_of(d) != nullptr; }, "the project did not open"),
                 d.Key(plat::VK_F5),
-                walk_to<MyListBox>(d, [&d] { return screen_of(d)->MenuBox(); }, WavAnimationWnd::kCmdSettings),
+                walk_to<MyListBox>(d, [&d] { return screen_of(d)->MenuBox(); }, WavAnimationWnd::kCmdSettings, "no Settings"),
                 d.Key(plat::VK_RETURN),
                 d.Until([dialog] { return dialog() != nullptr; }, "no settings dialog"),
             };
             for (const Typed& e : entries) {
-                steps.push_back(walk_to<WavAnimationDialog>(d, dialog, e.row));
+                steps.push_back(walk_to<WavAnimationDialog>(d, dialog, e.row, "no row " + std::to_string(e.row)));
+                // Enter opens the row's list; its "user" entry, the editor.
                 steps.push_back(d.Key(plat::VK_RETURN));
-                steps.push_back(d.Until([&d] { return d.Modal<CTextEditDlg>() != nullptr; }, "no editor"));
+                steps.push_back(d.Until(
+                    [&d] {
+                        if (d.Modal<CTextEditDlg>()) return true;
+                        if (dynamic_cast<ModalParamSubmenu*>(d.desktop.GetFocus())) d.Key(plat::VK_RETURN)();
+                        return false;
+                    },
+                    "no editor"));
                 steps.push_back(d.Do([&d, text = e.text] {
                     for (unsigned char c : text) d.desktop.InjectChar(c);
                 }));
                 steps.push_back(d.Key(plat::VK_RETURN));
                 // Back in the dialog, or a box over it.
                 steps.push_back(d.Until([&d] { return d.Modal<CTextEditDlg>() == nullptr; }, "editor stays"));
-                steps.push_back([&d, &seen] {
-                    if (CMsgDlg* box = d.Modal<CMsgDlg>()) {
-                        seen.boxes.push_back(box->TextStatic().GetWindowText());
-                        d.Key(plat::VK_RETURN)();
-                        return false;
-                    }
-                    return d.Modal<WavAnimationDialog>() != nullptr;
-                });
+                steps.push_back(d.Until(
+                    [&d, &seen] {
+                        if (CMsgDlg* box = d.Modal<CMsgDlg>()) {
+                            seen.boxes.push_back(box->TextStatic().GetWindowText());
+                            d.Key(plat::VK_RETURN)();
+                            return false;
+                        }
+                        return d.Modal<WavAnimationDialog>() != nullptr;
+                    },
+                    "not back in the dialog"));
             }
             steps.push_back(d.Key(plat::VK_LEFT));
             steps.push_back(d.Until([dialog] { return dialog() == nullptr; }, "the dialog stays"));
@@ -113,15 +127,12 @@ Seen run(const std::vector<Typed>& entries) {
                     seen.speed = w->Animation().GetPlaybackSpeed();
                 }
             }));
-            steps.push_back(d.Key(plat::VK_ESCAPE));
             return steps;
         },
         false);
     EXPECT_TRUE(failures.empty()) << failures.front();
     return seen;
 }
-
-} // namespace
 
 TEST(WavAnimationSettingsProgram, TypedScaleAndSpeedAreCheckedAgainstTheAnimationsBounds) {
     using W = WavAnimationDialog;
@@ -151,3 +162,5 @@ TEST(WavAnimationSettingsProgram, TypedScaleAndSpeedAreCheckedAgainstTheAnimatio
         EXPECT_EQ(seen.speed, -300.0);
     }
 }
+
+} // namespace wavanimationsettings
