@@ -126,7 +126,8 @@ namespace {
 
 screens::ScreenServices& S() { return screens::Services(); }
 
-// Reports an item whose dialog or service is not in this program yet.
+// Reports an item whose dialog or service is not installed: the program installs
+// every one at start-up, so only a rig without them meets this.
 void NotAvailable(int item) {
     k2200::app_log().Log(1, "global item " + std::to_string(item) + " not available");
     if (S().notAvailable)

@@ -10,6 +10,7 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
+#include "core/numeric/AnalysisHelpers.h"
 #include "core/text/Format.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "system/utils/UserPrompt.h"
@@ -31,21 +32,11 @@ bool IsDriverPackage(const std::string& name) {
     return ext == "driver" || ext == "extif";
 }
 
-int CompareVersions(const std::vector<unsigned>& a, const std::vector<unsigned>& b) {
-    const size_t n = std::max(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const unsigned x = i < a.size() ? a[i] : 0u;
-        const unsigned y = i < b.size() ? b[i] : 0u;
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return 0;
-}
-
 Gate CheckVersion(const std::string& name, bool interfaceBoard) {
     if (!interfaceBoard) return Gate::Allowed;
     const std::vector<unsigned> version = screens::ParseNameVersion(name);
     if (version.empty()) return Gate::NoVersion;
-    return CompareVersions(version, kMinimumInterfaceVersion) < 0 ? Gate::TooOld : Gate::Allowed;
+    return k2200::version_at_least(version, kMinimumInterfaceVersion) ? Gate::Allowed : Gate::TooOld;
 }
 
 std::string VersionText(const std::vector<unsigned>& version) {

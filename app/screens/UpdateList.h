@@ -20,9 +20,6 @@ inline const std::vector<unsigned> kMinimumInterfaceVersion{2, 84, 10};
 // the program.
 bool IsDriverPackage(const std::string& name);
 
-// Number by number, a missing number counting as 0: -1, 0 or 1.
-int CompareVersions(const std::vector<unsigned>& a, const std::vector<unsigned>& b);
-
 enum class Gate { Allowed, TooOld, NoVersion };
 // Without the interface board every package passes; with it the version in
 // the name must be readable and at least the minimum.

@@ -68,8 +68,9 @@ public:
 };
 
 using ScreenMaker = std::function<std::unique_ptr<ShellScreen>()>;
-// A screen for a module number that has no screen of its own yet: it shows the
-// title and that the module is not available, and is left with Escape.
+// A screen for a module number with a title but no installed screen maker (the
+// program installs a maker for each, so only a rig without them meets it): it
+// shows the title and that the module is not available, and is left with Escape.
 using PlaceholderMaker = std::function<std::unique_ptr<ShellScreen>(unsigned number, const std::string& title)>;
 
 // The makers the main dialog uses; the screen framework installs them at

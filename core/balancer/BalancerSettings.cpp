@@ -147,7 +147,7 @@ size_t record_index(size_t record) { return record < kBalancerDefaultUnitRecords
 
 } // namespace
 
-// no program calls this: the speed-unit choice writes these records; no display reads them yet
+// no program calls this: the speed-unit cache writes these records; no Part names a display that reads them
 BalancerDefaultUnits get_balancer_default_units(size_t record) {
     std::lock_guard<std::mutex> guard(default_units_lock());
     return default_units()[record_index(record)];

@@ -308,7 +308,8 @@ int DataBuffer::GetSpeedLineIndex() const {
     return static_cast<int>((static_cast<int64_t>(indexWindow.max) - indexWindow.min) / 20);
 }
 
-// no program calls this: no multi-channel type reads a keyed list yet
+// no program calls this: the base's lookup of keyed lists; no type fills them (the motor current keeps its
+// marker lists as marker records beside its spectra)
 double DataBuffer::GetKeyedValue(int32_t key, size_t i) const {
     auto it = keyedLists.find(key);
     if (it == keyedLists.end()) throw std::out_of_range("invalid map<K, T> key");
@@ -468,7 +469,8 @@ bool DataBuffer::SaveItemInProject() {
     return project->StoreAndSaveItem(item, other, 0) == 0;
 }
 
-// no program calls this: no graph shows the project's band lists yet
+// no program calls this: no Part names a graph that draws the project's band lists, and the project file keeps
+// none (ProjectAnalyser::GetBandList is empty)
 void DataBuffer::BuildProjectBands() {
     SignalView* view = GetMainView();
     if (!view || !project) return;

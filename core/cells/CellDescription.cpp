@@ -141,12 +141,14 @@ std::string describe_cell(const DataCellTypeParam& cell, const ParamsConditions&
     return describe(cell, conditions, ";", false, true, true);
 }
 
-// no program calls this: one of the cell's description forms; no screen or file shows it yet
+// no program calls this: one of the cell's description forms, asked for with no caller named (its Part is used by
+// nothing)
 std::string DataCellTypeParam::DescribeForFile(const ParamsConditions& conditions) const {
     return describe_cell_for_file(*this, conditions);
 }
 
-// no program calls this: one of the cell's description forms; no screen or file shows it yet
+// no program calls this: one of the cell's description forms, asked for with no caller named (its Part is used by
+// nothing)
 std::string DataCellTypeParam::DescribeShort(const ParamsConditions& conditions) const {
     return describe_cell_short(*this, conditions);
 }

@@ -1,11 +1,9 @@
 #pragma once
 // The trigger settings record that the parameter conditions may point to for
 // the averaging checks. Only its trigger mode, the third 32-bit word, is read
-// by the cell code; the record is copied whole.
-//
-// Placeholder: the other fields belong to the trigger settings, which are not
-// built yet; they are kept as reserved words so that the record keeps its
-// 64 bytes.
+// by the cell code; the record is copied whole. The trigger settings
+// themselves live in the source slot's measurement settings, which fill the
+// mode; the other words are reserved so that the record keeps its 64 bytes.
 #include <array>
 #include <cstdint>
 

@@ -66,7 +66,8 @@ bool get_special(const Json::Value& value, double& out) {
 
 } // namespace
 
-// no program calls this: one of the typed JSON getters; no stored JSON field is a byte yet
+// no program calls this: one of the typed JSON getters; the Parts name no reader of a byte (the cell forms read
+// their bytes with get_byte, which refuses a number above 255 where this keeps the low 8 bits)
 bool json_get_char(const Json::Value& value, char& out) {
     if (!value.isInt()) return false;
     out = static_cast<char>(static_cast<uint8_t>(value.asInt() & 0xFF));
@@ -133,7 +134,8 @@ bool json_get_filetime(const Json::Value& value, plat::FileTime& out) {
     return true;
 }
 
-// no program calls this: one of the typed JSON setters; no stored JSON field is a byte yet
+// no program calls this: one of the typed JSON setters; no Part names a writer of a byte through it (the cell
+// forms write their bytes as integers of the same value)
 void json_set_char(Json::Value& out, char c) {
     out = Json::Value(static_cast<Json::UInt>(static_cast<uint8_t>(c)));
 }

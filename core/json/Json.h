@@ -57,7 +57,7 @@ Json::Value& json_slot_n(Json::Value& object, int n);
 
 // Dates: any record with integer fields year, month and day. Reading leaves a
 // field unchanged when its member is missing or not an unsigned number.
-// no program calls this: no stored JSON file holds a date yet; kept with json_set_date
+// no program calls this: the pair of json_set_date; no stored JSON file the Parts give holds a date
 template <class DateRecord>
 void json_get_date(DateRecord& out, const Json::Value& object) {
     auto read = [&object](const char* key, auto& field) {
@@ -69,7 +69,7 @@ void json_get_date(DateRecord& out, const Json::Value& object) {
     read("month", out.month);
     read("day", out.day);
 }
-// no program calls this: no stored JSON file holds a date yet; the pair of json_get_date
+// no program calls this: the pair of json_get_date; no stored JSON file the Parts give holds a date
 template <class DateRecord>
 void json_set_date(Json::Value& object, const DateRecord& date) {
     json_set_uint(object["year"], static_cast<uint32_t>(date.year));

@@ -31,7 +31,6 @@ int64_t ms_to_index(double ms, double step, int64_t offset) {
     return offset + whole;
 }
 
-// no program calls this: no stored version is compared by components yet
 bool version_at_least(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     const size_t n = std::max(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {

@@ -37,13 +37,11 @@ LimitList limits_mass_cap(const Unit& unit) {
     return {bound<StrongMin>(0.0), bound<StrongMax>(m)};
 }
 
-// no program calls this: the waveform animation's entries are not checked against its limits yet
 LimitList limits_symmetric() {
     const double a = wave_animation_limits().amplitude;
     return {bound<WeakMin>(-a), bound<WeakMax>(a)};
 }
 
-// no program calls this: the waveform animation's entries are not checked against its limits yet
 LimitList limits_range() {
     const WaveAnimationLimits& s = wave_animation_limits();
     return {bound<WeakMin>(s.low), bound<WeakMax>(s.high)};

@@ -81,7 +81,7 @@ void ProjectAnalyser::SetLimits(uint32_t id, const Json::Value& limits, const Js
     extensionModified_ = true;
 }
 
-// no program calls this: no screen lists an item's border files yet
+// no program calls this: the extension document's border lists are asked for; no Part names a screen or graph that lists them
 std::vector<std::string> ProjectAnalyser::GetBorderFiles(uint32_t id) const {
     std::vector<std::string> out;
     if (!IsKnown(id)) return out;

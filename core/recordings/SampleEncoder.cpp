@@ -54,7 +54,7 @@ void SampleEncoderPcm::Encode(double value, uint8_t* out, bool& overflow) const 
     store_code(stored, out, size_);
 }
 
-// no program calls this: one of the encoder interface's operations; the recordings read no flag bytes yet
+// no program calls this: one of the encoder interface's operations; no reader of a recording the Parts give decodes flag bytes
 void SampleEncoderPcm::DecodeFlag(const uint8_t* in, bool& flag) const {
     flag = false;
     for (uint32_t i = 0; i < size_; ++i)

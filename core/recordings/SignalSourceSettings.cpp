@@ -63,7 +63,8 @@ bool SignalSourceSettings::HasAnyChannel() const {
 uint32_t SignalSourceSettings::GetAcCount() const { return enabled_count(acEnabled); }
 uint32_t SignalSourceSettings::GetDcCount() const { return enabled_count(dcEnabled); }
 
-// no program calls this: the free space of a recording is not estimated from its data rate yet
+// no program calls this: the estimate is asked for, but no Part sizes a recording by it (the record length's
+// free-space rule counts 600000000 bytes a minute, and the instrument's conditions give it no free-space function)
 int64_t SignalSourceSettings::GetRecordBytesPerSecond() const {
     const int64_t ac = GetAcCount();
     const int64_t values = (HasTacho() ? 1 : 0) + 2 * ac + GetDcCount();

@@ -90,7 +90,8 @@ void json_set_uint_list(Json::Value& value, const char* key, const std::vector<u
     value[key] = array;
 }
 
-// no program calls this: no stored JSON file holds a list of descriptions yet
+// no program calls this: one of the JSON list helpers; no stored JSON file the Parts give holds a list of
+// descriptions (the wireless device file's "sns" list is a list of numbers)
 bool json_get_description_list(const Json::Value& value, const char* key, std::vector<SensorDescription>& list,
                                const SensorDescription& defaultValue) {
     if (!value.isObject()) return false;
@@ -105,7 +106,7 @@ bool json_get_description_list(const Json::Value& value, const char* key, std::v
     return true;
 }
 
-// no program calls this: no stored JSON file holds a list of descriptions yet
+// no program calls this: the writer of the list above; no stored JSON file the Parts give holds one
 void json_set_description_list(Json::Value& value, const char* key, const std::vector<SensorDescription>& list) {
     Json::Value array(Json::arrayValue);
     for (const SensorDescription& d : list) {

@@ -30,7 +30,8 @@ void TransformAmplViewUnit::ComputeData(int32_t channel) {
     if (order_ != 0) integrate_view_channel(out, *result->Abscissa(), order_);
 }
 
-// no program calls this: the integration order comes from the view's owner; no cell integrates in its view yet
+// no program calls this: the integration order is its owner's to set; no Part names an owner that integrates in
+// this view (the cells integrate their spectra when they are computed)
 void TransformAmplViewUnit::SetOrder(int32_t order) {
     if (order == order_) return;
     order_ = order;

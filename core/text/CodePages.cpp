@@ -79,7 +79,8 @@ std::string to_utf8(std::string_view wide) {
     return bytes;
 }
 
-// no program calls this: no record keeps a CodePageText yet; its operations follow the item names' bytes-and-code-page form
+// no program calls this: asked for with its operations; no record the Parts give keeps a CodePageText (item names
+// keep their bytes and code page in fields of their own)
 std::string CodePageText::ToUtf8() const {
     if (codePage == kUtf8CodePageNumber) return std::string(terminated(bytes));
     std::string out;
@@ -87,20 +88,23 @@ std::string CodePageText::ToUtf8() const {
     return out;
 }
 
-// no program calls this: no record keeps a CodePageText yet; its operations follow the item names' bytes-and-code-page form
+// no program calls this: asked for with its operations; no record the Parts give keeps a CodePageText (item names
+// keep their bytes and code page in fields of their own)
 std::string CodePageText::ToWide() const {
     std::string wide;
     narrow_to_wide(bytes, codePage, wide);
     return wide;
 }
 
-// no program calls this: no record keeps a CodePageText yet; its operations follow the item names' bytes-and-code-page form
+// no program calls this: asked for with its operations; no record the Parts give keeps a CodePageText (item names
+// keep their bytes and code page in fields of their own)
 void CodePageText::SetUtf8(std::string_view wide) {
     codePage = kUtf8CodePageNumber;
     bytes = to_utf8(wide);
 }
 
-// no program calls this: no record keeps a CodePageText yet; its operations follow the item names' bytes-and-code-page form
+// no program calls this: asked for with its operations; no record the Parts give keeps a CodePageText (item names
+// keep their bytes and code page in fields of their own)
 void CodePageText::SetFromWide(std::string_view wide, int32_t codePageIn) {
     codePage = codePageIn;
     std::string converted;

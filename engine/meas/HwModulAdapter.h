@@ -37,7 +37,8 @@ public:
     uint32_t DcPerBoard() const override;
     uint32_t BoardsPerSource() const override;
     bool HasInvalidTachoPulses() const override;
-    // The instrument keeps no permission table of data types yet: all are allowed.
+    // The instrument's answer for the cell's data type (Instrument::IsMeasAllowed:
+    // DC types need DC inputs, the speed a tacho).
     bool IsMeasAllowed(const k2200::DataCellTypeParam& cell) const override;
     bool HasHardwareSource() const override;
     bool IsHardwareSlot(const SlotView* slot) const override;

@@ -180,8 +180,8 @@ bool MeasEngine::AddMeas(k2200::DataBuffer* buffer, const Buffers& allBuffers, i
         return refused();
     }
     if (cell.IsManualEntry() || cell.type == k2200::DataType::IRCamera || cell.type == k2200::DataType::Image) {
-        // The buffers do not carry an attached value source yet: such a cell
-        // simply gets no processor.
+        // No step attaches a value source to a buffer (nothing in the online
+        // supervisor sets one), so such a cell simply gets no processor.
         return true;
     }
     buffer->Clear();
@@ -393,7 +393,7 @@ std::vector<std::shared_ptr<InstrumentStatus>> MeasEngine::GetInstrumentStatuses
 }
 
 k2200::DataBuffer* MeasEngine::GetDataBufferById(uint32_t id, bool skipAttached) const {
-    // The buffers carry no attached value source yet, so skipAttached passes
+    // No step attaches a value source to a buffer, so skipAttached passes
     // over nothing.
     (void)skipAttached;
     for (k2200::DataBuffer* buffer : measurements_)

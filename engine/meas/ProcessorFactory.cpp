@@ -65,7 +65,6 @@ bool holds(const k2200::DataCellTypeParam& cell, ProcessorCondition condition) {
 
 } // namespace
 
-// A row without a maker stands for a class that is not built yet.
 const std::vector<ProcessorRow>& processor_table() {
     static const std::vector<ProcessorRow> rows = {
         {DataType::Wideband, C::ByRevolutions, "DataProcessorWidebandSpeedControled", &make<DataProcessorWidebandSpeedControled>},
@@ -158,7 +157,7 @@ std::unique_ptr<DataProcessor> CreateDataProcessorByType(const k2200::DataBuffer
                                                          DataProcessorFactory* inner) {
     if (!buffer) return nullptr;
     const ProcessorRow* row = find_processor_row(buffer->CellParams(), useSourceType);
-    if (!row || !row->make) return nullptr;
+    if (!row) return nullptr;
     return row->make(inner ? inner : &table_factory().Inner());
 }
 

@@ -1,9 +1,8 @@
 #pragma once
 // Which data processor measures a cell: one table row per data type and
 // condition, tried in order, the first matching row deciding. A row names its
-// class and how to make it; a class that is not built yet has no maker, so its
-// cells get no processor instead of a wrong one (adding the class is one
-// line). The engine holds the factory behind ProcessorFactory so that tests
+// class and how to make it; a type no row names gets no processor instead of a
+// wrong one. The engine holds the factory behind ProcessorFactory so that tests
 // put fake processors in its place.
 #include <memory>
 #include <string>
@@ -41,7 +40,7 @@ const std::vector<ProcessorRow>& processor_table();
 const ProcessorRow* find_processor_row(const k2200::DataCellTypeParam& cell, bool useSourceType);
 
 // The processor of the buffer's cell (or, with useSourceType, of its source
-// type); null for a type without a class, or one whose class is not built.
+// type); null for a type that no row names.
 // A processor that runs another inside (the density) makes that one through
 // inner, or through this table when inner is null.
 std::unique_ptr<DataProcessor> CreateDataProcessorByType(const k2200::DataBuffer* buffer, bool useSourceType,

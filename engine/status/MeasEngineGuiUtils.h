@@ -41,7 +41,7 @@ struct StatusDisplayEnv {
     std::function<std::string(double hz, double unset)> speedText;
     std::function<std::string()> speedUnitName;
     // The device asks for no title line when it is the only one (the status
-    // record has no such flag yet: none asks by default).
+    // record's own definition has no such flag: none asks by default).
     std::function<bool(const InstrumentStatus&)> noTitle;
 
     // statvfs, AppPaths, the instrument and the global settings.

@@ -6,8 +6,10 @@
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/params/Extreme.h"
+#include "core/params/LimitLists.h"
 #include "core/params/ParamsConditions.h"
 #include "core/texts/CheckedFormat.h"
+#include "core/texts/MessagesSection.h"
 #include "core/texts/WavAnimationSection.h"
 #include "core/texts/ZEVSection.h"
 #include "settings/instrument/Instrument.h"
@@ -199,15 +201,14 @@ void WavAnimationDialog::ApplyText(const std::string& text, int id) {
     double v = 0.0;
     if (!ReadTypedNumber(text, v)) return;
     const bool vibration = id == kVibrationRow;
-    const double low = vibration ? 0.0 : -Animation::kMaxPlaybackSpeed;
-    const double high = vibration ? Animation::kMaxVibrationScale : Animation::kMaxPlaybackSpeed;
-    const std::string caption = vibration ? vibration_caption() : speed_caption();
-    if (k2200::WeakMin<double>(low).Check(v) != k2200::kLimitPassed) {
-        ShowMustBeGreaterOrEq(caption, text, DigitsText(low, 3));
-        return;
-    }
-    if (k2200::WeakMax<double>(high).Check(v) != k2200::kLimitPassed) {
-        ShowMustBeLessOrEq(caption, text, DigitsText(high, 3));
+    // The bounds are the animation's settings as they stand now; the list
+    // stays alive while its failed bound is read.
+    const k2200::LimitList limits = vibration ? k2200::limits_range() : k2200::limits_symmetric();
+    const k2200::Extreme<double>* failed = nullptr;
+    if (const int code = k2200::check_limits(limits, v, &failed); code != k2200::kLimitPassed) {
+        MsgBox(k2200::texts::Messages.Error,
+               k2200::limit_failure_message(vibration ? vibration_caption() : speed_caption(), code,
+                                            failed ? failed->GetBound() : 0.0));
         return;
     }
     (vibration ? vibrationScale_ : playbackSpeed_) = v;

@@ -70,7 +70,6 @@ TEST(UpdateGate, VersionTable) {
     };
     for (const Case& c : cases) EXPECT_EQ(update::CheckVersion(c.name, c.board), c.gate) << c.name << " " << c.board;
     EXPECT_EQ(update::VersionText(update::kMinimumInterfaceVersion), "2.84.10");
-    EXPECT_EQ(update::CompareVersions({2, 84}, {2, 84, 0}), 0);
 }
 
 TEST(UpdatePackages, DriverAndInterfaceByExtensionInAnyCase) {
