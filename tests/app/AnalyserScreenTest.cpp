@@ -506,7 +506,9 @@ TEST(AnalyserScreen, CentreLineReadingShowsBothGaps) {
         std::filesystem::create_directories(AppPaths::GeneratorDir());
         testsupport::WriteFile(AppPaths::GeneratorDir() + "/gaps.json",
                                R"({"DC1":{"type":"dc","value":3000},"DC2":{"type":"dc","value":5000}})");
-        EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Shaft", {{"gaps", k2200::DataType::CenterLine, false, 0, false, 0, k2200::Unit{k2200::kUnitVolt, 5}}}), 0);
+        apptest::MeasSpec gaps{"gaps", k2200::DataType::CenterLine};
+        gaps.unit = k2200::Unit{k2200::kUnitVolt, 5};
+        EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Shaft", {gaps}), 0);
     });
     ASSERT_TRUE(rig.Open());
     rig.OpenModule(1, "Shaft");
