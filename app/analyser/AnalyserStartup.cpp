@@ -147,7 +147,7 @@ bool ScreenModulAnalyser::OnEnterKey() {
         return true;
     }
     if (Engine()) {
-        Engine()->Trigger();
+        PressControlButton();
         return true;
     }
     if (!HasOpenProject()) return false;

@@ -264,7 +264,6 @@ void MeasEngine::UnlockAll() {
         if (board) board->Lock().unlock();
 }
 
-// no program calls this: the analyser screen's interval timer (manual and interval starts) is not built
 void MeasEngine::SignalIntervalAll() {
     for (auto& module : modules_) module->SignalInterval();
     for (auto& board : ioBoards_)
