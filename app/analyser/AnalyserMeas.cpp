@@ -426,7 +426,7 @@ void ScreenModulAnalyser::OnTimer(std::uintptr_t id) {
         gui->OnTimer();
         if (gui->stopRequested && Engine()) Engine()->Stop(false, true);
     }
-    if (auto* countDown = CountDownWindow()) countDown->Invalidate();
+    AdvanceCountDown();
     if (Engine() && !Engine()->IsThreadRunning()) {
         Screen::KillTimer(kMeasTimer);
         OnMeasStopped();

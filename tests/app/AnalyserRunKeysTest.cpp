@@ -1,7 +1,7 @@
-// A manually triggered set on the analyser and run-up screens, driven by the
-// program's keys over a generator tone played as fast as it is made: START,
-// the status box asks for Enter, and each Enter takes the next reading until
-// STOP.
+// The analyser and run-up screens while a set runs, driven by the program's
+// keys over a generator tone: a manually triggered set (START, the status box
+// asks for Enter, each Enter takes the next reading until STOP) and the
+// count-down bar of a long reading.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/projects/ProjectAnalyser.h"
+#include "ui/jobs/MeasCountDownWnd.h"
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "ui/keys/KeyPanel.h"
@@ -102,6 +104,43 @@ TEST(AnalyserManualTrigger, EachEnterTakesTheNextReadingUntilStop) {
         EXPECT_EQ(FewestStored(buffers), c.atStart + 3);
         if (HardwareKeyMode) KeyPanel::Global().Destroy();
     }
+}
+
+// A reading of 4 s (four averages of a 1 s spectrum) in real time: the bar
+// in the status line starts at "0s/4s" and counts the seconds of all the
+// reading's averages.
+TEST(AnalyserCountDown, TheBarCountsTheReadingsSeconds) {
+    AppRig rig(AppRig::GeneratorSettings("tone.json", "rec play speed=1\r\n"), [] {
+        AppRig::WriteTone("tone.json", 250.0, 200.0);
+        ASSERT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", {{"spectrum", k2200::DataType::Spec}}), 0);
+        k2200::ProjectAnalyser project;
+        ASSERT_EQ(project.Load(AppPaths::AnalyserDir(), "Pump", true), 0);
+        k2200::k2200_item* item =
+            project.GetItem(apptest::StoredItemId(AppPaths::AnalyserDir(), "Pump", "spectrum"));
+        ASSERT_NE(item, nullptr);
+        const uint32_t averages = 4;
+        ASSERT_TRUE(item->Cell().typeParam.SetAvgNum(&averages));
+        ASSERT_EQ(project.Save(), 0);
+    });
+    ASSERT_TRUE(rig.Open());
+    rig.Boxes();
+    rig.OpenModule(1, "Pump");
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << rig.AllPanes();
+    auto text = [&] {
+        auto* bar = dynamic_cast<MeasCountDownWnd*>(screen->CountDownWindow());
+        return bar ? bar->Text() : std::string("no bar");
+    };
+    ASSERT_EQ(text(), "0s/4s");
+    // Within the reading (each reading of the run counts again).
+    ASSERT_TRUE(rig.WaitUntil([&] { return text() == "2s/4s" || text() == "3s/4s"; })) << text();
+    rig.Snapshot("analyser_count_down.png");
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
 }
 
 } // namespace
