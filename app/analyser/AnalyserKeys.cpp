@@ -59,6 +59,10 @@ std::string one_line(const std::string& text) {
 
 } // namespace
 
+// The run-up's history view shows a past run: nothing starts from it. The
+// other variants' history views start a reading of the open set.
+bool ScreenModulAnalyser::IsStartLocked() { return runup_ && ShowsHistoryView(); }
+
 void ScreenModulAnalyser::PressControlButton() {
     SignalAnalysis::MeasEngine* engine = Engine();
     if (!engine) return;

@@ -151,6 +151,7 @@ bool ScreenModulAnalyser::OnEnterKey() {
         return true;
     }
     if (!HasOpenProject()) return false;
+    if (IsStartLocked()) return true;
     if (!subscreen_ && (!graphWnd_ || !ShowsHistoryView())) {
         if (!graphWnd_) ShowSet();
     }

@@ -100,6 +100,7 @@ public:
     void GetTitle(std::string& out) override;
     bool IsMeasuring() const override;
     bool CanStartNext() override { return false; }
+    bool IsStartLocked() override;
     void UpdateKeyBar() override;
     void SetupKeys() override;
     void UpdateStatusBar() override;
