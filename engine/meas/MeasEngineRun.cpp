@@ -250,14 +250,12 @@ bool MeasEngine::Close() {
     return true;
 }
 
-// no program calls this: the screens read their buffers under the buffers' own locks
 void MeasEngine::LockAll() {
     for (auto& module : modules_) module->ProcessingLock().lock();
     for (auto& board : ioBoards_)
         if (board) board->Lock().lock();
 }
 
-// no program calls this: the screens read their buffers under the buffers' own locks
 void MeasEngine::UnlockAll() {
     for (auto& module : modules_) module->ProcessingLock().unlock();
     for (auto& board : ioBoards_)
