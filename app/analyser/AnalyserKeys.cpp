@@ -59,6 +59,22 @@ std::string one_line(const std::string& text) {
 
 } // namespace
 
+// The run-up's history view shows a past run: nothing starts from it. The
+// other variants' history views start a reading of the open set.
+bool ScreenModulAnalyser::IsStartLocked() { return runup_ && ShowsHistoryView(); }
+
+void ScreenModulAnalyser::PressControlButton() {
+    SignalAnalysis::MeasEngine* engine = Engine();
+    if (!engine) return;
+    engine->Trigger();
+    if (engine->UsesIntervalTicks()) engine->SignalIntervalAll();
+}
+
+// The run-up's manual retrig asks for Enter as a manual trigger does.
+bool ScreenModulAnalyser::TakesTriggerKey() const {
+    return Engine() && (Engine()->HasManualTrigger() || Engine()->UsesIntervalTicks());
+}
+
 bool ScreenModulAnalyser::GraphReady() const { return graphWnd_ && graphWnd_->GetActiveGraph(); }
 
 // The window shows the stored history (the window's own ShowsHistory tells
@@ -78,7 +94,7 @@ void ScreenModulAnalyser::SetupKeys() {
     }
     BtnPanel& p = ScreenBtnPanel;
     if (Engine()) {
-        if (Engine()->HasManualTrigger())
+        if (TakesTriggerKey())
             p.SetButton(12, &BtnIconStart, &texts::Buttons.Trigger, 1);
         else
             p.SetButton(12, nullptr, nullptr, 0);
@@ -159,8 +175,7 @@ void ScreenModulAnalyser::UpdateKeyBar() {
         SetupGraphWndHwKeys(graphKeys_.get(), KeyLayer(), true);
     } else {
         for (int k = 0; k <= 5; ++k) panel.ClearKey(k);
-        panel.SetKey(KeyPanel::kEnter, nullptr, Engine() && Engine()->HasManualTrigger() ? 1 : 0, nullptr,
-                     &enterKeyCmd);
+        panel.SetKey(KeyPanel::kEnter, nullptr, TakesTriggerKey() ? 1 : 0, nullptr, &enterKeyCmd);
         panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
     }
     keysSet = true;
@@ -484,7 +499,7 @@ void ScreenModulAnalyser::OnList1Command(plat::WParam wp, plat::LParam lp, int i
     }
     if (lp == kItemList) {
         if (Engine()) {
-            if (code == 1 && !OnContinueKey()) Engine()->Trigger();
+            if (code == 1 && !OnContinueKey()) PressControlButton();
             if (code == 2) StopMeas();
             return;
         }

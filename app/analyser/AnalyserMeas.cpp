@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -427,12 +428,18 @@ void ScreenModulAnalyser::OnTimer(std::uintptr_t id) {
     ShowSpeedDetectionProgress();
     RestartContSaving();
     if (subscreen_) subscreen_->OnTimer();
-    if (graphWnd_) graphWnd_->UpdateGraphs();
+    if (graphWnd_) {
+        // The graphs read the buffers while no processor steps; the locks go
+        // before the status step and a stop, which take the module locks.
+        std::optional<SignalAnalysis::MeasEngine::AllLocked> locked;
+        if (Engine()) locked.emplace(*Engine());
+        graphWnd_->UpdateGraphs();
+    }
     if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
         gui->OnTimer();
         if (gui->stopRequested && Engine()) Engine()->Stop(false, true);
     }
-    if (auto* countDown = CountDownWindow()) countDown->Invalidate();
+    AdvanceCountDown();
     if (Engine() && !Engine()->IsThreadRunning()) {
         Screen::KillTimer(kMeasTimer);
         OnMeasStopped();

@@ -147,10 +147,11 @@ bool ScreenModulAnalyser::OnEnterKey() {
         return true;
     }
     if (Engine()) {
-        Engine()->Trigger();
+        PressControlButton();
         return true;
     }
     if (!HasOpenProject()) return false;
+    if (IsStartLocked()) return true;
     if (!subscreen_ && (!graphWnd_ || !ShowsHistoryView())) {
         if (!graphWnd_) ShowSet();
     }

@@ -100,6 +100,7 @@ public:
     void GetTitle(std::string& out) override;
     bool IsMeasuring() const override;
     bool CanStartNext() override { return false; }
+    bool IsStartLocked() override;
     void UpdateKeyBar() override;
     void SetupKeys() override;
     void UpdateStatusBar() override;
@@ -442,6 +443,12 @@ private:
     // The selected graph's 1-based position among the shown ones (0: none).
     int ActiveGraphPosition() const;
     bool ShowsHistoryView() const;
+    // Enter while measuring: the engine's control button, and the next
+    // interval tick for a set that waits for one (a manual trigger, the
+    // run-up's manual retrig): each press starts the next reading.
+    void PressControlButton();
+    // Whether the running set takes Enter as its trigger (TRIGGER offered).
+    bool TakesTriggerKey() const;
     bool IsPlaceOpen() const;
     std::string SpeedValuesText() const;
     void DeleteViews();

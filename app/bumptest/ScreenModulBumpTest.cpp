@@ -488,7 +488,7 @@ void ScreenModulBumpTest::OnTimer(std::uintptr_t id) {
         gui->OnTimer();
         if (gui->stopRequested && Engine()) StopMeas();
     }
-    if (auto* countDown = CountDownWindow()) countDown->Invalidate();
+    AdvanceCountDown();
     if (Engine() && !Engine()->IsThreadRunning()) {
         Screen::KillTimer(kMeasTimer);
         OnMeasStopped();

@@ -376,7 +376,7 @@ void ScreenModulProject2::OnTimer(std::uintptr_t id) {
         gui->OnTimer();
         if (gui->stopRequested && Engine()) Engine()->Stop(false, true);
     }
-    if (auto* countDown = CountDownWindow()) countDown->Invalidate();
+    AdvanceCountDown();
     if (!Engine() || !Engine()->IsThreadRunning()) {
         Screen::KillTimer(kMeasTimer);
         OnMeasStopped();

@@ -397,9 +397,16 @@ void ScreenModul::OnTimer(std::uintptr_t id) {
     if (id == kMeasTimer) PollMeasurement();
 }
 
+void ScreenModul::AdvanceCountDown() {
+    if (auto* bar = dynamic_cast<MeasCountDownWnd*>(countDownWnd_.get()))
+        bar->Update();
+    else if (countDownWnd_)
+        countDownWnd_->Invalidate();
+}
+
 void ScreenModul::PollMeasurement() {
     ShowSpeedDetectionProgress();
-    if (auto* countDown = dynamic_cast<MeasCountDownWnd*>(countDownWnd_.get())) countDown->Update();
+    AdvanceCountDown();
     if (MeasEngineGuiUtils* gui = MeasEngineGuiUtils::Get()) {
         gui->OnTimer();
         if (gui->stopRequested && engine_ && engine_->IsRunRequested()) engine_->Stop(false, false);

@@ -228,6 +228,9 @@ protected:
     // The default measurement poll of timer 2: the status display's step, and
     // OnMeasStopped once the engine's thread has ended.
     void PollMeasurement();
+    // Every measurement timer's tick: the count-down bar takes the seconds the
+    // running reading has counted.
+    void AdvanceCountDown();
     // Stops and deletes the engine and its view. A screen whose members hold
     // the engine's buffers calls it in its own destructor: the base destructor
     // runs after those members are gone.

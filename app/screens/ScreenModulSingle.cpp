@@ -194,7 +194,7 @@ void ScreenModulSingle::OnTimer(std::uintptr_t id) {
         gui->OnTimer();
         if (gui->stopRequested && Engine()) Engine()->Stop(false, false);
     }
-    if (auto* countDown = CountDownWindow()) countDown->Invalidate();
+    AdvanceCountDown();
     if (Engine() && !Engine()->IsThreadRunning()) {
         Screen::KillTimer(kMeasTimer);
         OnMeasStopped();

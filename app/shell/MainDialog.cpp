@@ -210,6 +210,7 @@ bool CQR7Dlg::OnInitDialog() {
 
     WaitAfterFreshBoot();
 
+    startup::DetectBoards();
     // The instrument's identity file on the data disc; a disc that cannot be
     // written does not stop the start.
     if (!disc.empty() && k2200::is_dir(disc)) {
@@ -222,9 +223,6 @@ bool CQR7Dlg::OnInitDialog() {
     SettingsStore& store = SettingsStore::Global();
     store.LoadAll(true);
     Instrument& instrument = Instrument::Global();
-    // Without a board table the instrument has one source slot: the sources
-    // the settings choose (generator, demo, recording) need somewhere to go.
-    if (instrument.slots.empty()) instrument.InitCnt(1, 1);
     instrument.LoadSignalSources();
     instrument.InitChannelsCnt(4, 4);
     {

@@ -258,6 +258,7 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     // The data disc's configuration replaces the settings file.
     const std::string disc = AppPaths::DiscDir();
     startup::ImportDiscConfiguration(disc);
+    startup::DetectBoards();
     store.LoadAll(true);
     store.LoadBatteryLevels();
     if (!disc.empty()) LoadSettingsFile(k2200::path_join(disc, "qr7ex.cfg"), true);

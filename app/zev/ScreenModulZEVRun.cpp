@@ -160,7 +160,7 @@ void ScreenModulZEV::OnTimer(std::uintptr_t id) {
         gui->OnTimer();
         if (gui->stopRequested && Engine()) StopMeas();
     }
-    if (plat::Window* countDown = CountDownWindow()) countDown->Invalidate();
+    AdvanceCountDown();
     if (!Engine() || !Engine()->IsThreadRunning()) {
         Screen::KillTimer(kMeasTimer);
         OnMeasStopped();

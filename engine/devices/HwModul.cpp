@@ -748,6 +748,7 @@ void HwModul::StartRules() {
         }
         busy = busy || IsBusyProcessor(p);
     }
+    Status().SetBusy(busy);
     anyFinished = anyFinished || allFinished;
 
     StartInputs in;
@@ -773,34 +774,28 @@ void HwModul::StartRules() {
     for (DataProcessor* p : order_)
         if (std::find(conditions_.begin(), conditions_.end(), p) == conditions_.end())
             mayStart = mayStart && p->GetStarter()->mayStart;
-    // The block's status flags go in one call: it takes the status lock once.
-    InstrumentStatus::StartFlags flags;
-    flags.busy = busy;
-    flags.retriggerTime = remaining_;
     if (!allIdle && !triggered && !waiting && mayStart) {
         ++blocksWaitingTrigger_;
         blocksWaitingStart_ = 0;
-        flags.retrigger = false;
-        Status().SetStartFlags(flags);
+        Status().SetWaitingForRetrigger(false, remaining_);
         TriggerWaitCheck(blocksWaitingTrigger_);
         Status().SetWaitingForRunupSpeed(false);
     } else {
         blocksWaitingTrigger_ = 0;
-        flags.trigger = false;
+        Status().SetWaitingForTrigger(false);
         if (waiting) {
             ++blocksWaitingStart_;
             if (blocksWaitingStart_ > blocks2p5_) {
                 if (outOfWindow)
-                    flags.runupSpeed = true;
+                    Status().SetWaitingForRunupSpeed(true);
                 else
-                    flags.retrigger = true;
+                    Status().SetWaitingForRetrigger(true, remaining_);
             }
         } else {
             blocksWaitingStart_ = 0;
-            flags.retrigger = false;
-            flags.runupSpeed = false;
+            Status().SetWaitingForRetrigger(false, remaining_);
+            Status().SetWaitingForRunupSpeed(false);
         }
-        Status().SetStartFlags(flags);
     }
 
     if (!(triggered && start && IsRunning())) return;

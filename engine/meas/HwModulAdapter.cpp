@@ -180,7 +180,8 @@ public:
     double FirstSeconds() const override { return p_.GetBuffer() ? p_.GetBuffer()->GetRecordDuration() : 0.0; }
     double PerReadingSeconds() const override { return FirstSeconds(); }
     int32_t CompletedReadings() const override { return p_.StoredCount(); }
-    double ElapsedSeconds() const override { return p_.ElapsedSeconds(); }
+    // A reading of several averages counts them all, not only the frame in work.
+    double ElapsedSeconds() const override { return p_.ReadingSeconds(); }
     void EnableCountDown() override { p_.SetCountDownOn(true); }
 
 private:

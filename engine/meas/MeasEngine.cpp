@@ -424,7 +424,6 @@ bool MeasEngine::HasSourceEnded() const {
     return false;
 }
 
-// no program calls this: the analyser screen's interval timer, which asks it, is not built
 bool MeasEngine::UsesIntervalTicks() const {
     for (const auto& module : modules_) {
         const int32_t trig = module->TriggerMode();

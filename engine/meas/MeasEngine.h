@@ -170,8 +170,22 @@ public:
     void SuspendMeas();
     void ResumeMeas();
     bool IsSuspended() const { return suspended_.load(); }
+    // Every module's processing lock, then every IO board's; the screen's
+    // timer holds them while it reads the buffers, so no processor steps
+    // meanwhile (lock order: processing, then a buffer's own lock).
     void LockAll();
     void UnlockAll();
+    // LockAll for the life of the object.
+    class AllLocked {
+    public:
+        explicit AllLocked(MeasEngine& engine) : engine_(engine) { engine_.LockAll(); }
+        ~AllLocked() { engine_.UnlockAll(); }
+        AllLocked(const AllLocked&) = delete;
+        AllLocked& operator=(const AllLocked&) = delete;
+
+    private:
+        MeasEngine& engine_;
+    };
     void SignalIntervalAll();
     void SetReferenceTimeAll(plat::FileTime time, int32_t bias);
     bool IsThreadRunning() const { return threadRunning_.load(); }

@@ -250,21 +250,18 @@ bool MeasEngine::Close() {
     return true;
 }
 
-// no program calls this: the screens read their buffers under the buffers' own locks
 void MeasEngine::LockAll() {
     for (auto& module : modules_) module->ProcessingLock().lock();
     for (auto& board : ioBoards_)
         if (board) board->Lock().lock();
 }
 
-// no program calls this: the screens read their buffers under the buffers' own locks
 void MeasEngine::UnlockAll() {
     for (auto& module : modules_) module->ProcessingLock().unlock();
     for (auto& board : ioBoards_)
         if (board) board->Lock().unlock();
 }
 
-// no program calls this: the analyser screen's interval timer (manual and interval starts) is not built
 void MeasEngine::SignalIntervalAll() {
     for (auto& module : modules_) module->SignalInterval();
     for (auto& board : ioBoards_)

@@ -154,7 +154,8 @@ void MeasEngineGuiUtils::TriggerTexts(InstrumentStatus& status) {
     const k2200::PlaceOptions* record = status.GetTrigger();
     if (!record) return;
     k2200::PlaceOptions o = *record;
-    switch (meas_settings::TrigMode(o)) {
+    // By the trigger source ("trig"); "TrigMode" is the run mode.
+    switch (meas_settings::Trig(o)) {
     case 1:
         triggerLine_ = T().WaitingExternalTrig.Get();
         break;

@@ -535,6 +535,11 @@ void DataProcessor::UpdateRecordTime() {
     finished = elapsed >= recordDuration;
 }
 
+double DataProcessor::ReadingSeconds() const {
+    if (!modul || IsFinished() || IsWaitingForTrigger()) return 0.0;
+    return double(std::max<int64_t>(0, modul->GetBlockTime() - header.startTime)) / 10'000'000.0;
+}
+
 void DataProcessor::AfterBlock() {
     for (DataProcessor* d : dependents) d->AfterBlock();
     newReading = false;

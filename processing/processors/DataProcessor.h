@@ -255,6 +255,10 @@ public:
     int StoredCount() const { return storedCount; }
     uint32_t ReadingsPerStart() const { return readingsPerStart; }
     double ElapsedSeconds() const { return elapsedSeconds; }
+    // The signal time the reading in progress has taken, from its start to
+    // the block in work: all its averages, not only the frame being filled;
+    // 0 between readings and while one waits for its trigger.
+    double ReadingSeconds() const;
     bool IsCountDownOn() const { return countDownOn; }
     void SetCountDownOn(bool on) { countDownOn = on; }
     // The buffer's reading-state flag (false without a buffer).

@@ -148,10 +148,6 @@ void InstrumentStatus::SetNonRealTime(bool on) {
 
 void InstrumentStatus::SetWaitingForTrigger(bool on) {
     Guard guard(lock_);
-    SetWaitingForTriggerLocked(on);
-}
-
-void InstrumentStatus::SetWaitingForTriggerLocked(bool on) {
     const uint32_t flags = on ? status_.flags | StatusBlock::kWaitingForTrigger
                               : status_.flags & ~StatusBlock::kWaitingForTrigger;
     if (flags == status_.flags) return;
@@ -190,13 +186,8 @@ void InstrumentStatus::SetEndOfData(bool on) {
     store_flag(endOfData_, on, changed_);
 }
 
-// no program calls this: no device step of the engine waits for a retrigger
 void InstrumentStatus::SetWaitingForRetrigger(bool on, int64_t time) {
     Guard guard(lock_);
-    SetWaitingForRetriggerLocked(on, time);
-}
-
-void InstrumentStatus::SetWaitingForRetriggerLocked(bool on, int64_t time) {
     store_flag(waitingRetrigger_, on, changed_);
     if (on) store_flag(retriggerTime_, time, changed_);
 }
@@ -297,18 +288,9 @@ void InstrumentStatus::SetTerminated() {
     k2200::app_log().Logf(0, "%s: user terminated", id_.c_str());
 }
 
-// no program calls this: the hardware module sets the busy flag with the start flags
 void InstrumentStatus::SetBusy(bool on) {
     Guard guard(lock_);
     store_flag(busy_, on, changed_);
-}
-
-void InstrumentStatus::SetStartFlags(const StartFlags& flags) {
-    Guard guard(lock_);
-    store_flag(busy_, flags.busy, changed_);
-    if (flags.trigger) SetWaitingForTriggerLocked(*flags.trigger);
-    if (flags.retrigger) SetWaitingForRetriggerLocked(*flags.retrigger, flags.retriggerTime);
-    if (flags.runupSpeed) store_flag(waitingRunupSpeed_, *flags.runupSpeed, changed_);
 }
 
 void InstrumentStatus::SetStopRequested(bool on) {

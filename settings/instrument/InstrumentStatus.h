@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 
 namespace k2200 {
@@ -125,18 +124,6 @@ public:
     void SetTerminated();
     // Some processor of the module is in the middle of taking data.
     void SetBusy(bool on);
-    // The module's start rules set these once a block: under one lock, busy
-    // and each wait flag that is given (the others keep their value), as
-    // SetBusy, SetWaitingForTrigger, SetWaitingForRetrigger (with
-    // retriggerTime) and SetWaitingForRunupSpeed would one after the other.
-    struct StartFlags {
-        bool busy = false;
-        std::optional<bool> trigger;
-        std::optional<bool> retrigger;
-        int64_t retriggerTime = 0;
-        std::optional<bool> runupSpeed;
-    };
-    void SetStartFlags(const StartFlags& flags);
     // The module stopped because every module was asked to stop.
     void SetStopRequested(bool on);
 
@@ -182,8 +169,6 @@ private:
     using Guard = std::lock_guard<std::recursive_mutex>;
     bool SetChannelFlag(std::array<uint8_t, 4>& flags, int channel, bool on, const char* onText,
                         const char* offText);
-    void SetWaitingForTriggerLocked(bool on);
-    void SetWaitingForRetriggerLocked(bool on, int64_t time);
     // The block stamped with the current local time and the sink to write it
     // to, for a write after the lock; false without a sink.
     bool StampLocked(std::shared_ptr<StatusBlockSink>& sink, StatusBlockSink::Block& bytes);

@@ -12,6 +12,7 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/texts/MessagesSection.h"
+#include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/SettingsStore.h"
 #include "system/devices/DeviceControl.h"
@@ -84,6 +85,11 @@ DamagedSettingsNotice DamagedSettingsNoticeOf() {
     if (!damage.found) return {};
     const std::string& name = damage.keptAs.empty() ? AppPaths::MainCfg() : damage.keptAs;
     return {Messages.ErrLoading + " " + name, damage.backupLoaded ? Messages.LoadingBackup : std::string()};
+}
+
+void DetectBoards() {
+    Instrument& instrument = Instrument::Global();
+    if (instrument.slots.empty()) instrument.InitCnt(1, 1);
 }
 
 void LoadSettingsFile(const std::string& path, bool deleteAfter) {

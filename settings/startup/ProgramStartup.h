@@ -36,6 +36,14 @@ struct DamagedSettingsNotice {
 };
 DamagedSettingsNotice DamagedSettingsNoticeOf();
 
+// The start's board detection: without a board table the instrument has one
+// source slot, for the sources the settings choose (generator, demo,
+// recording). It runs before the settings are loaded, which read each slot's
+// sections (sensors, machine, bearing, tacho, measurement) into its slot: a
+// slot made afterwards would keep defaults, and the next save would write
+// them over the user's file.
+void DetectBoards();
+
 // Loads the settings of the file over the current ones when it is a file
 // ("Loading %s"), saves them into the settings file, and deletes it
 // afterwards when asked.

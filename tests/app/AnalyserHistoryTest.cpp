@@ -870,6 +870,37 @@ TEST(AnalyserHistoryStart, TheRunsReadingsReachTheProjectsDataFiles) {
     for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], saved[i] + 1) << "buffer " << i;
 }
 
+// The run-up's history view shows a past run: neither key 0 nor Enter
+// starts one from it; back in the actual view key 0 is START again.
+TEST(AnalyserHistoryStart, TheRunupsHistoryViewStartsNothing) {
+    ToneRig t({}, false, {}, true);
+    ScreenModulAnalyser* screen = t.Open(3);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    t.rig.Boxes();
+    RunByKey0(t.rig, *screen, 1);
+    // "View Trend" lists the runs; Enter opens the chosen one.
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F8, 27));
+    ASSERT_NE(screen->List2(), nullptr);
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(k2200::HistoryPosition::Global().historyView);
+    KeyPanel& keys = KeyPanel::Global();
+    EXPECT_NE(keys.GetKeyCaption(0), texts::Buttons.Start);
+    for (int vk : {int(plat::VK_F2), int(plat::VK_RETURN)}) {
+        SCOPED_TRACE(vk);
+        t.rig.Key(vk);
+        EXPECT_FALSE(screen->IsMeasuring());
+        EXPECT_TRUE(k2200::HistoryPosition::Global().historyView);
+    }
+    t.rig.Key(plat::VK_ESCAPE);  // "View Actual"
+    EXPECT_FALSE(k2200::HistoryPosition::Global().historyView);
+    EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Start);
+    if (screen->IsMeasuring()) {
+        t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    }
+}
+
 // The route saves at the run's end; the shown history is read again and
 // ends with the new reading.
 TEST(AnalyserHistoryStart, TheRoutesSaveAfterTheRunJoinsTheShownHistory) {

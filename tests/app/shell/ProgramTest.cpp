@@ -17,6 +17,8 @@
 #include "platform/gui/Bitmap.h"
 #include "platform/gui/Image.h"
 #include "settings/instrument/DeviceIdentity.h"
+#include "system/config/Config.h"
+#include "system/config/IniValues.h"
 #include "system/process/Process.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/TempDir.h"
@@ -240,6 +242,28 @@ TEST_F(ProgramTest, FirstStartInstallsTheDefaultConfiguration) {
     EXPECT_TRUE(fs::is_regular_file(Work() + "/data/demo/machine.txt"));
     EXPECT_EQ(ReadFile(Work() + "/data/qr7ver"), "2");
     EXPECT_TRUE(fs::is_regular_file(Work() + "/data/first"));
+}
+
+// The settings of the measurement source's sections (trigger source and run
+// mode, a tacho's pulses, a DC channel's sensitivity) are the user's after a
+// start and a second one: each start saves the settings it read.
+TEST_F(ProgramTest, TriggerAndTachoSettingsSurviveAStart) {
+    WriteSettings("[globals]\r\nfacelift=0\r\n[meas settings]\r\ntrig=2\r\nTrigMode=1\r\n"
+                  "[tacho sensor1]\r\npulses per rotation=3\r\n[sensorDC1]\r\nDCSensitivity=7.5\r\n");
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ASSERT_EQ(Run(Args({"-screenshot:" + dir.File("s.png")})), 0);
+        Tools::Config saved(Work() + "/data/QR7.cfg");
+        auto number = [&](const char* section, const char* key) {
+            double value = -1;
+            Tools::ParseLeadingReal(saved.GetValue(section, key, ""), value);
+            return value;
+        };
+        EXPECT_EQ(number("meas settings", "trig"), 2);
+        EXPECT_EQ(number("meas settings", "TrigMode"), 1);
+        EXPECT_EQ(number("tacho sensor1", "pulses per rotation"), 3);
+        EXPECT_EQ(number("sensorDC1", "DCSensitivity"), 7.5);
+    }
 }
 
 namespace {

@@ -289,7 +289,9 @@ TEST_F(GuiUtilsTest, TriggerAndRetriggerTexts) {
     };
     for (const Case& c : triggers) {
         SCOPED_TRACE(c.mode);
-        meas_settings::TrigMode(options) = c.mode;
+        // The run mode never names the source.
+        meas_settings::Trig(options) = c.mode;
+        meas_settings::TrigMode(options) = c.mode == 1 ? 2 : 1;
         auto device = Device("A");
         device->SetTriggerReferences(&options, &retrig, &sensor);
         auto& gui = Make({device});
@@ -322,8 +324,8 @@ TEST_F(GuiUtilsTest, TriggerAndRetriggerTexts) {
 
 TEST_F(GuiUtilsTest, TheFirstDeviceWaitingForATriggerFixesItsTexts) {
     k2200::PlaceOptions external, tacho;
-    meas_settings::TrigMode(external) = 1;
-    meas_settings::TrigMode(tacho) = 4;
+    meas_settings::Trig(external) = 1;
+    meas_settings::Trig(tacho) = 4;
     auto a = Device("A");
     auto b = Device("B");
     a->SetTriggerReferences(&external, nullptr, nullptr);

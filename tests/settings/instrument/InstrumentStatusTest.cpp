@@ -202,46 +202,6 @@ TEST_F(StatusTest, BusyAndStopRequestedMarkChanges) {
     }
 }
 
-// The start rules' flags of a block in one call: busy always, each wait flag
-// only when given, the retrigger time only with a retrigger wait that is set.
-TEST_F(StatusTest, StartFlagsSetTheGivenFlagsOnly) {
-    using Flags = InstrumentStatus::StartFlags;
-    struct State {
-        bool busy, trigger, retrigger, runup;
-        int64_t time;
-    };
-    struct Case {
-        const char* name;
-        Flags flags;
-        State after;
-        bool changed;
-    };
-    // Before each case: busy, waiting for trigger, retrigger (time 5) and runup speed.
-    const State before{true, true, true, true, 5};
-    const Case cases[] = {
-        {"nothing given", {true, {}, {}, 9, {}}, before, false},
-        {"busy cleared", {false, {}, {}, 9, {}}, {false, true, true, true, 5}, true},
-        {"all cleared", {false, false, false, 9, false}, {false, false, false, false, 5}, true},
-        {"trigger only", {true, false, {}, 9, {}}, {true, false, true, true, 5}, true},
-        {"retrigger set again takes the time", {true, {}, true, 9, {}}, {true, true, true, true, 9}, true},
-        {"runup speed only", {true, {}, {}, 9, false}, {true, true, true, false, 5}, true},
-    };
-    for (const Case& c : cases) {
-        status.SetBusy(true);
-        status.SetWaitingForTrigger(true);
-        status.SetWaitingForRetrigger(true, 5);
-        status.SetWaitingForRunupSpeed(true);
-        status.TakeChanged();
-        status.SetStartFlags(c.flags);
-        EXPECT_EQ(status.IsBusy(), c.after.busy) << c.name;
-        EXPECT_EQ(status.GetBlock().flags & StatusBlock::kWaitingForTrigger, c.after.trigger ? 1u : 0u) << c.name;
-        EXPECT_EQ(status.IsWaitingForRetrigger(), c.after.retrigger) << c.name;
-        EXPECT_EQ(status.IsWaitingForRunupSpeed(), c.after.runup) << c.name;
-        EXPECT_EQ(status.GetRetriggerTime(), c.after.time) << c.name;
-        EXPECT_EQ(status.TakeChanged(), c.changed) << c.name;
-    }
-}
-
 TEST_F(StatusTest, InitClearsEverything) {
     status.SetError(5, false, "");
     status.SetBatteryLevel(30);
