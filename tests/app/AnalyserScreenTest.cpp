@@ -12,6 +12,7 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/LineBuffers.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
@@ -41,6 +42,7 @@
 #include "ui/lists/ListBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/app/BufferState.h"
+#include "ui/dialogs/ModalParamDlg.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/utils/WindowHelpers.h"
@@ -966,6 +968,60 @@ TEST(AnalyserScreen, EmptyOctaveListOffersANewSet) {
     ASSERT_TRUE(rig.ChooseMenuEntry(*screen, 0x74, 1));
     rig.Snapshot("octave_new.png");
     EXPECT_TRUE(std::filesystem::is_directory(AppPaths::OctaveDir() + "/Sound01"));
+}
+
+
+// Accepts each measurement dialog as it comes, by its Left key.
+class MeasDialogAccepter : public apptest::ModalWatcher<ModalParamDlg> {
+public:
+    int accepted = 0;
+
+protected:
+    void OnModal(ModalParamDlg&) override {
+        ++accepted;
+        plat::Desktop::Current()->InjectKey(plat::VK_LEFT, true);
+        plat::Desktop::Current()->InjectKey(plat::VK_LEFT, false);
+    }
+};
+
+// A set made by Set > New has no measurement: the Meas menu's "New" gives it
+// its octave spectrum, which then measures the tone in its band.
+TEST(AnalyserScreen, NewOctaveSetGetsItsOctaveSpectrumFromTheMeasMenu) {
+    ToneRig t;
+    t.rig.OpenModule(9);
+    auto* screen = t.rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    t.rig.prompt.typed = {std::string("Sound01")};
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F5, 1));
+    ASSERT_NE(screen->List1(), nullptr);
+    ASSERT_TRUE(screen->List1()->SelectCellByTextOnly("Sound01"));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->GraphWindow(), nullptr) << t.rig.AllPanes();
+    t.rig.Snapshot("octave_set_empty.png");
+    EXPECT_TRUE(screen->GetAnalyzer().GetBuffers().empty());
+    MeasDialogAccepter accepter;
+    accepter.Start();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F7, 1));
+    accepter.Destroy();
+    EXPECT_EQ(accepter.accepted, 1);
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_EQ(buffers[0]->CellParams().type, k2200::DataType::OctaveSpectrum);
+    EXPECT_EQ(buffers[0]->Item().Cell().graph.yAxisKind(), k2200::AxeMetrics::Db) << "octave bands in decibels";
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return AllHaveData(buffers); }));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    t.rig.Snapshot("octave_set_measured.png");
+    // Whole octaves from 16 Hz: the tone lies in the fifth band, 250 Hz.
+    auto* octave = dynamic_cast<k2200::DataBufferOctave*>(buffers[0]);
+    ASSERT_NE(octave, nullptr);
+    std::lock_guard<std::recursive_mutex> guard(octave->Mutex());
+    ASSERT_GT(octave->GetSignalLength(), 5u);
+    const double* bands = octave->GetSignalData();
+    const double* strongest = std::max_element(bands, bands + octave->GetSignalLength());
+    EXPECT_EQ(strongest - bands, 4) << "16 x 2^4 = 256 Hz, the band of 250 Hz";
 }
 
 } // namespace
