@@ -44,6 +44,8 @@
 #include "tests/app/BufferState.h"
 #include "ui/dialogs/ModalParamDlg.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/TextEditDlg.h"
+#include "ui/widgets/MyStaticDisplay.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/lists/SelectList.h"
@@ -1022,6 +1024,58 @@ TEST(AnalyserScreen, NewOctaveSetGetsItsOctaveSpectrumFromTheMeasMenu) {
     const double* bands = octave->GetSignalData();
     const double* strongest = std::max_element(bands, bands + octave->GetSignalLength());
     EXPECT_EQ(strongest - bands, 4) << "16 x 2^4 = 256 Hz, the band of 250 Hz";
+}
+
+
+// Types a name with a slash into the real text entry, then looks at the
+// dialog once the keys are in and confirms it.
+class SlashedNameTyper : public apptest::ModalWatcher<CTextEditDlg> {
+public:
+    explicit SlashedNameTyper(AppRig& r) : rig(r) {}
+    AppRig& rig;
+    int passes = 0;
+    std::string field, line;
+    bool lineShown = false;
+
+protected:
+    void OnModal(CTextEditDlg& dialog) override {
+        plat::Desktop& desktop = *plat::Desktop::Current();
+        if (passes++ == 0) {
+            for (char c : std::string("Sound/01")) desktop.InjectChar(static_cast<unsigned char>(c));
+            return;
+        }
+        if (passes > 2) return;
+        field = dialog.Edit().GetWindowText();
+        for (plat::Window* child : dialog.Children())
+            if (auto* text = dynamic_cast<MyStaticDisplay*>(child);
+                text && text->GetText().rfind(texts::Messages.InvalidName, 0) == 0) {
+                line = text->GetText();
+                lineShown = text->IsWindowVisible();
+            }
+        rig.Snapshot("set_name_refused.png");
+        desktop.InjectKey(plat::VK_RETURN, true);
+        desktop.InjectKey(plat::VK_RETURN, false);
+    }
+};
+
+// The slash of a set name typed on the keys is kept out, and the entry says so.
+TEST(AnalyserScreen, ASlashTypedInASetNameIsSaidAndLeftOut) {
+    AppRig rig;
+    ASSERT_TRUE(rig.Open());
+    rig.OpenModule(9);
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    DialogUserPrompt real;
+    utils::SetUserPrompt(&real);
+    SlashedNameTyper typer(rig);
+    typer.Start();
+    ASSERT_TRUE(rig.ChooseMenuEntry(*screen, plat::VK_F5, 1));
+    typer.Destroy();
+    utils::SetUserPrompt(&rig.prompt);
+    EXPECT_EQ(typer.field, "Sound01");
+    EXPECT_TRUE(typer.lineShown);
+    EXPECT_NE(typer.line.find('/'), std::string::npos) << typer.line;
+    EXPECT_TRUE(std::filesystem::is_directory(AppPaths::OctaveDir() + "/Sound01"));
 }
 
 } // namespace
