@@ -43,6 +43,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/app/BufferState.h"
 #include "ui/dialogs/ModalParamDlg.h"
+#include "settings/store/SettingsStore.h"
+#include "ui/paramdlg/GlobalSettingsDlg.h"
+#include "ui/widgets/GuiResources.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/TextEditDlg.h"
 #include "ui/widgets/MyStaticDisplay.h"
@@ -1076,6 +1079,85 @@ TEST(AnalyserScreen, ASlashTypedInASetNameIsSaidAndLeftOut) {
     EXPECT_TRUE(typer.lineShown);
     EXPECT_NE(typer.line.find('/'), std::string::npos) << typer.line;
     EXPECT_TRUE(std::filesystem::is_directory(AppPaths::OctaveDir() + "/Sound01"));
+}
+
+
+// Walks the global settings dialog by its keys to "Graph Grid", chooses
+// "off" in its list and accepts with Left, one key a look. The choice list
+// holds the focus while it is open.
+class GridSwitcher : public apptest::ModalWatcher<CGlobalSettingsDialog> {
+public:
+    int step = 0;
+
+protected:
+    void OnModal(CGlobalSettingsDialog& dialog) override {
+        shown = &dialog;
+        if (step == 0) {
+            if (dialog.GetCurCellId() == CGlobalSettingsDialog::kGrid) {
+                Press(plat::VK_RIGHT);
+                step = 1;
+            } else {
+                Press(plat::VK_DOWN);
+            }
+        } else if (step == 2) {
+            Press(plat::VK_LEFT);
+            step = 3;
+        }
+    }
+    void OnTimer(std::uintptr_t id) override {
+        if (step == 1 && shown && shown->Submenu() && shown->Submenu()->IsWindowVisible()) {
+            Press(plat::VK_DOWN);  // "off", below "on"
+            Press(plat::VK_RETURN);
+            step = 2;
+            return;
+        }
+        apptest::ModalWatcher<CGlobalSettingsDialog>::OnTimer(id);
+    }
+
+private:
+    static void Press(int vk) {
+        plat::Desktop::Current()->InjectKey(vk, true);
+        plat::Desktop::Current()->InjectKey(vk, false);
+    }
+    CGlobalSettingsDialog* shown = nullptr;
+};
+
+// "Graph Grid" off in the global settings takes the grid off the open set's
+// graphs at once, the set staying open, and is stored.
+TEST(AnalyserScreen, GridSwitchedOffInTheGlobalSettingsLeavesTheOpenSetsGraphs) {
+    ToneRig t({}, {{"time", k2200::DataType::Time}, {"spectrum", k2200::DataType::Spec},
+                   {"overall", k2200::DataType::Wideband}});
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 1, screen));
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    ASSERT_TRUE(InstrumentGlobals::Global().graphGrid);
+    const plat::Window& wnd = *screen->GraphWindow();
+    const plat::Color grid = GuiResources::Global().colGrid;
+    auto gridPixels = [&] {
+        t.rig.PumpUntil([] { return false; }, 5);
+        const plat::Bitmap& frame = t.rig.Frame();
+        const plat::Rect r = wnd.ClientToScreen(wnd.GetClientRect());
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += (frame.GetPixel(x, y) & 0xFFFFFF) == (grid & 0xFFFFFF);
+        return n;
+    };
+    const int before = gridPixels();
+    t.rig.Snapshot("grid_on.png");
+    ASSERT_GT(before, 200) << "the grid lines of three graphs";
+    GridSwitcher switcher;
+    switcher.Start();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F8, 1));
+    switcher.Destroy();
+    EXPECT_EQ(switcher.step, 3);
+    EXPECT_FALSE(InstrumentGlobals::Global().graphGrid);
+    const int after = gridPixels();
+    t.rig.Snapshot("grid_off.png");
+    EXPECT_LT(after, before / 4) << "the grid goes while the set stays open";
+    EXPECT_EQ(screen->GraphWindow(), &wnd) << "the same graph window, not reopened";
+    // Stored in the settings.
+    InstrumentGlobals::Global().graphGrid = true;
+    EXPECT_FALSE(SettingsStore::Global().ReadBool("globals", "graph grid", true));
 }
 
 } // namespace
