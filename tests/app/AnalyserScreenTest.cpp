@@ -958,12 +958,18 @@ TEST(AnalyserScreen, SaveDataShowsItsNoticeOnTheScreen) {
 
 // An empty set list is no dead end: soft button 5 opens the menu whose "New"
 // makes the first set, which the list then shows.
-TEST(AnalyserScreen, EmptyOctaveListOffersANewSet) {
-    AppRig rig;
+// The octave module opened on the program's start, its set list empty.
+void OpenOctave(AppRig& rig, ScreenModulAnalyser*& screen) {
     ASSERT_TRUE(rig.Open());
     rig.OpenModule(9);
-    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    screen = rig.ModuleAs<ScreenModulAnalyser>();
     ASSERT_NE(screen, nullptr);
+}
+
+TEST(AnalyserScreen, EmptyOctaveListOffersANewSet) {
+    AppRig rig;
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenOctave(rig, screen));
     ASSERT_NE(screen->List1(), nullptr);
     EXPECT_EQ(screen->List1()->GetCount(), 0u);
     rig.Snapshot("octave_empty.png");
@@ -1064,10 +1070,8 @@ protected:
 // The slash of a set name typed on the keys is kept out, and the entry says so.
 TEST(AnalyserScreen, ASlashTypedInASetNameIsSaidAndLeftOut) {
     AppRig rig;
-    ASSERT_TRUE(rig.Open());
-    rig.OpenModule(9);
-    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
-    ASSERT_NE(screen, nullptr);
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenOctave(rig, screen));
     DialogUserPrompt real;
     utils::SetUserPrompt(&real);
     SlashedNameTyper typer(rig);
