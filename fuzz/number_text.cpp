@@ -2,10 +2,13 @@
 // "C" locale) and the number formatter. A number that was read must read back
 // the same from the text the program writes for it: integers exactly, floats
 // exactly from nine significant digits, doubles within the digits asked for.
-// A typed value is one finite number or nothing.
+// A typed value is one finite number or nothing. A number the integer
+// readers refuse is beyond their type exactly when its digits read as a
+// number there (too large or too small), never when it holds no digits.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <string>
 
 #include "core/exceptions/TextConversionError.h"
@@ -104,6 +107,36 @@ void check_typed_value(const std::string& text) {
     if (general != v) fuzz::fail("a typed value reads another number than the general reader");
 }
 
+// What number_beyond says of text against the type's range, against what
+// the readers say: a number read lies inside; a refused one lies beyond
+// exactly when it has digits (64-bit numbers that the type does not hold,
+// or more digits than 64 bits hold).
+template <typename T, typename Parse>
+void check_beyond(const std::string& text, Parse parse) {
+    const double low = double(std::numeric_limits<T>::min()), high = double(std::numeric_limits<T>::max());
+    const int side = k2200::number_beyond(text, low, high, true);
+    bool read = true;
+    try {
+        (void)parse(text);
+    } catch (const TextConversionError&) {
+        read = false;
+    }
+    if (read) {
+        if (side != 0) fuzz::fail("a number the reader takes is said to lie beyond its type");
+        return;
+    }
+    int64_t wide = 0;
+    bool wideRead = true;
+    try {
+        wide = k2200::text_to_int64(text);
+    } catch (const TextConversionError&) {
+        wideRead = false;
+    }
+    if (wideRead && side != (wide > 0 ? 1 : -1)) fuzz::fail("a 64-bit number outside the type is not said to lie beyond it");
+    if (!wideRead && side == 0 && k2200::number_beyond(text, -1.0, 1.0, true) != 0)
+        fuzz::fail("a number beyond 64 bits is not said to lie beyond the type");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -113,6 +146,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     integer_round_trip<int32_t>(text, [](const std::string& t) { return k2200::text_to_int(t); });
     integer_round_trip<uint32_t>(text, [](const std::string& t) { return k2200::cstring_to_uint(t); });
     integer_round_trip<uint8_t>(text, [](const std::string& t) { return k2200::text_to_byte(t); });
+    check_beyond<int32_t>(text, [](const std::string& t) { return k2200::text_to_int(t); });
+    check_beyond<uint32_t>(text, [](const std::string& t) { return k2200::cstring_to_uint(t); });
+    (void)k2200::number_beyond(text, -double(FLT_MAX), double(FLT_MAX), false);
     try {
         check_float(k2200::text_to_float(text));
     } catch (const TextConversionError&) {

@@ -293,9 +293,16 @@ void ScreenModulAnalyser::AddAdvancedMeas() {
     k2200::k2200_item item;
     k2200::make_default_measurement_item(item);
     k2200::DataCell cell = item.Cell();
-    if (octave_) cell.typeParam.SetType(k2200::DataType::OctaveSpectrum, 0, true);
     const std::string name = route_ ? UniqueMeasName("Meas") : std::string();
-    AddMeasurement(cell, route_, name, nullptr);
+    if (!octave_) {
+        AddMeasurement(cell, route_, name, nullptr);
+        return;
+    }
+    // Octave bands are read in decibels.
+    cell.typeParam.SetType(k2200::DataType::OctaveSpectrum, 0, true);
+    k2200::GraphSettings graph = InstrumentGlobals::Global().DefaultGraphSettings(false);
+    graph.yAxisKind() = k2200::AxeMetrics::Db;
+    AddMeasurement(cell, route_, name, &graph);
 }
 
 void ScreenModulAnalyser::CopyMeas() {

@@ -387,6 +387,9 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
             add_entry(menu, texts::MenuMeas.NewAdvanced, 1, true);
             add_entry(menu, texts::MenuMeas.Copy, 3, ready);
             add_entry(menu, texts::MenuMeas.Delete, 5, ready);
+        } else if (several) {
+            // An octave set gets its octave spectrum here: its only way in.
+            add_entry(menu, texts::MenuProject.New, 1, true);
         }
     }
     add_entry(menu, texts::Limits.Limits, 17, limits);

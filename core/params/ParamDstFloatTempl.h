@@ -7,6 +7,7 @@
 #include <type_traits>
 
 #include "core/exceptions/TextConversionError.h"
+#include "core/params/BeyondRange.h"
 #include "core/params/NumberFormat.h"
 #include "core/params/ParamDstTemplate.h"
 #include "core/text/NumberText.h"
@@ -28,8 +29,8 @@ public:
     const NumberFormat& GetNumberFormat() const { return format_; }
 
 protected:
-    // The text read by the conversion of T; InvalidText in place of the
-    // conversion's own error.
+    // The text read by the conversion of T; in place of the conversion's own
+    // error the bound a number beyond T passed, else InvalidText.
     T ParseNumber(const std::string& text) const {
         try {
             if constexpr (std::is_same_v<T, float>)
@@ -39,7 +40,7 @@ protected:
             else
                 return text_to_int(text);
         } catch (const Exceptions::TextConversionError&) {
-            throw Exceptions::InvalidText(this);
+            throw_refused_number<T>(*this, text);
         }
     }
 

@@ -1,6 +1,7 @@
 #include "core/params/ParamDstIntCommon.h"
 
 #include "core/exceptions/TextConversionError.h"
+#include "core/params/BeyondRange.h"
 #include "core/params/ValueTexts.h"
 #include "core/text/NumberText.h"
 
@@ -12,7 +13,7 @@ int32_t ParamDstInt32Common::ParseValue(const std::string& text) const {
     try {
         return text_to_int(text);
     } catch (const Exceptions::TextConversionError&) {
-        throw Exceptions::InvalidText(this);
+        throw_refused_number(*this, text);
     }
 }
 
@@ -22,7 +23,7 @@ uint32_t ParamDstUInt32Common::ParseValue(const std::string& text) const {
     try {
         return cstring_to_uint(text);
     } catch (const Exceptions::TextConversionError&) {
-        throw Exceptions::InvalidText(this);
+        throw_refused_number(*this, text);
     }
 }
 

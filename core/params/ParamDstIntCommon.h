@@ -1,6 +1,6 @@
 #pragma once
-// Plain 32-bit integer parameters: decimal text form; a text that is no number
-// of the type throws InvalidText. Caption, default, check and choices belong to
+// Plain 32-bit integer parameters: decimal text form; a number beyond the type
+// throws the bound it passed, any other text that is no number InvalidText. Caption, default, check and choices belong to
 // the concrete classes.
 #include <cstdint>
 #include <string>

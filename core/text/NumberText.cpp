@@ -145,6 +145,32 @@ bool text_to_finite_double(std::string_view text, double& out) {
     return true;
 }
 
+int number_beyond(std::string_view text, double low, double high, bool integer) {
+    text = terminated(text);
+    size_t i = 0;
+    while (i < text.size() && is_c_space(text[i])) ++i;
+    double value = 0.0;
+    if (integer) {
+        std::string digits;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
+        const size_t first = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
+        if (i == first) return 0;
+        // Past 400 digits the number is beyond every double's range alike.
+        digits.append(text.substr(first, std::min<size_t>(i - first, 400)));
+        value = strtod_l(digits.c_str(), nullptr, c_locale());
+    } else {
+        const std::string copy(text.substr(i));
+        char* end = nullptr;
+        errno = 0;
+        value = strtod_l(copy.c_str(), &end, c_locale());
+        if (end == copy.c_str()) return 0;
+    }
+    if (value > high) return 1;
+    if (value < low) return -1;
+    return 0;
+}
+
 uint8_t checked_byte(int value) {
     if (value < 0 || value > 255) throw std::out_of_range("");
     return uint8_t(value);

@@ -31,6 +31,13 @@ double text_to_double(std::string_view text);
 // a second number, hexadecimal, inf, nan, out of range), out unchanged then.
 bool text_to_finite_double(std::string_view text, double& out);
 
+// Where the text's leading number lies against low..high: -1 below, 1 above,
+// 0 inside, and 0 when the text leads with no number. With integer the number
+// is its sign and digits as text_to_int64 reads them, however many; else it
+// is read as text_to_double reads it, one beyond double counting by its sign.
+// Tells a number too large for its type from a text that is no number.
+int number_beyond(std::string_view text, double low, double high, bool integer);
+
 // Read as a signed 64-bit number that must then lie in 0..4294967295.
 uint32_t cstring_to_uint(std::string_view text);
 uint32_t wstring_to_uint(std::string_view text);

@@ -271,6 +271,10 @@ K2200_SEEDS(number_text) {
     // Rounded to the nearest at one digit these leave the range of the normal doubles.
     seeds.Add("above_smallest_normal", std::string("2.3e-308"));
     seeds.Add("next_to_largest", std::string("-1.7976931348623157e308"));
+    // Numbers too large for their type, said as the bound they pass.
+    seeds.Add("twelve_nines", std::string("999999999999"));
+    seeds.Add("below_int64", std::string("-99999999999999999999999"));
+    seeds.Add("beyond_float", std::string("1e39"));
 }
 
 K2200_SEEDS(duration_text) {

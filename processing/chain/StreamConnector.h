@@ -89,6 +89,8 @@ public:
     double Value() const { return firstOutput_[counter_->Index()]; }
     double SecondValue() const { return secondOutput_[counter_->Index()]; }
     uint8_t Flag() const { return flags_[counter_->Index()]; }
+    // The tacho's pulse flag at the counter's index, also while triggered.
+    uint8_t TachoFlag() const { return secondFlags_[counter_->Index()]; }
 
 private:
     int32_t samplesPerBlock_ = 0;

@@ -21,6 +21,8 @@ SampleRun ConnectorCursor::Run(int32_t steps) const {
     run.first = output_ + index;
     if (const double* second = connector_->SecondOutput()) run.second = second + index;
     if (const uint8_t* flags = connector_->Flags()) run.marks = flags + index;
+    const uint8_t* pulses = connector_->SecondFlags();
+    run.pulses = pulses ? pulses + index : run.marks;
     return run;
 }
 
@@ -28,6 +30,7 @@ SampleRun StepRun(const uint8_t* marks, int32_t step, int32_t steps) {
     SampleRun run;
     run.count = std::max(0, steps - step);
     run.marks = marks && run.count > 0 ? marks + step : nullptr;
+    run.pulses = run.marks;
     return run;
 }
 

@@ -29,6 +29,7 @@ public:
     double Sample() const override { return output_[counter_->Index()]; }
     double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
     uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
+    uint8_t TachoMark() const override { return connector_->SecondFlags() ? connector_->TachoFlag() : Mark(); }
     // The counter's step (the stream's interpolation factor) of samples from
     // the current index.
     int32_t StepSamples(const double*& first) const override {

@@ -135,9 +135,13 @@ void DataProcessorOrdAnalyzer::StoreValues() {
 
 void DataProcessorOrdAnalyzer::ProcessBlock() {
     if (!cursor || !cursor->HasSample()) return;
+    // The trigger's mark starts a reading; the tacho's pulses count its
+    // revolutions (the same marks but for the amplitude trigger without the
+    // amplitude tacho, whose crossings are no revolutions).
     const uint8_t mark = cursor->Mark();
-    // The divider counts every mark, also between readings.
-    const char start = char(divider.Step(mark));
+    const uint8_t tacho = cursor->TachoMark();
+    // The divider counts every pulse, also between readings.
+    const char start = char(divider.Step(tacho));
     if (errorReading || newReading || finished) return;
     if (!trigger.IsOpen() && !trigger.Update(mark)) return;
     // An interpolated stream has several samples at each step, the mark on
@@ -151,7 +155,7 @@ void DataProcessorOrdAnalyzer::ProcessBlock() {
         n = 1;
     }
     for (int32_t j = 0; j < n && !(errorReading || newReading || finished); ++j) {
-        const char pulse = j == 0 && mark == 1 ? 1 : 0;
+        const char pulse = j == 0 && tacho == 1 ? 1 : 0;
         const char first = j == 0 ? start : 0;
         switch (tracker.Add(samples + j, 1, &pulse, &first)) {
         case OrderResampler::RecordReady:
@@ -176,8 +180,9 @@ int32_t DataProcessorOrdAnalyzer::TakeRun(const SampleRun& run) {
     int32_t i = 0;
     for (; i < run.count; ++i) {
         const uint8_t mark = run.Mark(i);
-        // A mark is counted by the divider and may start or end a revolution.
-        if (mark == 1) break;
+        const uint8_t tacho = run.Pulse(i);
+        // A pulse is counted by the divider and may start or end a revolution.
+        if (tacho == 1) break;
         if (reading) {
             if (!trigger.IsOpen()) {
                 if (trigger.WouldOpen(mark)) break;
@@ -186,7 +191,7 @@ int32_t DataProcessorOrdAnalyzer::TakeRun(const SampleRun& run) {
                 break;
             }
         }
-        divider.Step(mark);
+        divider.Step(tacho);
     }
     return i;
 }

@@ -44,19 +44,22 @@ struct ChannelFlags {
 // The samples of a processor's path from the current step to the end of the
 // block, at the steps where the path has one: sample i is first[i x stride]
 // (second[i x stride] beside it on a two-channel or zoom path) with the mark
-// marks[i x stride], the values a cursor would give at those steps. A
-// processor that steps at every step gets the block's steps instead: no
-// samples, the block's mark of each step. A null array reads as 0.
+// marks[i x stride] and the tacho's pulse pulses[i x stride], the values a
+// cursor would give at those steps. A processor that steps at every step gets
+// the block's steps instead: no samples, the block's mark of each step as
+// its pulse too. A null array reads as 0.
 struct SampleRun {
     const double* first = nullptr;
     const double* second = nullptr;
     const uint8_t* marks = nullptr;
+    const uint8_t* pulses = nullptr;
     int32_t stride = 1;
     int32_t count = 0;
 
     double Sample(int32_t i) const { return first[static_cast<ptrdiff_t>(i) * stride]; }
     double Sample2(int32_t i) const { return second ? second[static_cast<ptrdiff_t>(i) * stride] : 0.0; }
     uint8_t Mark(int32_t i) const { return marks ? marks[static_cast<ptrdiff_t>(i) * stride] : 0; }
+    uint8_t Pulse(int32_t i) const { return pulses ? pulses[static_cast<ptrdiff_t>(i) * stride] : 0; }
     // All stride samples of step i, where a path runs at a multiple of the
     // module's rate (its mark is on the first).
     const double* StepSamples(int32_t i) const { return first + static_cast<ptrdiff_t>(i) * stride; }
@@ -72,6 +75,10 @@ public:
     virtual double Sample() const = 0;
     virtual double Sample2() const { return 0.0; }
     virtual uint8_t Mark() const = 0;
+    // The tacho's pulse at the step. It differs from Mark only where a
+    // trigger of its own (the amplitude trigger without the amplitude tacho)
+    // marks the steps: revolutions are counted by the tacho.
+    virtual uint8_t TachoMark() const { return Mark(); }
     // The path's samples of the current step, the first being Sample(): more
     // than one where the path runs at a multiple of the module's rate
     // (interpolated), their count returned; 0 (first null) for a cursor that

@@ -28,6 +28,7 @@
 #include "core/notes/NotesFile.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasHeader.h"
+#include "core/text/Format.h"
 #include "core/text/NumberText.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MenuMeasSection.h"
@@ -37,6 +38,8 @@
 #include "graphs/window/GraphWnd.h"
 #include "modules/export/CsvConvertor.h"
 #include "modules/export/WavConvertor.h"
+#include "settings/instrument/Instrument.h"
+#include "settings/instrument/SourceSlot.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/app/AnalyserFixtures.h"
@@ -702,6 +705,87 @@ TEST(AnalyserTxtDump, AFolderThatCannotBeMadeStopsTheStart) {
     EXPECT_FALSE(screen->IsMeasuring());
     EXPECT_FALSE(t.rig.Boxes().seen.empty());
     for (k2200::DataBuffer* b : screen->GetAnalyzer().GetBuffers()) EXPECT_FALSE(b->hasData);
+}
+
+
+// ---- the amplitude trigger and the tacho ----
+
+constexpr double kLineHz = 121.0;  // the vibration line on AC 1
+constexpr double kTachoHz = 20.0;  // the tacho's square wave, one pulse a revolution
+
+// AC 1 plays the line, the tacho input a square wave; the trigger is the
+// amplitude of AC 1 at half the line's 2 g peak, with or without the
+// amplitude tacho; the project holds an order spectrum.
+struct TriggerRig {
+    explicit TriggerRig(bool amplitudeTacho)
+        : rig(AppRig::GeneratorSettings("line.json"), [] {
+              fs::create_directories(AppPaths::GeneratorDir());
+              testsupport::WriteFile(AppPaths::GeneratorDir() + "/line.json",
+                                     k2200::format("{\"AC1\": {\"type\":\"sine\",\"ampl\":200.0,\"freq\":%g},"
+                                                   " \"TACHO\": {\"type\":\"square\",\"ampl\":5000.0,\"freq\":%g}}",
+                                                   kLineHz, kTachoHz));
+              EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump",
+                                                 {{"orders", k2200::DataType::OrderSpectrum}}),
+                        0);
+          }) {
+        EXPECT_TRUE(rig.Open());
+        // The trigger as the measurement settings dialog stores it on the source.
+        SourceSlot* slot = Instrument::Global().GetSlot(0);
+        EXPECT_NE(slot, nullptr);
+        if (slot) {
+            k2200::PlaceOptions& o = slot->settings.pointOptions;
+            meas_settings::Trig(o) = 3;
+            meas_settings::ThresholdChannel(o) = 0;
+            meas_settings::ThresholdLevel(o) = 1.0f;
+            meas_settings::UseAmplTacho(o) = amplitudeTacho ? 1 : 0;
+        }
+        disc = rig.dir.File("disc");
+        fs::create_directories(disc);
+        k2200::set_instrument_disc_folder(disc);
+    }
+    ~TriggerRig() {
+        if (SourceSlot* slot = Instrument::Global().GetSlot(0)) {
+            meas_settings::Trig(slot->settings.pointOptions) = 0;
+            meas_settings::UseAmplTacho(slot->settings.pointOptions) = 0;
+        }
+        k2200::set_instrument_disc_folder({});
+    }
+    AppRig rig;
+    std::string disc;
+};
+
+// With the amplitude trigger the trigger only starts the readings: the
+// revolutions are the tacho's, unless the amplitude tacho is asked for. The
+// order spectrum is exported by the keys and read by pandas, which compares
+// its speed with the tacho's rate counted by numpy from the generator's
+// square wave, and finds the line at its order.
+TEST(AnalyserTriggerSpeed, AmplitudeTriggerKeepsTheTachoAsTheSpeedOfTheOrders) {
+    for (bool amplitudeTacho : {false, true}) {
+        SCOPED_TRACE(amplitudeTacho ? "amplitude tacho" : "tacho input");
+        TriggerRig t(amplitudeTacho);
+        t.rig.OpenModule(1, "Pump");
+        auto* screen = t.rig.ModuleAs<ScreenModulAnalyser>();
+        ASSERT_NE(screen, nullptr);
+        const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+        ASSERT_EQ(buffers.size(), 1u);
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(screen->IsMeasuring()) << t.rig.AllPanes();
+        k2200::PlaceOptions* active = Instrument::Global().GetActiveSettings(0);
+        ASSERT_NE(active, nullptr);
+        ASSERT_EQ(meas_settings::Trig(*active), 3);
+        ASSERT_EQ(meas_settings::UseAmplTacho(*active) != 0, amplitudeTacho);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return apptest::HasData(buffers[0]); }));
+        t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        t.rig.prompt.typed = {std::string("orders")};
+        ASSERT_TRUE(apptest::ChooseMenuEntry(t.rig, *screen, plat::VK_F7, kCsvEntry));
+        const std::string csv = t.disc + "/csv/orders.csv";
+        ASSERT_TRUE(fs::is_regular_file(csv));
+        const std::string script = testsupport::TestDataPath("app/analyser/read_order_export.py");
+        const std::string command = "/usr/bin/python3 " + script + " " + csv + " " + k2200::format("%g", kLineHz) +
+                                    " " + k2200::format("%g", kTachoHz) + " " + (amplitudeTacho ? "line" : "tacho");
+        EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    }
 }
 
 } // namespace exportstest

@@ -13,6 +13,7 @@
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/buffers/DataBuffer.h"
+#include "core/buffers/LineBuffers.h"
 #include "core/buffers/TrendBuffers.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
@@ -42,7 +43,13 @@
 #include "ui/lists/ListBox.h"
 #include "tests/support/TempDir.h"
 #include "tests/app/BufferState.h"
+#include "ui/dialogs/ModalParamDlg.h"
+#include "settings/store/SettingsStore.h"
+#include "ui/paramdlg/GlobalSettingsDlg.h"
+#include "ui/widgets/GuiResources.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/dialogs/TextEditDlg.h"
+#include "ui/widgets/MyStaticDisplay.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/lists/SelectList.h"
@@ -1012,12 +1019,18 @@ TEST(AnalyserScreen, SaveDataShowsItsNoticeOnTheScreen) {
 
 // An empty set list is no dead end: soft button 5 opens the menu whose "New"
 // makes the first set, which the list then shows.
-TEST(AnalyserScreen, EmptyOctaveListOffersANewSet) {
-    AppRig rig;
+// The octave module opened on the program's start, its set list empty.
+void OpenOctave(AppRig& rig, ScreenModulAnalyser*& screen) {
     ASSERT_TRUE(rig.Open());
     rig.OpenModule(9);
-    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    screen = rig.ModuleAs<ScreenModulAnalyser>();
     ASSERT_NE(screen, nullptr);
+}
+
+TEST(AnalyserScreen, EmptyOctaveListOffersANewSet) {
+    AppRig rig;
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenOctave(rig, screen));
     ASSERT_NE(screen->List1(), nullptr);
     EXPECT_EQ(screen->List1()->GetCount(), 0u);
     rig.Snapshot("octave_empty.png");
@@ -1027,6 +1040,189 @@ TEST(AnalyserScreen, EmptyOctaveListOffersANewSet) {
     ASSERT_TRUE(rig.ChooseMenuEntry(*screen, 0x74, 1));
     rig.Snapshot("octave_new.png");
     EXPECT_TRUE(std::filesystem::is_directory(AppPaths::OctaveDir() + "/Sound01"));
+}
+
+
+// Accepts each measurement dialog as it comes, by its Left key.
+class MeasDialogAccepter : public apptest::ModalWatcher<ModalParamDlg> {
+public:
+    int accepted = 0;
+
+protected:
+    void OnModal(ModalParamDlg&) override {
+        ++accepted;
+        plat::Desktop::Current()->InjectKey(plat::VK_LEFT, true);
+        plat::Desktop::Current()->InjectKey(plat::VK_LEFT, false);
+    }
+};
+
+// A set made by Set > New has no measurement: the Meas menu's "New" gives it
+// its octave spectrum, which then measures the tone in its band.
+TEST(AnalyserScreen, NewOctaveSetGetsItsOctaveSpectrumFromTheMeasMenu) {
+    ToneRig t;
+    t.rig.OpenModule(9);
+    auto* screen = t.rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    t.rig.prompt.typed = {std::string("Sound01")};
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F5, 1));
+    ASSERT_NE(screen->List1(), nullptr);
+    ASSERT_TRUE(screen->List1()->SelectCellByTextOnly("Sound01"));
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->GraphWindow(), nullptr) << t.rig.AllPanes();
+    t.rig.Snapshot("octave_set_empty.png");
+    EXPECT_TRUE(screen->GetAnalyzer().GetBuffers().empty());
+    MeasDialogAccepter accepter;
+    accepter.Start();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F7, 1));
+    accepter.Destroy();
+    EXPECT_EQ(accepter.accepted, 1);
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    EXPECT_EQ(buffers[0]->CellParams().type, k2200::DataType::OctaveSpectrum);
+    EXPECT_EQ(buffers[0]->Item().Cell().graph.yAxisKind(), k2200::AxeMetrics::Db) << "octave bands in decibels";
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return AllHaveData(buffers); }));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    t.rig.Snapshot("octave_set_measured.png");
+    // Whole octaves from 16 Hz: the tone lies in the fifth band, 250 Hz.
+    auto* octave = dynamic_cast<k2200::DataBufferOctave*>(buffers[0]);
+    ASSERT_NE(octave, nullptr);
+    std::lock_guard<std::recursive_mutex> guard(octave->Mutex());
+    ASSERT_GT(octave->GetSignalLength(), 5u);
+    const double* bands = octave->GetSignalData();
+    const double* strongest = std::max_element(bands, bands + octave->GetSignalLength());
+    EXPECT_EQ(strongest - bands, 4) << "16 x 2^4 = 256 Hz, the band of 250 Hz";
+}
+
+
+// Types a name with a slash into the real text entry, then looks at the
+// dialog once the keys are in and confirms it.
+class SlashedNameTyper : public apptest::ModalWatcher<CTextEditDlg> {
+public:
+    explicit SlashedNameTyper(AppRig& r) : rig(r) {}
+    AppRig& rig;
+    int passes = 0;
+    std::string field, line;
+    bool lineShown = false;
+
+protected:
+    void OnModal(CTextEditDlg& dialog) override {
+        plat::Desktop& desktop = *plat::Desktop::Current();
+        if (passes++ == 0) {
+            for (char c : std::string("Sound/01")) desktop.InjectChar(static_cast<unsigned char>(c));
+            return;
+        }
+        if (passes > 2) return;
+        field = dialog.Edit().GetWindowText();
+        for (plat::Window* child : dialog.Children())
+            if (auto* text = dynamic_cast<MyStaticDisplay*>(child);
+                text && text->GetText().rfind(texts::Messages.InvalidName, 0) == 0) {
+                line = text->GetText();
+                lineShown = text->IsWindowVisible();
+            }
+        rig.Snapshot("set_name_refused.png");
+        desktop.InjectKey(plat::VK_RETURN, true);
+        desktop.InjectKey(plat::VK_RETURN, false);
+    }
+};
+
+// The slash of a set name typed on the keys is kept out, and the entry says so.
+TEST(AnalyserScreen, ASlashTypedInASetNameIsSaidAndLeftOut) {
+    AppRig rig;
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenOctave(rig, screen));
+    DialogUserPrompt real;
+    utils::SetUserPrompt(&real);
+    SlashedNameTyper typer(rig);
+    typer.Start();
+    ASSERT_TRUE(rig.ChooseMenuEntry(*screen, plat::VK_F5, 1));
+    typer.Destroy();
+    utils::SetUserPrompt(&rig.prompt);
+    EXPECT_EQ(typer.field, "Sound01");
+    EXPECT_TRUE(typer.lineShown);
+    EXPECT_NE(typer.line.find('/'), std::string::npos) << typer.line;
+    EXPECT_TRUE(std::filesystem::is_directory(AppPaths::OctaveDir() + "/Sound01"));
+}
+
+
+// Walks the global settings dialog by its keys to "Graph Grid", chooses
+// "off" in its list and accepts with Left, one key a look. The choice list
+// holds the focus while it is open.
+class GridSwitcher : public apptest::ModalWatcher<CGlobalSettingsDialog> {
+public:
+    int step = 0;
+
+protected:
+    void OnModal(CGlobalSettingsDialog& dialog) override {
+        shown = &dialog;
+        if (step == 0) {
+            if (dialog.GetCurCellId() == CGlobalSettingsDialog::kGrid) {
+                Press(plat::VK_RIGHT);
+                step = 1;
+            } else {
+                Press(plat::VK_DOWN);
+            }
+        } else if (step == 2) {
+            Press(plat::VK_LEFT);
+            step = 3;
+        }
+    }
+    void OnTimer(std::uintptr_t id) override {
+        if (step == 1 && shown && shown->Submenu() && shown->Submenu()->IsWindowVisible()) {
+            Press(plat::VK_DOWN);  // "off", below "on"
+            Press(plat::VK_RETURN);
+            step = 2;
+            return;
+        }
+        apptest::ModalWatcher<CGlobalSettingsDialog>::OnTimer(id);
+    }
+
+private:
+    static void Press(int vk) {
+        plat::Desktop::Current()->InjectKey(vk, true);
+        plat::Desktop::Current()->InjectKey(vk, false);
+    }
+    CGlobalSettingsDialog* shown = nullptr;
+};
+
+// "Graph Grid" off in the global settings takes the grid off the open set's
+// graphs at once, the set staying open, and is stored.
+TEST(AnalyserScreen, GridSwitchedOffInTheGlobalSettingsLeavesTheOpenSetsGraphs) {
+    ToneRig t({}, {{"time", k2200::DataType::Time}, {"spectrum", k2200::DataType::Spec},
+                   {"overall", k2200::DataType::Wideband}});
+    ScreenModulAnalyser* screen = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 1, screen));
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    ASSERT_TRUE(InstrumentGlobals::Global().graphGrid);
+    const plat::Window& wnd = *screen->GraphWindow();
+    const plat::Color grid = GuiResources::Global().colGrid;
+    auto gridPixels = [&] {
+        t.rig.PumpUntil([] { return false; }, 5);
+        const plat::Bitmap& frame = t.rig.Frame();
+        const plat::Rect r = wnd.ClientToScreen(wnd.GetClientRect());
+        int n = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) n += (frame.GetPixel(x, y) & 0xFFFFFF) == (grid & 0xFFFFFF);
+        return n;
+    };
+    const int before = gridPixels();
+    t.rig.Snapshot("grid_on.png");
+    ASSERT_GT(before, 200) << "the grid lines of three graphs";
+    GridSwitcher switcher;
+    switcher.Start();
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F8, 1));
+    switcher.Destroy();
+    EXPECT_EQ(switcher.step, 3);
+    EXPECT_FALSE(InstrumentGlobals::Global().graphGrid);
+    const int after = gridPixels();
+    t.rig.Snapshot("grid_off.png");
+    EXPECT_LT(after, before / 4) << "the grid goes while the set stays open";
+    EXPECT_EQ(screen->GraphWindow(), &wnd) << "the same graph window, not reopened";
+    // Stored in the settings.
+    InstrumentGlobals::Global().graphGrid = true;
+    EXPECT_FALSE(SettingsStore::Global().ReadBool("globals", "graph grid", true));
 }
 
 } // namespace

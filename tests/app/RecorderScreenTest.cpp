@@ -30,6 +30,7 @@
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
 #include "core/texts/RecorderSection.h"
+#include "engine/recordings/RecordingPreview.h"
 #include "engine/recordings/StoredRecording.h"
 #include "graphs/preview/RecPreviewLayers.h"
 #include "platform/gui/Messages.h"
@@ -381,6 +382,28 @@ TEST(RecorderScreen, RecordingAToneFillsTheRecordAndBuildsItsView) {
     EXPECT_TRUE(r.rig.WaitUntil([&] { return !screen->Playback()->Preview().IsBusy(); }));
     r.rig.PumpUntil([] { return false; }, 30);
     r.rig.Snapshot("recorder_view.png");
+    // "Length" in the view's corner is the selection's time: at first half
+    // the file's duration; with the selection stretched by the keys over the
+    // whole record (Left until it starts at the record's start, Down until it
+    // ends at its end) the file's duration less one sample. One recording,
+    // one duration: the view's full selection, the status line and the file.
+    const RecordingPreview& preview = screen->Playback()->Preview();
+    auto shownSeconds = [&] {
+        const PreviewRanges& now = screen->View()->Ranges();
+        int64_t from = 0, to = 0, length = 0;
+        preview.GetTimes(now.start, now.end, from, to, length);
+        return double(length) * 1e-7;
+    };
+    const double sample = 1.0 / kFs;
+    EXPECT_NEAR(shownSeconds(), seconds / 2, 2 * sample);
+    for (int press = 0; press < 5000 && screen->View()->Ranges().start > ranges.viewLow; ++press)
+        r.rig.Key(plat::VK_LEFT);
+    for (int press = 0; press < 5000 && screen->View()->Ranges().end < ranges.viewHigh; ++press)
+        r.rig.Key(plat::VK_DOWN);
+    EXPECT_EQ(screen->View()->Ranges().start, ranges.fullLow);
+    EXPECT_EQ(screen->View()->Ranges().end, ranges.fullHigh);
+    EXPECT_NEAR(shownSeconds(), seconds - sample, 1e-6);
+    r.rig.Snapshot("recorder_view_whole.png");
 }
 
 TEST(RecorderScreen, RecordWithDataAsksBeforeItIsRecordedAgain) {

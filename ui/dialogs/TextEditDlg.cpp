@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/text/Format.h"
 #include "core/text/NumberText.h"
+#include "core/texts/MessagesSection.h"
 #include "core/exceptions/TextConversionError.h"
 #include "platform/Encoding.h"
 #include "ui/keys/KeyPanel.h"
@@ -69,7 +71,24 @@ bool CTextEditDlg::OnInitDialog() {
                 st.cy + sh.cy + 11, w, lineHeight, false, false);
     if (excluded && *excluded) {
         const std::u32string refused = plat::utf8_to_utf32(excluded);
-        edit.SetCharFilter([refused](char32_t c) { return refused.find(c) != std::u32string::npos; });
+        // Numbers keep characters out without a word: the digit keys offer none of them.
+        const bool say = !IsNumericMode(mode);
+        if (say) {
+            std::string listed;
+            for (char32_t c : refused) {
+                if (!listed.empty()) listed += ' ';
+                listed += plat::utf32_to_utf8(std::u32string(1, c));
+            }
+            const int noteHeight = utils::GetFontHeight(res.fontText) + 4;
+            refusedText.Create({}, this, &res.fontText, res.colTextError, background, 8,
+                               st.cy + sh.cy + 11 + lineHeight + 3, w, noteHeight, plat::SS_LEFT, false);
+            refusedText.SetText(k2200::format("%s %s", k2200::texts::Messages.InvalidName.c_str(), listed.c_str()));
+        }
+        edit.SetCharFilter([this, refused, say](char32_t c) {
+            const bool out = refused.find(c) != std::u32string::npos;
+            if (out && say) ShowRefused();
+            return out;
+        });
     }
     edit.SetWindowText(text);
     const size_t length = edit.Length();
@@ -90,6 +109,15 @@ bool CTextEditDlg::OnInitDialog() {
     }
     ShowOnScreenKeyboard(numeric, true, timeEntry);
     return false;
+}
+
+void CTextEditDlg::ShowRefused() {
+    if (refusedShown) return;
+    refusedShown = true;
+    const plat::Rect r = GetWindowRect();
+    const plat::Rect note = refusedText.GetWindowRect();
+    MoveWindow({r.left, r.top, r.right, r.bottom + note.Height() + 3});
+    refusedText.ShowWindow(true);
 }
 
 void CTextEditDlg::OnOK() {

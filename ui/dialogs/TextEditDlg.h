@@ -4,7 +4,9 @@
 // instrument keys or the soft buttons switch to letter or digit entry, and on
 // the large display an on-screen keyboard opens. Excluded characters are kept
 // off the keys and out of the field from every source (keys, PC keyboard,
-// on-screen keyboard, paste); callers still check names before using them.
+// on-screen keyboard, paste), and the first one kept out of a text entry
+// opens a line under the field in the error colour that names them all;
+// callers still check names before using them.
 #include <cstdint>
 #include <string>
 
@@ -38,8 +40,14 @@ protected:
     void OnGotFocus() override;
 
 private:
+    // Grows the dialog by the line under the field that names the refused
+    // characters, once, at the first character the field kept out.
+    void ShowRefused();
+
     MyStaticDisplay titleText;
     MyStaticDisplay hintText;
+    MyStaticDisplay refusedText;
+    bool refusedShown = false;
     std::string title, hint, text;
     MyDisplay edit;
     const char* excluded = nullptr;

@@ -1,6 +1,7 @@
 // The intermediate templates: text forms, parsing, stored texts and choices of
 // the bool, integer, number, frequency, value-with-unit and enumeration
 // parameters.
+#include <cfloat>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -182,13 +183,32 @@ TEST(IntParams, SignedTexts) {
     } cases[] = {
         {"-0", true, 0},        {"  42", true, 42},         {"+7", true, 7},
         {"12abc", true, 12},    {"-2147483648", true, INT32_MIN},
-        {"", false, 0},         {"abc", false, 0},          {"2147483648", false, 0},
+        {"", false, 0},         {"abc", false, 0},          {"-", false, 0},
     };
     for (const auto& c : cases) {
         if (c.ok)
             EXPECT_EQ(param.ParseValue(c.text), c.value) << c.text;
         else
             EXPECT_THROW(param.ParseValue(c.text), Ex::InvalidText) << c.text;
+    }
+    // A number the type cannot hold is refused with the type's end (the
+    // field has no limit of its own), however many digits it has.
+    const struct {
+        std::string text;
+        const char* said;
+    } beyond[] = {
+        {"2147483648", "Lines: must be less or equal to 2147483647"},
+        {"999999999999", "Lines: must be less or equal to 2147483647"},
+        {std::string(500, '9'), "Lines: must be less or equal to 2147483647"},
+        {" -99999999999999999999x", "Lines: must be greater or equal to -2147483648"},
+    };
+    for (const auto& b : beyond) {
+        try {
+            param.ParseValue(b.text);
+            ADD_FAILURE() << b.text << " was taken";
+        } catch (const Ex::LimitExcess& e) {
+            EXPECT_EQ(e.GetText(), b.said) << b.text;
+        }
     }
     EXPECT_EQ(param.FormatValue(INT32_MIN), "-2147483648");
     EXPECT_EQ(param.FormatValue(-5), "-5");
@@ -199,8 +219,9 @@ TEST(IntParams, UnsignedTexts) {
     uint32_t field = 0;
     UIntParam param(&field);
     EXPECT_EQ(param.ParseValue("4294967295"), 4294967295u);
-    EXPECT_THROW(param.ParseValue("-1"), Ex::InvalidText);
-    EXPECT_THROW(param.ParseValue("4294967296"), Ex::InvalidText);
+    EXPECT_THROW(param.ParseValue("-1"), Ex::MustBeGreaterOrEq);
+    EXPECT_THROW(param.ParseValue("4294967296"), Ex::MustBeLessOrEq);
+    EXPECT_THROW(param.ParseValue("+"), Ex::InvalidText);
     EXPECT_EQ(param.FormatValue(4294967295u), "4294967295");
     EXPECT_EQ(param.GetEditKind(), kEditUnsignedInt);
     param.SetStoredText("77");
@@ -230,7 +251,17 @@ TEST(NumberParams, FormatAndParse) {
     EXPECT_EQ(s.GetEditKind(), kEditSignedReal);
     EXPECT_FLOAT_EQ(u.ParseValue(" 12.25 Hz"), 12.25f);
     EXPECT_THROW(u.ParseValue("fast"), Ex::InvalidText);
-    EXPECT_THROW(u.ParseValue("1e39"), Ex::InvalidText);  // beyond float
+    // Beyond float: the type's end; beyond double too.
+    for (const char* text : {"1e39", "1e400"}) {
+        try {
+            u.ParseValue(text);
+            ADD_FAILURE() << text << " was taken";
+        } catch (const Ex::MustBeLessOrEq& e) {
+            EXPECT_EQ(e.GetBound(), u.FormatValue(FLT_MAX)) << text;
+        }
+    }
+    EXPECT_THROW(s.ParseValue("-1e39"), Ex::MustBeGreaterOrEq);
+    EXPECT_THROW(u.ParseValue("1e-60"), Ex::InvalidText) << "too small for float is no bound passed";
 
     double wide = 0;
     NumberParam<ParamDstUFloatTempl<double>, double> d(&wide, NumberFormat{});

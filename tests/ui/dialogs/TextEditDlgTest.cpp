@@ -1,6 +1,13 @@
 #include "ui/dialogs/TextEditDlg.h"
 
+#include <cstdlib>
 #include <functional>
+
+#include "core/texts/MessagesSection.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/Image.h"
+#include "ui/widgets/GuiResources.h"
+#include "ui/widgets/MyStaticDisplay.h"
 
 #include "tests/ui/widgets/WidgetFixture.h"
 
@@ -13,7 +20,18 @@ class ScriptedTextDlg : public CTextEditDlg {
 public:
     using CTextEditDlg::CTextEditDlg;
     std::function<void(ScriptedTextDlg&)> script;
+    // Runs when the key kLater comes, after the input queued before it.
+    static constexpr int kLater = 135;
+    std::function<void(ScriptedTextDlg&)> later;
     size_t selStart = 99, selEnd = 99;
+
+    bool PreTranslateMessage(plat::Msg& msg) override {
+        if (later && msg.message == plat::WM_KEYDOWN && static_cast<int>(msg.wParam) == kLater) {
+            later(*this);
+            return true;
+        }
+        return CTextEditDlg::PreTranslateMessage(msg);
+    }
 
 protected:
     bool OnInitDialog() override {
@@ -93,6 +111,67 @@ TEST_F(TextEditDlgTest, ExcludedCharactersAreRefusedFromEverySource) {
     };
     EXPECT_EQ(dlg.DoModal(), MyDialog::kConfirmed);
     EXPECT_EQ(dlg.GetText(), "abcdef");
+}
+
+// The dialog's line that names the refused characters, null without one.
+const MyStaticDisplay* RefusedLine(CTextEditDlg& d) {
+    for (plat::Window* child : d.Children())
+        if (auto* line = dynamic_cast<MyStaticDisplay*>(child);
+            line && line->GetText().rfind(k2200::texts::Messages.InvalidName, 0) == 0)
+            return line;
+    return nullptr;
+}
+
+TEST_F(TextEditDlgTest, ARefusedCharacterIsSaidUnderTheField) {
+    // A name: the first refused character opens the line in the error colour.
+    ScriptedTextDlg dlg("Enter the name.", "", 49, "./\\|?*<>:\"", 0);
+    int before = 0, after = 0, inked = 0;
+    bool shownBefore = true, shownAfter = false;
+    std::string said;
+    dlg.script = [&](ScriptedTextDlg& d) {
+        before = d.GetWindowRect().Height();
+        const MyStaticDisplay* line = RefusedLine(d);
+        shownBefore = line && line->IsWindowVisible();
+        Chars("Sound/01");
+        Key(ScriptedTextDlg::kLater);
+    };
+    dlg.later = [&](ScriptedTextDlg& d) {
+        const MyStaticDisplay* line = RefusedLine(d);
+        // The dialog ends whatever it shows.
+        Key(plat::VK_RETURN);
+        if (!line) return;
+        after = d.GetWindowRect().Height();
+        shownAfter = line->IsWindowVisible();
+        said = line->GetText();
+        plat::Desktop& desktop = *plat::Desktop::Current();
+        desktop.Compose();
+        const plat::Bitmap& frame = desktop.ScreenFrame();
+        const plat::Rect r = line->ClientToScreen(line->GetClientRect());
+        const plat::Color red = GuiResources::Global().colTextError;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) inked += (frame.GetPixel(x, y) & 0xFFFFFF) == (red & 0xFFFFFF);
+        if (const char* keep = std::getenv("K2200_PROBE_DIR"))
+            plat::save_png(frame, std::string(keep) + "/text_entry_refused.png");
+    };
+    EXPECT_EQ(dlg.DoModal(), MyDialog::kConfirmed);
+    EXPECT_EQ(dlg.GetText(), "Sound01");
+    EXPECT_FALSE(shownBefore) << "nothing said before a refusal";
+    EXPECT_TRUE(shownAfter);
+    EXPECT_EQ(said, k2200::texts::Messages.InvalidName + " . / \\ | ? * < > : \"");
+    EXPECT_GT(after, before) << "the dialog makes room for the line";
+    EXPECT_GT(inked, 20) << "the line in the error colour";
+
+    // A number entry and an entry without refused characters say nothing.
+    for (const char* excluded : {"/", static_cast<const char*>(nullptr)}) {
+        ScriptedTextDlg quiet("Value", "", 20, excluded, excluded ? 1 : 0);
+        quiet.script = [&](ScriptedTextDlg& d) {
+            EXPECT_EQ(RefusedLine(d), nullptr);
+            Chars("1/2");
+            Key(plat::VK_RETURN);
+        };
+        EXPECT_EQ(quiet.DoModal(), MyDialog::kConfirmed);
+        EXPECT_EQ(quiet.GetText(), excluded ? "12" : "1/2");
+    }
 }
 
 TEST_F(TextEditDlgTest, AWideTitleWidensTheDialog) {

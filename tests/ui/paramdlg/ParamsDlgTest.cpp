@@ -17,16 +17,16 @@ namespace {
 using k2200::ChoiceList;
 using k2200::VariablePtr;
 
-// An integer in 0..100 offering 1, 2 and free entry; with `onlyFree` it
-// offers free entry alone.
+// An integer up to 100 (without `limited`, any) offering 1, 2 and free
+// entry; with `onlyFree` it offers free entry alone.
 class ParamsLevel : public k2200::ParamDstInt32Common {
 public:
-    ParamsLevel(int32_t* bound, std::string caption, bool onlyFree = false)
-        : ParamDstInt32Common(bound), caption_(std::move(caption)), onlyFree_(onlyFree) {}
+    ParamsLevel(int32_t* bound, std::string caption, bool onlyFree = false, bool limited = true)
+        : ParamDstInt32Common(bound), caption_(std::move(caption)), onlyFree_(onlyFree), limited_(limited) {}
     std::string GetCaption() const override { return caption_; }
     int32_t GetDefault() const override { return 1; }
     void CheckValue(const int32_t& v) const override {
-        if (v > 100) throw k2200::Exceptions::MustBeLessOrEq(this, "100");
+        if (limited_ && v > 100) throw k2200::Exceptions::MustBeLessOrEq(this, "100");
     }
     ChoiceList GetChoices() const override {
         ChoiceList out;
@@ -44,6 +44,7 @@ public:
 private:
     std::string caption_;
     bool onlyFree_;
+    bool limited_;
 };
 
 struct ParamsRecord {
@@ -58,7 +59,7 @@ public:
         gain->subs.push_back(std::make_shared<ParamsLevel>(&rec.sub, "Sub", true));
         auto hidden = std::make_shared<ParamsLevel>(&rec.hidden, "Hidden");
         hidden->visible = showHidden;
-        out = {gain, hidden, std::make_shared<ParamsLevel>(&rec.mode, "Mode")};
+        out = {gain, hidden, std::make_shared<ParamsLevel>(&rec.mode, "Mode", false, false)};
     }
     ParamsRecord& rec;
     bool showHidden = false;
@@ -135,16 +136,40 @@ TEST_F(ParamsDlgTest, FreeOnlyRowOpensTheEditorAndCommaBecomesPoint) {
     EXPECT_EQ(rec.sub, 4) << "\"4.5\" read as an integer";
 }
 
-TEST_F(ParamsDlgTest, RefusedValueShowsTheErrorAndKeepsTheField) {
+// Gain is limited to 100, Mode only by its type; a number too large for the
+// type says the bound it passed, as a number over the limit does.
+struct RefusedEntry {
+    int downs;  // rows below Gain
+    std::vector<int> typed;
+    std::string said;
+};
+
+std::vector<int> Typed(const std::string& keys) {
+    std::vector<int> out;
+    for (char c : keys) out.push_back(c == '-' ? plat::VK_OEM_MINUS : int(c));
+    return out;
+}
+
+class RefusedEntryTest : public ParamsDlgTest, public ::testing::WithParamInterface<RefusedEntry> {};
+
+TEST_P(RefusedEntryTest, ShowsTheErrorAndKeepsTheField) {
+    const RefusedEntry& c = GetParam();
     StartMode(0);
     ParamsRecord rec;
+    rec.mode = 7;  // none of the offered values: the free entry comes first
     RecordParamsDlg dlg(rec);
     std::string caption, text;
-    Keys(5, {plat::VK_RIGHT});
+    std::vector<int> open(size_t(c.downs), plat::VK_DOWN);
+    open.push_back(plat::VK_RIGHT);
+    Keys(5, open);
     script.At(20, [&] { Key(plat::VK_RETURN); });  // the free entry
     FocusEditor(35);
-    Keys(40, {'5', '0', '0', plat::VK_RETURN});
-    script.At(90, [&] {
+    std::vector<int> typed = c.typed;
+    typed.push_back(plat::VK_RETURN);
+    Keys(40, typed);
+    // Keys go 10 ms apart: the box is up 50 ms after the last.
+    const auto boxAt = static_cast<std::uint32_t>(40 + 10 * typed.size() + 40);
+    script.At(boxAt, [&] {
         for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
             if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
                 caption = box->TitleStatic().GetWindowText();
@@ -153,12 +178,21 @@ TEST_F(ParamsDlgTest, RefusedValueShowsTheErrorAndKeepsTheField) {
                 break;
             }
     });
-    Keys(110, {plat::VK_ESCAPE});
+    Keys(boxAt + 20, {plat::VK_ESCAPE});
     EXPECT_FALSE(dlg.DoModal());
     EXPECT_EQ(caption, "Error");
-    EXPECT_EQ(text, "Gain: must be less or equal to 100");
+    EXPECT_EQ(text, c.said);
     EXPECT_EQ(rec.gain, 7);
+    EXPECT_EQ(rec.mode, 7);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, RefusedEntryTest,
+    ::testing::Values(RefusedEntry{0, Typed("500"), "Gain: must be less or equal to 100"},
+                      RefusedEntry{0, Typed("999999999999"), "Gain: must be less or equal to 100"},
+                      RefusedEntry{2, Typed("999999999999"), "Mode: must be less or equal to 2147483647"},
+                      RefusedEntry{2, Typed("-999999999999"), "Mode: must be greater or equal to -2147483648"},
+                      RefusedEntry{0, Typed("-"), "Gain: invalid text"}));
 
 TEST_F(ParamsDlgTest, ViewOnlyMeasurementShowsRowsWithoutSaveAndEnterCancels) {
     StartMode(0);
