@@ -9,7 +9,6 @@
 #include <sstream>
 
 #include "app/wavanimation/ScreenModulWavAnimation.h"
-#include "app/wavanimation/WavAnimationWnd.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/IniFile.h"
 #include "system/process/Process.h"
@@ -153,11 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
 
 class EndWhileScreenPumps : public ::testing::TestWithParam<End> {};
 
-// Escape from an open waveform animation project closes it behind a busy
-// notice, whose end pumps the queue from inside the screen's key handler. The
-// window's close (or the session's end) queued behind the key is taken by that
-// pump: the screen must outlive its handler, and the program still cleans up
-// once and ends.
+// Escape from an open waveform animation project saves and closes it, and
+// fills the project list again, behind busy notices whose end pumps the queue
+// from inside the screen's key handler. The window's close (or the session's
+// end) queued behind the key is taken by such a pump: the screen must outlive
+// its handler, and the program still cleans up once and ends.
 TEST_P(EndWhileScreenPumps, EscapeFromAWaveformAnimationProject) {
     const End end = GetParam();
     testsupport::TempDir dir;
@@ -174,7 +173,9 @@ TEST_P(EndWhileScreenPumps, EscapeFromAWaveformAnimationProject) {
                 d.Until([&] { return screen(d) && screen(d)->ProjectList(); }, "no project list"),
                 d.Until([&] { return screen(d)->ProjectList()->SelectCellByTextOnly("Fan"); }, "no project Fan"),
                 d.Key(plat::VK_RETURN),
-                d.Until([&] { return screen(d) && dynamic_cast<WavAnimationWnd*>(screen(d)->Window()); },
+                // Opened, and the opening's code returned: this tick comes from
+                // the main window's own loop, not from a pump inside a handler.
+                d.Until([&] { return screen(d) && screen(d)->Window() && d.desktop.DispatchDepth() == 1; },
                         "the project did not open"),
                 // Key and end in the queue together: the end waits behind the key.
                 d.Do([&d, end] {
