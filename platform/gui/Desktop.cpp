@@ -135,6 +135,14 @@ void Desktop::DispatchQueued(Msg& msg)
     // A disabled window and everything inside it get no input.
     if ((is_key_message(msg.message) || is_mouse_message(msg.message)) && !w->IsWindowEnabled())
         return;
+    // A message a window's pre-translation takes is being handled as well: a
+    // key handled there may pump, and what that pump takes must count as
+    // nested (the main window's close then waits for the key's code to end).
+    struct Depth {
+        int& depth;
+        explicit Depth(int& d) : depth(d) { ++depth; }
+        ~Depth() { --depth; }
+    } depth(dispatchDepth_);
     if (PreTranslate(msg))
         return;
     w = FromHandle(msg.hwnd);
@@ -146,11 +154,6 @@ void Desktop::DispatchQueued(Msg& msg)
             queue_.push_front(Msg{msg.hwnd, WM_CHAR, ch, msg.lParam, msg.time});
         }
     }
-    struct Depth {
-        int& depth;
-        explicit Depth(int& d) : depth(d) { ++depth; }
-        ~Depth() { --depth; }
-    } depth(dispatchDepth_);
     w->WindowProc(msg.message, msg.wParam, msg.lParam);
 }
 

@@ -63,7 +63,8 @@ public:
     void EndAllModalLoops();
     bool ModalLoopsEnded() const { return modalEnded_; }
     // How many queued messages are being handled at this moment: 1 inside a
-    // handler called by a loop, more inside a loop or pump run by a handler.
+    // handler called by a loop (a window's pre-translation included), more
+    // inside a loop or pump run by a handler.
     int DispatchDepth() const { return dispatchDepth_; }
     // Handles everything already waiting (including due timers) without waiting.
     // With dropInput, waiting key and mouse messages are taken away unhandled;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/wavanimation/ScreenModulWavAnimation.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/IniFile.h"
 #include "system/process/Process.h"
@@ -148,6 +149,54 @@ INSTANTIATE_TEST_SUITE_P(
                       InProcessCase{"BoxAfterStopWindowClose", InProcessCase::BoxAfterStop, End::WindowClose},
                       InProcessCase{"BoxAfterStopSessionEnd", InProcessCase::BoxAfterStop, End::SessionEnd}),
     [](const ::testing::TestParamInfo<InProcessCase>& info) { return std::string(info.param.name); });
+
+class EndWhileScreenPumps : public ::testing::TestWithParam<End> {};
+
+// Escape from an open waveform animation project saves and closes it, and
+// fills the project list again, behind busy notices whose end pumps the queue
+// from inside the screen's key handler. The window's close (or the session's
+// end) queued behind the key is taken by such a pump: the screen must outlive
+// its handler, and the program still cleans up once and ends.
+TEST_P(EndWhileScreenPumps, EscapeFromAWaveformAnimationProject) {
+    const End end = GetParam();
+    testsupport::TempDir dir;
+    const std::string work = dir.File("work");
+    programtest::DefaultWorkFolder(work);
+    auto screen = [](StepDriver& d) { return dynamic_cast<ScreenModulWavAnimation*>(d.dialog.ModuleScreen()); };
+    const auto failures = programtest::RunProgram(
+        work,
+        [&](StepDriver& d) {
+            return std::deque<StepDriver::Step>{
+                d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
+                d.Do([] { ScreenModulWavAnimation().CreateProject("Fan"); }),
+                d.OpenTile(ScreenModulWavAnimation::kModule),
+                d.Until([&] { return screen(d) && screen(d)->ProjectList(); }, "no project list"),
+                d.Until([&] { return screen(d)->ProjectList()->SelectCellByTextOnly("Fan"); }, "no project Fan"),
+                d.Key(plat::VK_RETURN),
+                // Opened, and the opening's code returned: this tick comes from
+                // the main window's own loop, not from a pump inside a handler.
+                d.Until([&] { return screen(d) && screen(d)->Window() && d.desktop.DispatchDepth() == 1; },
+                        "the project did not open"),
+                // Key and end in the queue together: the end waits behind the key.
+                d.Do([&d, end] {
+                    d.Key(plat::VK_ESCAPE)();
+                    if (end == End::WindowClose)
+                        d.desktop.InjectClose();
+                    else
+                        d.desktop.Post(d.dialog.GetHandle(), plat::WM_ENDSESSION, 1, 0);
+                }),
+                d.Until([&d] { return d.dialog.CleanedUp(); }, "the program did not clean up"),
+            };
+        },
+        false);
+    ASSERT_TRUE(failures.empty()) << failures.front() << "\n" << log_tail(log_lines(work), 40);
+    expect_clean_end(work, end == End::WindowClose ? "window close" : "session end");
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, EndWhileScreenPumps, ::testing::Values(End::WindowClose, End::SessionEnd),
+                         [](const ::testing::TestParamInfo<End>& info) {
+                             return std::string(info.param == End::WindowClose ? "WindowClose" : "SessionEnd");
+                         });
 
 // The built program, walked by its key list: a run of the demo project
 // started and stopped, then Escape, which asks "Save data?". With a key list
