@@ -363,7 +363,7 @@ bool ModalParamDlg::RefuseBeyondRange(const std::string& text) {
     const double end = FLT_MAX;
     const int side = k2200::number_beyond(text, -end, end, false);
     if (side == 0) return false;
-    const std::string bound = ui::NumberToText(side > 0 ? end : -end, 3, true, true, true, false);
+    const std::string bound = ui::LimitNumberText(side > 0 ? end : -end);
     if (side > 0)
         ShowMustBeLessOrEq(GetEditTitle(), text, bound);
     else
