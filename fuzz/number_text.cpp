@@ -2,7 +2,9 @@
 // "C" locale) and the number formatter. A number that was read must read back
 // the same from the text the program writes for it: integers exactly, floats
 // exactly from nine significant digits, doubles within the digits asked for.
-// A typed value is one finite number or nothing. A number the integer
+// A typed value is one finite number or nothing, and no reader (the
+// conversions, the settings files', the dialogs', the regulator's) hands out
+// a number that is not finite. A number the integer
 // readers refuse is beyond their type exactly when its digits read as a
 // number there (too large or too small), never when it holds no digits.
 #include <cfloat>
@@ -15,6 +17,9 @@
 #include "core/params/ValueTexts.h"
 #include "core/text/NumberText.h"
 #include "fuzz/FuzzSupport.h"
+#include "online/regulator/RegulatorSettings.h"
+#include "system/config/IniValues.h"
+#include "ui/paramdlg/ParamDlgRows.h"
 
 using k2200::Exceptions::TextConversionError;
 
@@ -48,12 +53,26 @@ double read_back(const std::string& text, const char* what) {
     }
 }
 
+// No reader of a user's or a file's number hands out one that is not finite.
+void check_finite(double x, const char* reader) {
+    if (!std::isfinite(x)) fuzz::fail(reader);
+}
+
+// The readers besides the conversions: the settings files' (the key keeps its
+// default when refused), the parameter dialogs' lenient one (0 without a
+// number) and the online regulator's.
+void check_other_readers(const std::string& text) {
+    double real = 0.0;
+    if (Tools::ParseLeadingReal(text, real)) check_finite(real, "the settings reader hands out a number that is not finite");
+    float single = 0.0f;
+    if (Tools::ParseLeadingFloat(text, single))
+        check_finite(single, "the settings reader hands out a float that is not finite");
+    check_finite(LenientNumber(text), "a dialog's typed number is not finite");
+    check_finite(k2200::LeadingNumber(text), "the regulator's number is not finite");
+}
+
 void check_double(double x) {
-    if (std::isnan(x)) {
-        if (!std::isnan(read_back(k2200::format_number(x, 3, true, false, false), "nan does not read")))
-            fuzz::fail("nan reads back as a number");
-        return;
-    }
+    check_finite(x, "text_to_double hands out a number that is not finite");
     for (int digits = 1; digits <= 17; ++digits) {
         for (int flags = 0; flags < 8; ++flags) {
             const bool strip = flags & 1, engineering = flags & 2, small = flags & 4;
@@ -81,6 +100,7 @@ void check_double(double x) {
 }
 
 void check_float(float x) {
+    check_finite(x, "text_to_float hands out a number that is not finite");
     if (!std::isnormal(x) || !shown_as_number(x)) return;
     const std::string text = k2200::format_number(x, 9, true, true, true);
     float y;
@@ -154,6 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const TextConversionError&) {
     }
     check_typed_value(text);
+    check_other_readers(text);
     try {
         check_double(k2200::text_to_double(text));
     } catch (const TextConversionError&) {

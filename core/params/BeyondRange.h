@@ -2,6 +2,7 @@
 // The refusal of a typed number that its field's type cannot hold: said as a
 // bound passed, not as text that is no number. The bound is the field's own
 // limit where its check has one at the type's end, else the type's end.
+#include <cmath>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -29,8 +30,12 @@ template <class T>
     } catch (...) {
         // Not a limit: the type's end says more.
     }
-    if (side > 0) throw Exceptions::MustBeLessOrEq(&param, param.FormatValue(end));
-    throw Exceptions::MustBeGreaterOrEq(&param, param.FormatValue(end));
+    // The largest float is shown as "no value": the bound is said as the
+    // next float towards 0, which its digits round to the same.
+    T shown = end;
+    if constexpr (std::is_floating_point_v<T>) shown = std::nextafter(end, T(0));
+    if (side > 0) throw Exceptions::MustBeLessOrEq(&param, param.FormatValue(shown));
+    throw Exceptions::MustBeGreaterOrEq(&param, param.FormatValue(shown));
 }
 
 } // namespace k2200

@@ -1,5 +1,7 @@
 #include "core/records/MeasPlaceSettings.h"
 
+#include <bit>
+#include <cmath>
 #include <utility>
 
 #include "core/numeric/NumericHelpers.h"
@@ -44,11 +46,21 @@ bool PlaceOptions::operator==(const PlaceOptions& o) const {
 bool PlaceOptions::Read(Stream& stream) {
     *this = PlaceOptions();
     BlockReader b;
-    return b.Open(stream) && b.ReadU32(placeOpt1) && b.ReadU32(placeOpt2) && b.ReadU32(placeOpt3) &&
-           b.ReadF32(placeOpt4) && b.ReadU8(placeOpt5) && b.ReadU32(placeOpt6) && b.ReadF32(placeOpt7) &&
-           b.ReadF32(placeOpt8) && b.ReadU32(placeOpt9) && b.ReadF32(placeOpt10) && b.ReadU8(placeOpt11) &&
-           b.ReadF32(placeOpt12) && b.ReadU32(placeOpt13) && b.ReadF32(placeOpt14) && b.ReadU8(placeOpt15) &&
-           b.Close();
+    const bool read = b.Open(stream) && b.ReadU32(placeOpt1) && b.ReadU32(placeOpt2) && b.ReadU32(placeOpt3) &&
+                      b.ReadF32(placeOpt4) && b.ReadU8(placeOpt5) && b.ReadU32(placeOpt6) && b.ReadF32(placeOpt7) &&
+                      b.ReadF32(placeOpt8) && b.ReadU32(placeOpt9) && b.ReadF32(placeOpt10) &&
+                      b.ReadU8(placeOpt11) && b.ReadF32(placeOpt12) && b.ReadU32(placeOpt13) &&
+                      b.ReadF32(placeOpt14) && b.ReadU8(placeOpt15) && b.Close();
+    // The trigger level, the run-up speed and time steps, the hysteresis and
+    // the speed limits have no meaning as infinity or not-a-number: a damaged
+    // value reads as its default (the minimum speed is a float held in the
+    // 32-bit word 13). Field 10 is carried through as it is.
+    const PlaceOptions defaults;
+    for (auto field : {&PlaceOptions::placeOpt4, &PlaceOptions::placeOpt7, &PlaceOptions::placeOpt8,
+                       &PlaceOptions::placeOpt12, &PlaceOptions::placeOpt14})
+        if (!std::isfinite(this->*field)) this->*field = defaults.*field;
+    if (!std::isfinite(std::bit_cast<float>(placeOpt13))) placeOpt13 = defaults.placeOpt13;
+    return read;
 }
 
 bool PlaceOptions::Write(Stream& stream) const {

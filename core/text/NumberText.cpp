@@ -65,15 +65,18 @@ locale_t c_locale() {
     return loc;
 }
 
-// The leading number by the C library's rule; false when there is none or it
-// lies out of the type's range (a subnormal included, as strtod reports it).
+// The leading number by the C library's rule; false when there is none, when it
+// is not finite or when it lies out of the type's range (a subnormal included,
+// as strtod reports it).
 template <typename T, typename Parse>
 bool try_read_floating(std::string_view text, Parse parse, T& out) {
     const std::string copy(terminated(text));
     char* end = nullptr;
     errno = 0;
     const T value = parse(copy.c_str(), &end, c_locale());
-    if (end == copy.c_str() || errno == ERANGE) return false;
+    // "inf" and "nan" are read by the C library but are no number a user or a
+    // file may give: they are refused like a value out of range.
+    if (end == copy.c_str() || errno == ERANGE || !std::isfinite(value)) return false;
     out = value;
     return true;
 }

@@ -19,8 +19,9 @@ int32_t text_to_int(std::string_view text);
 int64_t text_to_int64(const char* text);
 int64_t text_to_int64(std::string_view text);
 
-// Decimal (or hexadecimal "0x...") floating-point numbers, "inf" and "nan"
-// included. A result that overflows or underflows the type is out of range.
+// Decimal (or hexadecimal "0x...") floating-point numbers. A result that
+// overflows or underflows the type is out of range; "inf" and "nan" are no
+// number: every value handed out is finite.
 float text_to_float(const char* text);
 float text_to_float(std::string_view text);
 double text_to_double(const char* text);

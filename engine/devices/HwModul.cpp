@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <limits>
 #include <thread>
 
@@ -525,17 +526,15 @@ void HwModul::OnSetupDone() {
     triggerWaitMax_ = waitLimits_.triggerWaitMaxSeconds > 0 ? SecondsToBlocks(waitLimits_.triggerWaitMaxSeconds) : kNone;
     samplingRate64_ = DataPath().SamplingFrequency();
     k2200::PlaceOptions* active = moduleSlot_ ? &moduleSlot_->active : nullptr;
-    startInterval_ = active ? static_cast<int64_t>(meas_settings::RunupTime(*active) * 10000000.0f) : 0;
-    speedThreshold_ = active ? static_cast<double>(meas_settings::RunupSpeed(*active)) : 0.0;
     // The speed window belongs to the analyser module; elsewhere every speed
     // lies inside it.
-    if (active && Instrument::Global().currentModule == RunupGlobals::kAnalyserModule) {
-        speedLow_ = meas_settings::RunupMinSpeed(*active);
-        speedHigh_ = meas_settings::RunupMaxSpeed(*active);
-    } else {
-        speedLow_ = 0.0;
-        speedHigh_ = 3.4028234663852886e38;
-    }
+    const RunupInputs runup =
+        active ? RunupFromOptions(*active, Instrument::Global().currentModule == RunupGlobals::kAnalyserModule)
+               : RunupInputs{};
+    startInterval_ = runup.interval;
+    speedThreshold_ = runup.threshold;
+    speedLow_ = runup.low;
+    speedHigh_ = runup.high;
 
     cursors_.clear();
     stepCursors_.clear();
@@ -830,6 +829,25 @@ void HwModul::StartRules() {
     }
     tickForTrigger = false;
     tickForModule = false;
+}
+
+HwModul::RunupInputs HwModul::RunupFromOptions(const k2200::PlaceOptions& options, bool speedWindow) {
+    namespace ms = meas_settings;
+    k2200::PlaceOptions o = options, d;
+    // What is not finite takes the options' default, as the readers do.
+    const auto finite = [](float value, float fallback) { return std::isfinite(value) ? value : fallback; };
+    RunupInputs out;
+    // A time step below 0 waits for nothing; one beyond a thousand years is
+    // held there, far inside the 64-bit ticks added to a block's time.
+    constexpr double kMaxTicks = 1000.0 * 365.25 * 86400.0 * 1e7;
+    const double ticks = static_cast<double>(finite(ms::RunupTime(o), ms::RunupTime(d))) * 1e7;
+    out.interval = ticks > 0.0 ? static_cast<int64_t>(std::min(ticks, kMaxTicks)) : 0;
+    out.threshold = finite(ms::RunupSpeed(o), ms::RunupSpeed(d));
+    if (speedWindow) {
+        out.low = finite(ms::RunupMinSpeed(o), ms::RunupMinSpeed(d));
+        out.high = finite(ms::RunupMaxSpeed(o), ms::RunupMaxSpeed(d));
+    }
+    return out;
 }
 
 HwModul::StartDecision HwModul::DecideStart(const StartInputs& in) {

@@ -280,6 +280,17 @@ public:
         int64_t remaining = 0;
     };
     static StartDecision DecideStart(const StartInputs& in);
+    // The run-up inputs of the start rule from a slot's options: the time step
+    // in 100-ns ticks, the speed step and, in the analyser, the speed window.
+    // A value that is not finite or lies beyond what a run can use is held
+    // to it, as no file or setting may give the rule an undefined value.
+    struct RunupInputs {
+        int64_t interval = 0;
+        double threshold = 0.0;
+        double low = 0.0;
+        double high = 3.4028234663852886e38;
+    };
+    static RunupInputs RunupFromOptions(const k2200::PlaceOptions& options, bool speedWindow);
 
     // ---- SignalAnalysis::HwModul ----
     plat::FileTime GetBlockTime() const override;

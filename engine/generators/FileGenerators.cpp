@@ -11,6 +11,7 @@
 #include "core/log/Logger.h"
 #include "core/time/FileTimeCheck.h"
 #include "engine/generators/GeneratorJson.h"
+#include "system/config/IniValues.h"
 #include "system/utils/UtilsError.h"
 
 namespace generators {
@@ -41,9 +42,10 @@ double Field(const std::string& line, size_t& pos) {
     const size_t end = std::min(line.find(';', pos), line.size());
     const std::string text = line.substr(pos, end - pos);
     pos = end + 1;
-    char* stop = nullptr;
-    const double v = std::strtod(text.c_str(), &stop);
-    return stop == text.c_str() ? 0.0 : v;
+    // No number, or one that is not finite, counts as 0.
+    double v = 0.0;
+    Tools::ParseLeadingReal(text, v);
+    return v;
 }
 
 } // namespace

@@ -275,6 +275,10 @@ K2200_SEEDS(number_text) {
     seeds.Add("twelve_nines", std::string("999999999999"));
     seeds.Add("below_int64", std::string("-99999999999999999999999"));
     seeds.Add("beyond_float", std::string("1e39"));
+    // Texts the C library reads as not finite, refused by every reader.
+    seeds.Add("infinity_word", std::string(" +Infinity"));
+    seeds.Add("beyond_double", std::string("1e999"));
+    seeds.Add("nan_payload", std::string("-nan(0x1)"));
 }
 
 K2200_SEEDS(duration_text) {

@@ -11,8 +11,15 @@
 #include "core/units/Unit.h"
 #include "core/units/UnitConversion.h"
 #include "platform/ByteOrder.h"
+#include "system/config/IniValues.h"
 
 namespace k2200 {
+
+double LeadingNumber(const std::string& text) {
+    double value = 0.0;
+    Tools::ParseLeadingReal(text, value);
+    return value;
+}
 
 namespace {
 
@@ -39,7 +46,7 @@ std::map<std::string, double> parse_thresholds(const std::string& text) {
         const std::string pair = text.substr(pos, end - pos);
         const size_t comma = pair.find(',');
         if (pair.empty() || comma == std::string::npos || comma == 0 || comma + 1 == pair.size()) break;
-        out[pair.substr(0, comma)] = std::strtod(pair.c_str() + comma + 1, nullptr);
+        out[pair.substr(0, comma)] = LeadingNumber(pair.substr(comma + 1));
         pos = end + 1;
     }
     return out;
@@ -74,8 +81,6 @@ double ThresholdForUnit(const Unit& unit, const std::string& text) {
     }
     return 0.0;
 }
-
-double LeadingNumber(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
 
 RegulatorSettings MakeRegulatorSettings(const DataBuffer& buffer, const RegulatorParams& params,
                                         const std::string& dataFolder) {

@@ -17,7 +17,8 @@ class Unit;
 // unit: its own entry, else the first of a fixed list of units that converts
 // into it and has an entry, times the conversion factor; else 0.
 double ThresholdForUnit(const Unit& unit, const std::string& text);
-// The leading number of a list text such as "0.05,0.1"; 0 without one.
+// The leading number of a list text such as "0.05,0.1"; 0 without one or
+// when it is not finite.
 double LeadingNumber(const std::string& text);
 
 // What one cell's regulator works with (intervals in 100-ns ticks).

@@ -266,8 +266,12 @@ int main(int argc, char** argv) {
     const std::string project = switch_value(argc, argv, "proj:");
     if (command == "types") return Types();
     if (command == "new") return New(project, switch_value(argc, argv, "meas:"));
-    if (command == "export")
+    if (command == "export") {
+        // Read as the screen's question reads it: one finite number, else none.
+        double fullScale = 0.0;
+        analyser::ParseFullScale(switch_value(argc, argv, "fullscale:"), fullScale);
         return Export(project, uint32_t(std::strtoul(switch_value(argc, argv, "id:").c_str(), nullptr, 10)),
-                      switch_value(argc, argv, "out:"), std::strtod(switch_value(argc, argv, "fullscale:").c_str(), nullptr));
+                      switch_value(argc, argv, "out:"), fullScale);
+    }
     return fail("usage: types | new proj:<folder/project> meas:<entry>,... | export proj:<folder/project> id:<n> out:<folder>");
 }

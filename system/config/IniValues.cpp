@@ -111,7 +111,8 @@ bool ParseLeadingReal(std::string_view text, double& out) {
     double value = 0.0;
     const auto [end, error] = std::from_chars(text.data() + pos, text.data() + text.size(), value,
                                               std::chars_format::general);
-    if (error != std::errc()) return false;
+    // "inf" and "nan" are no value a setting may hold: the key keeps its default.
+    if (error != std::errc() || !std::isfinite(value)) return false;
     out = negative ? -value : value;
     return true;
 }
@@ -119,7 +120,7 @@ bool ParseLeadingReal(std::string_view text, double& out) {
 bool ParseLeadingFloat(std::string_view text, float& out) {
     double value = 0.0;
     if (!ParseLeadingReal(text, value)) return false;
-    if (std::isfinite(value) && std::fabs(value) > static_cast<double>(FLT_MAX)) return false;
+    if (std::fabs(value) > static_cast<double>(FLT_MAX)) return false;
     out = static_cast<float>(value);
     return true;
 }

@@ -24,10 +24,11 @@ bool ParseLeadingInt(std::string_view text, int32_t& out);
 bool ParseLeadingUInt(std::string_view text, uint32_t& out);
 // The leading hexadecimal number ("0x" allowed), 32 bits.
 bool ParseLeadingHex(std::string_view text, uint32_t& out);
-// The leading real number (decimal or exponent form, "inf" and "nan"); white
-// space and a sign allowed before it; refused when out of the double's range.
+// The leading real number (decimal or exponent form); white space and a sign
+// allowed before it; refused when out of the double's range, and "inf" and
+// "nan" with it: what it hands out is finite.
 bool ParseLeadingReal(std::string_view text, double& out);
-// As ParseLeadingReal, refused when a finite value does not fit a float.
+// As ParseLeadingReal, refused when the value does not fit a float.
 bool ParseLeadingFloat(std::string_view text, float& out);
 // "r;g;b": three decimal integers 0-255 separated by ";" (white space before a
 // number allowed, anything after the third ignored), packed r + g·256 + b·65536.

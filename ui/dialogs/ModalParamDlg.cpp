@@ -1,16 +1,20 @@
 #include "ui/dialogs/ModalParamDlg.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <vector>
 
+#include "core/text/NumberText.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/units/Unit.h"
 #include "platform/gui/Desktop.h"
 #include "settings/support/EditStates.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/TextEditDlg.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListLook.h"
+#include "ui/text/NumberFormat.h"
 #include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/KeyFunctions.h"
 #include "ui/widgets/MyButton.h"
@@ -354,11 +358,28 @@ std::string ModalParamDlg::GetEditText() {
     return !value.empty() && value[0] >= '0' && value[0] <= '9' ? value : std::string();
 }
 
+bool ModalParamDlg::RefuseBeyondRange(const std::string& text) {
+    // Every row stores a float or narrower, or a value shown as one.
+    const double end = FLT_MAX;
+    const int side = k2200::number_beyond(text, -end, end, false);
+    if (side == 0) return false;
+    const std::string bound = ui::LimitNumberText(side > 0 ? end : -end);
+    if (side > 0)
+        ShowMustBeLessOrEq(GetEditTitle(), text, bound);
+    else
+        ShowMustBeGreaterOrEq(GetEditTitle(), text, bound);
+    return true;
+}
+
 void ModalParamDlg::EditText() {
-    CTextEditDlg editor(GetEditTitle(), GetEditText(), GetEditLimit(GetCellId(submenuItem)), nullptr, GetEditMode());
+    const int mode = GetEditMode();
+    CTextEditDlg editor(GetEditTitle(), GetEditText(), GetEditLimit(GetCellId(submenuItem)), nullptr, mode);
     if (editor.DoModal() == MyDialog::kConfirmed) {
-        ApplyText(editor.GetText(), GetCurCellId());
-        if (multiState) multiState->MarkChanged(static_cast<size_t>(GetCurCellId()));
+        // A refused number changes nothing, as a row's own refusal does.
+        if (!CTextEditDlg::IsNumericMode(mode) || !RefuseBeyondRange(editor.GetText())) {
+            ApplyText(editor.GetText(), GetCurCellId());
+            if (multiState) multiState->MarkChanged(static_cast<size_t>(GetCurCellId()));
+        }
         CloseSubmenu(false);
         Rebuild(false);
     } else if (submenu && submenu->IsCreated()) {

@@ -63,6 +63,11 @@ public:
     virtual int GetEditLimit(int id) { return (void)id, 0; }
     virtual bool IsTextEntry(int id) { return (void)id, false; }
     virtual void EditText();
+    // A typed number whose leading number lies beyond a float's range (an
+    // infinity or "1e999" among them) is refused before ApplyText with the
+    // row's caption and the bound it passed; true when it was. The rows of
+    // typed parameters refuse such numbers with their own limits instead.
+    virtual bool RefuseBeyondRange(const std::string& text);
     virtual bool HasSubmenu(int id) { return (void)id, true; }
     virtual void OnSubmenuOpened() {}
     virtual void OnSubmenuClosed() {}

@@ -40,6 +40,15 @@ CTextEditDlg::CTextEditDlg(const std::string& title_, const std::string& text_, 
 
 CTextEditDlg::~CTextEditDlg() { HideOnScreenKeyboard(); }
 
+bool CTextEditDlg::IsNumberChar(char32_t c, bool timeEntry) {
+    if (c >= U'0' && c <= U'9') return true;
+    switch (c) {
+    case U'.': case U',': case U'+': case U'-': case U'e': case U'E': case U' ': return true;
+    case U':': return timeEntry;
+    default: return false;
+    }
+}
+
 double CTextEditDlg::GetValue() const {
     try {
         return k2200::text_to_double(text);
@@ -69,24 +78,28 @@ bool CTextEditDlg::OnInitDialog() {
     hintText.Create(h, this, &res.fontText, colour, background, 8, 8 + st.cy, w, sh.cy, plat::SS_LEFT, true);
     edit.Create(this, &res.fontDialogBold, res.lookColor[3], &res.brLook[35], &res.brLook[34], 0, maxLength, 8,
                 st.cy + sh.cy + 11, w, lineHeight, false, false);
-    if (excluded && *excluded) {
+    if (IsNumericMode(mode)) {
+        // A number field takes what a number is written with, from every
+        // source: a keyboard would type letters ("nan", "inf") otherwise.
+        const std::u32string refused = excluded ? plat::utf8_to_utf32(excluded) : std::u32string();
+        const bool timeEntry = mode == 2;
+        edit.SetCharFilter([refused, timeEntry](char32_t c) {
+            return refused.find(c) != std::u32string::npos || !IsNumberChar(c, timeEntry);
+        });
+    } else if (excluded && *excluded) {
         const std::u32string refused = plat::utf8_to_utf32(excluded);
-        // Numbers keep characters out without a word: the digit keys offer none of them.
-        const bool say = !IsNumericMode(mode);
-        if (say) {
-            std::string listed;
-            for (char32_t c : refused) {
-                if (!listed.empty()) listed += ' ';
-                listed += plat::utf32_to_utf8(std::u32string(1, c));
-            }
-            const int noteHeight = utils::GetFontHeight(res.fontText) + 4;
-            refusedText.Create({}, this, &res.fontText, res.colTextError, background, 8,
-                               st.cy + sh.cy + 11 + lineHeight + 3, w, noteHeight, plat::SS_LEFT, false);
-            refusedText.SetText(k2200::format("%s %s", k2200::texts::Messages.InvalidName.c_str(), listed.c_str()));
+        std::string listed;
+        for (char32_t c : refused) {
+            if (!listed.empty()) listed += ' ';
+            listed += plat::utf32_to_utf8(std::u32string(1, c));
         }
-        edit.SetCharFilter([this, refused, say](char32_t c) {
+        const int noteHeight = utils::GetFontHeight(res.fontText) + 4;
+        refusedText.Create({}, this, &res.fontText, res.colTextError, background, 8,
+                           st.cy + sh.cy + 11 + lineHeight + 3, w, noteHeight, plat::SS_LEFT, false);
+        refusedText.SetText(k2200::format("%s %s", k2200::texts::Messages.InvalidName.c_str(), listed.c_str()));
+        edit.SetCharFilter([this, refused](char32_t c) {
             const bool out = refused.find(c) != std::u32string::npos;
-            if (out && say) ShowRefused();
+            if (out) ShowRefused();
             return out;
         });
     }

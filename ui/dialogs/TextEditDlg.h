@@ -26,6 +26,9 @@ public:
     // The leading number of the text; 0 when there is none.
     double GetValue() const;
     static bool IsNumericMode(int mode) { return mode == 1 || mode == 2; }
+    // What a number field takes: digits, the point and the comma, the signs,
+    // the exponent's "e" and blanks; with timeEntry the ":" of a duration.
+    static bool IsNumberChar(char32_t c, bool timeEntry);
 
     // -1 (the default) selects the whole text; else the caret's place.
     int initialCaret = -1;

@@ -20,7 +20,6 @@
 #include "ui/text/NumberFormat.h"
 #include "ui/text/UnitTexts.h"
 
-using ui::NumberToText;
 using ui::UnknownValueText;
 using ui::GetSpeedUnitName;
 using ui::GetSpeedUnitFactor;
@@ -188,7 +187,7 @@ void CMeasSettingsDialog::ApplyText(const std::string& text, int id) {
         const std::string caption =
             speed_caption(id == kMinSpeed ? TrigDlg.RunupMinimumSpeed : TrigDlg.RunupMaximumSpeed);
         if (hz > FLT_MAX)
-            ShowMustBeLessOrEq(caption, text, NumberToText(FLT_MAX * factor, 3, true, true, true, false));
+            ShowMustBeLessOrEq(caption, text, ui::LimitNumberText(FLT_MAX * factor));
         else if (hz < 0)
             ShowMustBeGreaterOrEq(caption, text, "0");
         else if (id == kMinSpeed)

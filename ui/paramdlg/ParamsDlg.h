@@ -56,6 +56,8 @@ public:
     bool IsTextEntry(int id) override;
     std::string GetEditTitle() override;
     int GetEditMode() override;
+    // Its parameters refuse a number beyond their type with their own limit.
+    bool RefuseBeyondRange(const std::string&) override { return false; }
 
 protected:
     k2200::ParamPtr ParamOf(int id) const;

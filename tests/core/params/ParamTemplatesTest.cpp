@@ -251,16 +251,18 @@ TEST(NumberParams, FormatAndParse) {
     EXPECT_EQ(s.GetEditKind(), kEditSignedReal);
     EXPECT_FLOAT_EQ(u.ParseValue(" 12.25 Hz"), 12.25f);
     EXPECT_THROW(u.ParseValue("fast"), Ex::InvalidText);
-    // Beyond float: the type's end; beyond double too.
-    for (const char* text : {"1e39", "1e400"}) {
+    // Beyond float: the type's end, said as a number (the largest float
+    // itself shows as no value); beyond double and infinite too.
+    for (const char* text : {"1e39", "1e400", "inf", "+infinity"}) {
         try {
             u.ParseValue(text);
             ADD_FAILURE() << text << " was taken";
         } catch (const Ex::MustBeLessOrEq& e) {
-            EXPECT_EQ(e.GetBound(), u.FormatValue(FLT_MAX)) << text;
+            EXPECT_EQ(e.GetBound(), "340e+36") << text;
         }
     }
-    EXPECT_THROW(s.ParseValue("-1e39"), Ex::MustBeGreaterOrEq);
+    for (const char* text : {"-1e39", "-inf"}) EXPECT_THROW(s.ParseValue(text), Ex::MustBeGreaterOrEq) << text;
+    for (const char* text : {"nan", "-nan"}) EXPECT_THROW(u.ParseValue(text), Ex::InvalidText) << text;
     EXPECT_THROW(u.ParseValue("1e-60"), Ex::InvalidText) << "too small for float is no bound passed";
 
     double wide = 0;

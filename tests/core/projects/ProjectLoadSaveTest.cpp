@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <bit>
+#include <cmath>
+#include <limits>
+
 #include "core/projects/ProjectAnalyser.h"
 #include "tests/core/projects/ProjectFixtures.h"
 #include "tests/support/AppLogCapture.h"
@@ -366,6 +370,39 @@ TEST(ProjectLoadSave, BuildFromMeasuringPlace) {
     std::vector<k2200_item*> notPlace{&m1};
     EXPECT_EQ(p.BuildFromMeasuringPlace(notPlace), RC_OK);
     EXPECT_EQ(p.GetItemCount(), 0u);
+}
+
+
+// A project file whose place carries infinities or not-a-number in its
+// measurement options (a damaged or foreign file) opens with their defaults,
+// so that no run-up step or speed limit reaches the engine non-finite.
+TEST(ProjectLoadSave, NonFinitePlaceOptionsReadAsTheirDefaults) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    TempDir tmp;
+    std::vector<k2200_item> tree = SampleTree();
+    PlaceOptions& o = tree[2].Place().pointOptions;
+    o.placeOpt4 = nan;                            // amplitude trigger level
+    o.placeOpt7 = inf;                            // run-up speed step
+    o.placeOpt8 = nan;                            // run-up time step
+    o.placeOpt12 = -inf;                          // hysteresis
+    o.placeOpt13 = std::bit_cast<uint32_t>(nan);  // minimum speed
+    o.placeOpt14 = -inf;                          // maximum speed
+    o.placeOpt10 = nan;                           // carried through as it is
+    o.placeOpt6 = 3;                              // and what is finite stays
+    MakeProjectFolder(tmp, ScriptBytes(tree));
+    ProjectAnalyser q;
+    ASSERT_EQ(q.Load(tmp.Path().string(), "P", false), RC_OK);
+    const PlaceOptions& back = q.GetItem(3)->Place().pointOptions;
+    const PlaceOptions d;
+    EXPECT_EQ(back.placeOpt4, d.placeOpt4);
+    EXPECT_EQ(back.placeOpt7, d.placeOpt7);
+    EXPECT_EQ(back.placeOpt8, d.placeOpt8);
+    EXPECT_EQ(back.placeOpt12, d.placeOpt12);
+    EXPECT_EQ(back.placeOpt13, d.placeOpt13);
+    EXPECT_EQ(back.placeOpt14, d.placeOpt14);
+    EXPECT_TRUE(std::isnan(back.placeOpt10));
+    EXPECT_EQ(back.placeOpt6, 3u);
 }
 
 } // namespace

@@ -187,13 +187,17 @@ TEST(ParseNumbers, FloatingPoint) {
     EXPECT_EQ(k2200::text_to_double("0x10"), 16.0);
     EXPECT_EQ(k2200::text_to_double("2,5"), 2.0);  // the comma ends the number
     EXPECT_EQ(k2200::text_to_double("1.7976931348623157e308"), DBL_MAX);
-    EXPECT_TRUE(std::isinf(k2200::text_to_double("-inf")));
-    EXPECT_TRUE(std::isnan(k2200::text_to_double("nan")));
     EXPECT_EQ(k2200::text_to_float("3.5"), 3.5f);
     EXPECT_EQ(k2200::text_to_float(std::string("1e38")), 1e38f);
 
+    // The C library reads infinities and not-a-number; no caller may get one.
+    const char* nonFinite[] = {"inf", "-inf", "+INF", " infinity", "nan", "-nan", "NAN(1)", "nanx", "1e999"};
     for (const char* bad : {"", "abc", ",5", "  ", "e5", "1e400", "-1e400", "1e-400"})
         EXPECT_THROW(k2200::text_to_double(bad), TextConversionError) << bad;
+    for (const char* bad : nonFinite) {
+        EXPECT_THROW(k2200::text_to_double(bad), TextConversionError) << bad;
+        EXPECT_THROW(k2200::text_to_float(bad), TextConversionError) << bad;
+    }
     EXPECT_THROW(k2200::text_to_double(static_cast<const char*>(nullptr)), TextConversionError);
     for (const char* bad : {"1e39", "1e-50", "x"})
         EXPECT_THROW(k2200::text_to_float(bad), TextConversionError) << bad;

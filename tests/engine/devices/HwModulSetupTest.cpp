@@ -1,5 +1,8 @@
 // The module's set-up: the rate rule, the processing order, the device
 // options handed to the source, and the start decision of each run mode.
+#include <cfloat>
+#include <limits>
+
 #include "tests/engine/devices/ModuleFixture.h"
 
 #include "core/records/DataCell.h"
@@ -393,3 +396,55 @@ TEST(HwModulStartDecision, EachRunModeStartsByItsRule) {
 }
 
 } // namespace
+
+// A slot's options come from settings and project files: whatever they hold,
+// the start rule gets a finite time step in ticks that adding to a block's
+// time cannot overflow, a finite speed step and a finite window.
+TEST(HwModulStartDecision, RunupInputsAreFiniteWhateverTheOptionsHold) {
+    namespace ms = meas_settings;
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    const int64_t s = 10000000;
+    const int64_t thousandYears = int64_t(1000.0 * 365.25 * 86400.0) * s;
+    struct Case {
+        float value;
+        int64_t interval;  // from the time step
+        double speedStep;  // from the speed step
+        double low, high;  // from the window's ends
+    };
+    const Case cases[] = {
+        {2.5f, 25 * s / 10, 2.5, 2.5, 2.5},
+        {nan, s, 1.0, 0.0, FLT_MAX},
+        {inf, s, 1.0, 0.0, FLT_MAX},
+        {-inf, s, 1.0, 0.0, FLT_MAX},
+        {-3.0f, 0, -3.0, -3.0, -3.0},
+        {FLT_MAX, thousandYears, FLT_MAX, FLT_MAX, FLT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        k2200::PlaceOptions o;
+        ms::RunupTime(o) = c.value;
+        ms::RunupSpeed(o) = c.value;
+        ms::SetRunupMinSpeed(o, c.value);
+        ms::RunupMaxSpeed(o) = c.value;
+        const HwModul::RunupInputs in = HwModul::RunupFromOptions(o, true);
+        EXPECT_NEAR(double(in.interval), double(c.interval), 1e-6 * double(c.interval) + 1);
+        EXPECT_EQ(in.threshold, c.speedStep);
+        EXPECT_EQ(in.low, c.low);
+        EXPECT_EQ(in.high, c.high);
+        // Outside the analyser every speed lies inside the window.
+        const HwModul::RunupInputs other = HwModul::RunupFromOptions(o, false);
+        EXPECT_EQ(other.low, 0.0);
+        EXPECT_EQ(other.high, FLT_MAX);
+        // The remaining time of a start at a block's time cannot overflow.
+        HwModul::StartInputs start;
+        start.runMode = 3;
+        start.speed = c.low;
+        start.low = in.low;
+        start.high = in.high;
+        start.allFinished = true;
+        start.lastStart = int64_t(13) << 56;  // a FILETIME far beyond today's
+        start.t = start.lastStart;
+        start.interval = in.interval;
+        EXPECT_EQ(HwModul::DecideStart(start).remaining, in.interval);
+    }
+}

@@ -55,6 +55,30 @@ TEST_F(ChannelsTest, MeasSettingsSectionsOfTwoSlots) {
     EXPECT_EQ(Saved("meas settings2", "runup min speed [Hz]"), "2.500000");
 }
 
+// A hand-edited or damaged file may hold texts the C library reads as
+// infinities or not-a-number: every such key keeps its default.
+TEST_F(ChannelsTest, NonFiniteMeasSettingsReadAsTheirDefaults) {
+    I().InitCnt(1, 1);
+    k2200::PlaceOptions d;  // the defaults
+    namespace ms = meas_settings;
+    for (const char* text : {"nan", "inf", "-inf", "1e999", "-nan", "infinity"}) {
+        SCOPED_TRACE(text);
+        const std::string t(text);
+        Load("[meas settings]\nRunupSpeed=" + t + "\nRunupTime=" + t + "\nrunup min speed [Hz]=" + t +
+             "\nrunup max speed [Hz]=" + t + "\ntreshold_level=" + t + "\nampl tacho hysteresis=" + t + "\n");
+        k2200::PlaceOptions& o = I().GetSlot(0)->Stored();
+        EXPECT_EQ(ms::RunupSpeed(o), ms::RunupSpeed(d));
+        EXPECT_EQ(ms::RunupTime(o), ms::RunupTime(d));
+        EXPECT_EQ(ms::RunupMinSpeed(o), ms::RunupMinSpeed(d));
+        EXPECT_EQ(ms::RunupMaxSpeed(o), ms::RunupMaxSpeed(d));
+        EXPECT_EQ(ms::ThresholdLevel(o), ms::ThresholdLevel(d));
+        EXPECT_EQ(ms::AmplTachoHysteresis(o), ms::AmplTachoHysteresis(d));
+    }
+    // A finite number beside them still reads.
+    Load("[meas settings]\nRunupTime=2.5\n");
+    EXPECT_EQ(meas_settings::RunupTime(I().GetSlot(0)->Stored()), 2.5f);
+}
+
 TEST_F(ChannelsTest, OldSpeedSourceNumberBecomesJson) {
     I().InitCnt(1, 1);
     Load("[meas settings]\nspeed source=2\nspeed source dc channel=3\n");

@@ -23,7 +23,8 @@ TEST(Duration, ParseDuration) {
         {"2000000", 0xFFFFFFFF},   // beyond 32 bits: saturated
         {"1000:1000000", 0xFFFFFFFF},
         {"nan:1", 60'000},
-        {"inf", 0xFFFFFFFF},
+        {"inf", 0},                // no number, as "1e999" beyond every double
+        {"1e999", 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ParseDuration(c.text), c.ms) << c.text;

@@ -436,6 +436,47 @@ TEST_F(DialogTest, KeysTypedAheadReachTheTextDialog) {
     EXPECT_TRUE(appMain.keys.empty()) << "nothing reached the screen below";
 }
 
+// A desktop keyboard types any character into the field; a number field
+// keeps what numbers are written with and nothing else, so "nan" and "inf"
+// never reach its caller. A text field keeps everything.
+TEST_F(DialogTest, NumberFieldsKeepOutWhatNoNumberHolds) {
+    struct Case {
+        int mode;
+        const char* typed;
+        const char* kept;
+    };
+    const Case cases[] = {
+        {1, "nan", ""},
+        {1, "-inf", "-"},
+        {1, "1e999", "1e999"},
+        {1, "+1.5E-3 x", "+1.5E-3"},
+        {1, "3,5", "3.5"},  // the comma becomes a point
+        {1, "0x1p4", "014"},
+        {1, "1:30", "130"},
+        {2, "1:30.5h", "1:30.5"},
+        {2, "infinity", ""},
+        {0, "nan inf", "nan inf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Start(0);
+        for (const char* p = c.typed; *p; ++p) desktop->InjectChar(static_cast<unsigned char>(*p));
+        Key(plat::VK_RETURN);
+        CTextEditDlg text("Value", "", 20, nullptr, c.mode);
+        EXPECT_EQ(text.DoModal(), MyDialog::kConfirmed);
+        EXPECT_EQ(text.GetText(), c.kept);
+        TearDown();
+        WidgetTest::SetUp();
+    }
+    // Characters a caller excludes stay out of a number field as well.
+    Start(0);
+    for (char ch : std::string("12-3")) desktop->InjectChar(static_cast<unsigned char>(ch));
+    Key(plat::VK_RETURN);
+    CTextEditDlg text("Value", "", 20, "-", 1);
+    EXPECT_EQ(text.DoModal(), MyDialog::kConfirmed);
+    EXPECT_EQ(text.GetText(), "123");
+}
+
 TEST_F(DialogTest, CountdownTicksAndTimesOut) {
     Start(0);
     CMsgDlg box("Title", 0x20, 0, "Text");

@@ -1,6 +1,9 @@
 #include "ui/paramdlg/MeasSettingsDlg.h"
 
 #include <cfloat>
+#include <cmath>
+#include <functional>
+#include <string_view>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -9,6 +12,7 @@
 #include "core/units/UnitTable.h"
 #include "settings/instrument/SourceSlot.h"
 #include "tests/ui/paramdlg/ParamDlgFixture.h"
+#include "platform/gui/Edit.h"
 #include "ui/text/UnitTexts.h"
 
 namespace {
@@ -146,6 +150,116 @@ TEST_F(MeasSettingsDlgTest, LimitsComeFromTheInstrumentConditions) {
     TypeCases(cases, block);
     std::tie(limits.pretrigMin, limits.pretrigMax, limits.runupTimeStepMin) = kept;
     EXPECT_FLOAT_EQ(ms::RunupTime(block), 0.5f);
+}
+
+// A desktop keyboard types letters into a number field: the field keeps out
+// what no number holds, and a number beyond a float is refused with the row's
+// caption and the bound it passed. Nothing non-finite is ever stored; a text
+// left without a number reads as 0 as every row reads one (the steps then
+// take their smallest value).
+TEST_F(MeasSettingsDlgTest, NonFiniteTextsTypedAtTheKeyboard) {
+    StartDialogs();
+    k2200::PlaceOptions block;
+    ms::Trig(block) = 3;          // amplitude: every row of one source is open
+    ms::UseAmplTacho(block) = 1;
+    ms::RunupMode(block) = 4;     // time or speed
+    ms::RunupSpeed(block) = 2.0f;
+    ms::RunupTime(block) = 3.0f;
+    ms::SetRunupMinSpeed(block, 5.0f);
+    ms::RunupMaxSpeed(block) = 50.0f;
+    ms::ThresholdLevel(block) = 0.7f;
+    ms::AmplTachoHysteresis(block) = 0.3f;
+    ms::Pretrig(block) = 20;
+    const k2200::ParamsConditions& limits = k2200::params_conditions();
+    struct Field {
+        int index;  // row in the list
+        bool choices;  // opened through the "user" choice
+        const char* caption;
+        std::function<float(k2200::PlaceOptions&)> value;
+        float noNumber;  // what a text without a number stores
+    };
+    const Field fields[] = {
+        {2, false, "Speed Change[Hz]", [](auto& o) { return ms::RunupSpeed(o); }, limits.runupSpeedStepMin},
+        {3, false, "Time Change[s]", [](auto& o) { return ms::RunupTime(o); }, limits.runupTimeStepMin},
+        {4, true, "Runup Minimum Speed [Hz]", [](auto& o) { return ms::RunupMinSpeed(o); }, 0.0f},
+        {5, true, "Runup Maximum Speed [Hz]", [](auto& o) { return ms::RunupMaxSpeed(o); }, 0.0f},
+        {9, false, "Ampl Trig Level [-]", [](auto& o) { return ms::ThresholdLevel(o); }, 0.0f},
+        {10, false, "Ampl Tacho Hysteresis [-]", [](auto& o) { return ms::AmplTachoHysteresis(o); }, -1.0f},
+        {12, true, "Pretrig[%]", [](auto& o) { return float(ms::Pretrig(o)); }, 0.0f},
+    };
+    struct Typed {
+        const char* text;
+        const char* kept;  // what the field holds
+        int side;          // the bound passed: 1 above, -1 below, 0 none
+    };
+    const Typed typed[] = {{"nan", "", 0}, {"inf", "", 0}, {"-inf", "-", 0}, {"1e999", "1e999", 1},
+                           {"-1e999", "-1e999", -1}, {"1e39", "1e39", 1}};
+    for (const Field& f : fields) {
+        for (const Typed& t : typed) {
+            SCOPED_TRACE(std::string(f.caption) + " <- " + t.text);
+            CMeasSettingsDialog dlg;
+            dlg.Load(block, nullptr, 1, 4);
+            boxes.clear();
+            std::vector<int> open(size_t(f.index), plat::VK_DOWN);
+            open.push_back(plat::VK_RIGHT);
+            Keys(5, open);
+            std::uint32_t at = 5 + 10 * std::uint32_t(open.size()) + 20;
+            if (f.choices) {
+                script.At(at, [&] {
+                    ModalParamSubmenu* list = dlg.Submenu();
+                    if (!list) return;
+                    const int user = int(list->GetCount()) - 1, cur = int(list->GetCurIndex());
+                    for (int i = cur; i != user; i += user > cur ? 1 : -1) Key(user > cur ? plat::VK_DOWN : plat::VK_UP);
+                    Key(plat::VK_RETURN);
+                });
+                at += 40;
+            }
+            plat::Edit* field = nullptr;
+            std::string opened;  // the row's value, selected, when the editor opens
+            script.At(at, [&] {
+                for (plat::Window* w : host.Children())
+                    for (plat::Window* c : w->Children())
+                        if (std::string_view(c->ClassName()) == "Edit") field = static_cast<plat::Edit*>(c);
+                if (field && !desktop->GetFocus()) field->SetFocus();
+                if (field) opened = field->GetWindowText();
+            });
+            std::string kept = "<no editor>";
+            script.At(at + 10, [&] {
+                for (const char* c = t.text; *c; ++c) desktop->InjectChar(static_cast<unsigned char>(*c));
+            });
+            script.At(at + 30, [&] {
+                if (field) kept = field->GetWindowText();
+                Key(plat::VK_RETURN);
+            });
+            AnswerBoxes(at + 50, at + 90);
+            script.At(at + 110, [this] { Key(plat::VK_ESCAPE); });
+            dlg.DoModal();
+            k2200::PlaceOptions after = dlg.Block();
+            k2200::PlaceOptions before = block;
+            const float stored = f.value(after);
+            EXPECT_TRUE(std::isfinite(stored)) << stored;
+            if (*t.kept == '\0') {
+                // Every character kept out: the value stays as it was.
+                EXPECT_EQ(kept, opened);
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_EQ(stored, f.value(before)) << "nothing stored";
+                continue;
+            }
+            EXPECT_EQ(kept, t.kept);
+            if (t.side != 0) {
+                const std::string bound = t.side > 0 ? "340e+36" : "-340e+36";
+                const std::string phrase = t.side > 0 ? "must be less or equal to " : "must be greater or equal to ";
+                EXPECT_EQ(boxes, std::vector<std::string>{"Error|" + std::string(f.caption) + ": " + phrase + bound});
+                EXPECT_EQ(stored, f.value(before)) << "nothing stored";
+            } else if (f.noNumber < 0) {
+                EXPECT_EQ(boxes, std::vector<std::string>{"Error|Ampl Tacho Hysteresis: must be greater than 0"});
+                EXPECT_EQ(stored, f.value(before)) << "nothing stored";
+            } else {
+                EXPECT_TRUE(boxes.empty());
+                EXPECT_EQ(stored, f.noNumber);
+            }
+        }
+    }
 }
 
 } // namespace
