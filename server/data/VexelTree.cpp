@@ -241,8 +241,9 @@ struct Updater {
     template <typename Name>
     void Timed(Name&& name, const VexelTimedValue& v) {
         if (unread(v)) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
-        else ua.WriteFloat(item, Slot(name), SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good,
-                           v.time);
+        else
+            ua.WriteFloat(item, Slot(name), SanitiseValue(v.value),
+                          v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
     }
     template <typename Name>
     void TimedState(Name&& name, const VexelTimedValue& v) {
