@@ -288,6 +288,8 @@ int32_t state_of(double value, double warning, double danger) {
 
 double VexelLiveValue::ValueOrZero() const { return valid && has_value(live) ? live : 0.0; }
 
+bool VexelLiveValue::CarriesValue() const { return valid && has_value(live) && (status & kNoOutputStatus) == 0; }
+
 void VexelPointValues::Evaluate() {
     const double ref = severity.ref100;
     if (ref == 0.0 || !has_value(ref) || !std::isfinite(ref)) {
@@ -342,7 +344,7 @@ void VexelPointValues::ForOutput() {
             w->avg = kMeasuredZero;
         }
     }
-    if (!live.valid || !has_value(live.live) || (live.status & kNoOutputStatus) != 0) {
+    if (!live.CarriesValue()) {
         live.live = live.minimum = live.maximum = 0.0;
     } else if (live.live == 0.0) {
         live.live = kMeasuredZero;

@@ -66,6 +66,9 @@ struct VexelLiveValue {
     bool operator==(const VexelLiveValue& o) const;  // status not compared
     // live when valid is set and live holds a value, else 0.0.
     double ValueOrZero() const;
+    // Whether the live value is one the service gets as a number: valid, a
+    // value, and none of the marks (machine stopped, overload) that withhold it.
+    bool CarriesValue() const;
 };
 
 struct VexelFastChange {

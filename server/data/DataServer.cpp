@@ -23,13 +23,6 @@ namespace k2200::service {
 namespace {
 constexpr uint32_t kStatusRefreshMs = 1000;
 
-// A fingerprint of an engine answer, never 0 (0 stands for none).
-size_t answer_fingerprint(const std::vector<uint8_t>& answer) {
-    const size_t h = std::hash<std::string_view>{}(
-        std::string_view(reinterpret_cast<const char*>(answer.data()), answer.size()));
-    return h == 0 ? 1 : h;
-}
-
 // The status variables of a data server without an OPC UA side.
 class NoStatusVariables : public StatusVariables {
 public:
@@ -155,7 +148,9 @@ void CK58DataServer::RefreshStatus() {
     status_->Refresh();
 }
 
-void CK58DataServer::EngineAway() {
+void CK58DataServer::EngineAway() { MarkAway(LocalNow()); }
+
+void CK58DataServer::MarkAway(plat::FileTime now) {
     {
         // The status lock before the UA lock, as every status write takes them.
         std::lock_guard<std::mutex> hold(statusMutex_);
@@ -165,14 +160,27 @@ void CK58DataServer::EngineAway() {
     std::unique_lock<std::recursive_mutex> ua;
     if (host_) ua = std::unique_lock<std::recursive_mutex>(host_->Lock());
     ++awayCount_;
-    for (auto& [name, meas] : allMeas_) meas->MarkAway();
-    awayVexelAnswer_ = lastVexelAnswer_.load();
-    if (publisher_) publisher_->MarkEngineValuesAway(LocalNow(), fileValueSlots_);
+    if (publisher_) publisher_->MarkEngineValuesAway(now, fileValueSlots_);
 }
 
 void CK58DataServer::EngineStalled() {
     stalled_ = true;
-    EngineAway();
+    const plat::FileTime now = LocalNow();
+    // Set before the values are marked: an answer on its way is held to it.
+    stalledAt_ = now;
+    MarkAway(now);
+}
+
+plat::FileTime CK58DataServer::StallMark() {
+    plat::FileTime mark = stalledAt_.load();
+    // The clock went back behind the mark: times no longer tell old from new.
+    if (mark != 0 && LocalNow() < mark && stalledAt_.compare_exchange_strong(mark, 0)) return 0;
+    return stalledAt_.load();
+}
+
+bool CK58DataServer::TakenAfterStall(plat::FileTime readingTime) {
+    const plat::FileTime mark = stalledAt_.load();
+    return mark == 0 || readingTime > mark || StallMark() == 0;
 }
 
 void CK58DataServer::EngineAnswers() {
@@ -304,11 +312,6 @@ bool CK58DataServer::FetchVexelValues() {
     }
     if (logComm) WriteLog("get data sz %d", int(answer.size()));
     if (answer.empty()) return true;
-    const size_t fingerprint = answer_fingerprint(answer);
-    lastVexelAnswer_ = fingerprint;
-    // The values the engine held when it went away are not new ones.
-    if (awayVexelAnswer_.load() == fingerprint) return true;
-    awayVexelAnswer_ = 0;
     StreamMem stream;
     if (logComm) WriteLog("opening streammem");
     if (!stream.OpenReadOnly(answer.data(), uint32_t(answer.size()))) return false;
@@ -346,7 +349,9 @@ bool CK58DataServer::FetchVexelValues() {
     }
     if (publisher_) {
         std::lock_guard<std::recursive_mutex> hold(host_->Lock());
-        if (awayCount_.load() == away) UpdateVexelTree(*vexel_, *publisher_, options_.ua->additInfo);
+        // Records computed before a stall are left out, item by item.
+        if (awayCount_.load() == away)
+            UpdateVexelTree(*vexel_, *publisher_, options_.ua->additInfo, StallMark());
     }
     if (logComm) WriteLog("updating values");
     return true;
@@ -400,10 +405,12 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
         return true;
     }
     size_t consumed = 0;
-    // What the engine held when it went away is not published as a new reading.
-    const bool isNew = meas.NewSinceAway(answer_fingerprint(answer));
     if (meas.SetEngineReading(answer.data() + kNameFieldSize, answer.size() - kNameFieldSize, consumed,
                               options_.oldBehaviour)) {
+        // A reading taken before a stall is not published after it (one
+        // never taken, without a time, still says so).
+        const plat::FileTime taken = meas.Header().startTime;
+        const bool isNew = taken == 0 || TakenAfterStall(taken);
         // Decoded outside the UA lock; only the writes take it.
         if (publisher_ && isNew) {
             std::lock_guard<std::recursive_mutex> hold(host_->Lock());

@@ -74,8 +74,9 @@ public:
     // before the call is not published after it.
     void EngineAway() override;
     // As EngineAway, and until EngineAnswers neither the status blocks nor
-    // the link are read: a reading the stalled engine still holds is not
-    // published as a new one.
+    // the link are read. From then on only readings taken after this mark
+    // are published: what the engine still held from before it stopped would
+    // go back in time behind the mark.
     void EngineStalled() override;
     void EngineAnswers() override;
     // Compares the contents of the script, limits, names and Vexel files with
@@ -118,6 +119,7 @@ public:
 
 private:
     void BuildVexelTree();
+    void MarkAway(plat::FileTime now);
     // One fingerprint for each file that the model is built from (missing files included).
     std::vector<size_t> ConfigurationStamp() const;
 
@@ -146,9 +148,14 @@ private:
     // fetched before a call is dropped instead of published over its mark.
     std::atomic<uint64_t> awayCount_{0};
     std::atomic<bool> stalled_{false};
-    // The fingerprints of the last copied Vexel values and of those held at
-    // the last EngineAway (0: none): the same values after it are old ones.
-    std::atomic<size_t> lastVexelAnswer_{0}, awayVexelAnswer_{0};
+    // The local time at which the last stall was marked (0: none): readings
+    // that are not newer were taken before it.
+    std::atomic<plat::FileTime> stalledAt_{0};
+    // The mark that readings must pass to be published (0: none); a clock
+    // set back behind it drops it.
+    plat::FileTime StallMark();
+    // A reading of that local time passes the stall mark.
+    bool TakenAfterStall(plat::FileTime readingTime);
     // The away count at which the Vexel values were marked as of another
     // project (none: they were read); only the update thread uses them.
     std::optional<uint64_t> vexelMismatchMarked_;

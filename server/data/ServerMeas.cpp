@@ -163,14 +163,6 @@ void CK58ServerMeas::MarkFetched() {
     everUpdated_ = true;
 }
 
-bool CK58ServerMeas::NewSinceAway(size_t fingerprint) {
-    lastAnswer_ = fingerprint;
-    const size_t away = awayAnswer_.load();
-    if (away != 0 && away == fingerprint) return false;
-    awayAnswer_ = 0;
-    return true;
-}
-
 void CK58ServerMeas::MarkNotAvailable(bool dropPayload) {
     if (dropPayload) payload_.clear();
     engineReadingStored_ = false;

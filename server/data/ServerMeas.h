@@ -86,11 +86,6 @@ public:
     // The engine answered for this measurement (with or without a reading):
     // the next request waits its 500 ms like after a reading.
     void MarkFetched();
-    // The engine went away: an answer that repeats the last one (by its
-    // fingerprint) is the reading it held then, not a new one.
-    void MarkAway() { awayAnswer_ = lastAnswer_.load(); }
-    // Records the answer's fingerprint; false while it is the one held at MarkAway.
-    bool NewSinceAway(size_t fingerprint);
 
     MeasClass Class() const { return class_; }
     bool Published() const { return class_ != MeasClass::Generic; }
@@ -108,7 +103,6 @@ private:
     TickSource ticks_;
     std::atomic<uint32_t> lastUpdate_{0};
     std::atomic<bool> everUpdated_{false};
-    std::atomic<size_t> lastAnswer_{0}, awayAnswer_{0};
     std::string opcName_;
     double limit_;
 };

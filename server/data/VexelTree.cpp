@@ -11,6 +11,7 @@
 #include <iterator>
 
 #include "core/json/Json.h"
+#include "core/records/MeasHeader.h"
 #include "core/text/Format.h"
 #include "online/VexelProject.h"
 #include "server/ua/UaStatusCodes.h"
@@ -173,14 +174,45 @@ struct Publisher {
 
 // ---- updates ----
 
+// A quantity the engine has not measured: never taken (no time), or not
+// available ("controlling cell has no data") and without a number.
+bool unread(const VexelTimedValue& v) {
+    return v.time == 0 || ((v.status & MS_NOT_AVAILABLE) != 0 && v.value == DBL_MAX);
+}
+
+// Whether a reading stands behind the values the engine computed for an item:
+// one of its measured quantities (velocity, acceleration, processed
+// acceleration) was taken. A new engine copies records of every item before
+// its first reading, with times but nothing measured.
+bool has_reading(const VexelNodeValues& r) {
+    for (const VexelTimedValue& v : r.values)
+        if (!unread(v)) return true;
+    return false;
+}
+
+// A defect's live value as the engine sends it (after its output clean-up a
+// 0.0 stands for none, a measured zero comes as a small number).
+bool live_number(const VexelLiveValue& live) { return live.CarriesValue() && live.live != 0.0; }
+
+// The latest time of an item's record: the time of the reading it was computed from.
+plat::FileTime record_time(const VexelNodeValues& r) {
+    plat::FileTime t = r.speed.time;
+    for (const VexelTimedValue& v : r.values) t = std::max(t, v.time);
+    for (const VexelPointValues& p : r.points) t = std::max(t, p.live.time);
+    return t;
+}
+
 // Each item's writes come in the same order every cycle: the first cycle
 // resolves their names into the item's slots, the later ones walk the slots.
 struct Updater {
     UaPublisher& ua;
     bool additInfo;
     const VexelTree& tree;
+    plat::FileTime heldUntil;
     VexelItem* item = nullptr;
     size_t next = 0; // the item's next slot
+    // No reading behind the item's record: what it computed is not read yet.
+    bool waiting = false;
 
     template <typename Name>
     UaPublisher::Slot Slot(Name&& name) {
@@ -191,12 +223,12 @@ struct Updater {
     // default, which no client may read as a reading.
     template <typename Name>
     void Float(Name&& name, double value, uint32_t status, plat::FileTime t) {
-        if (t == 0) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        if (t == 0 || waiting) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
         else ua.WriteFloat(item, Slot(name), value, status, t);
     }
     template <typename Name>
     void UInt(Name&& name, uint32_t value, uint32_t status, plat::FileTime t) {
-        if (t == 0) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        if (t == 0 || waiting) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
         else ua.WriteUInt32(item, Slot(name), value, status, t);
     }
     // The clock read once a cycle for the values not yet read.
@@ -205,12 +237,18 @@ struct Updater {
         return notYetRead;
     }
     plat::FileTime notYetRead = 0;
+    // A measured quantity stands for itself, reading or not.
     template <typename Name>
     void Timed(Name&& name, const VexelTimedValue& v) {
-        // Not available and no value at all (the engine's mark for none): no
-        // reading yet, which a client must not take for a 0.
-        if (v.status != 0 && v.value == DBL_MAX) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
-        else Float(name, SanitiseValue(v.value), v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
+        if (unread(v)) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        else
+            ua.WriteFloat(item, Slot(name), SanitiseValue(v.value),
+                          v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
+    }
+    template <typename Name>
+    void TimedState(Name&& name, const VexelTimedValue& v) {
+        if (unread(v)) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
+        else ua.WriteUInt32(item, Slot(name), v.status, UaStatus::Good, v.time);
     }
 
     void Defect(const std::string& nodeName, int index) {
@@ -220,17 +258,20 @@ struct Updater {
         };
         const plat::FileTime t = d.live.time;
         const uint32_t good = UaStatus::Good;
+        // A reading that gave this defect no value (too slow, not computed): its value and state are none.
+        const uint32_t live = live_number(d.live) ? good : UaStatus::GoodNoData;
         if (additInfo) UInt(p("Status-head"), d.live.status, good, t);
         UInt(p("PointId"), uint32_t(d.point_id), good, t);
         UInt(p("Status"), d.live.status, good, t);
-        Timed(p("SpeedHz"), item->values.speed);
+        if (waiting) ua.WriteNotYetRead(item, Slot(p("SpeedHz")), NotYetReadTime());
+        else Timed(p("SpeedHz"), item->values.speed);
         Float(p("Warning"), d.severity.warning, good, t);
         Float(p("Danger"), d.severity.danger, good, t);
         Float(p("Reference"), d.severity.ref100, good, t);
-        UInt(p("Semaphore"), uint32_t(d.live.semaphore_status), good, t);
-        Float(p("Live"), d.live.live, good, t);
-        Float(p("Live-min"), SanitiseValue(d.live.minimum), good, t);
-        Float(p("Live-max"), SanitiseValue(d.live.maximum), good, t);
+        UInt(p("Semaphore"), uint32_t(d.live.semaphore_status), live, t);
+        Float(p("Live"), d.live.live, live, t);
+        Float(p("Live-min"), SanitiseValue(d.live.minimum), live, t);
+        Float(p("Live-max"), SanitiseValue(d.live.maximum), live, t);
         Float(p("FastChange"), d.fast_change.live, good, t);
         Float(p("FastChange-warning"), d.fast_change.warning, good, t);
         Float(p("FastChange-danger"), d.fast_change.danger, good, t);
@@ -259,29 +300,46 @@ struct Updater {
 
     void Item(VexelItem& walked) {
         if (walked.path.empty()) return;
+        const VexelNodeValues& r = walked.values;
+        // Computed before a stall from a reading never published: a client has
+        // been told of the stall since, and this would go back behind it.
+        const bool held = heldUntil != 0 && record_time(r) <= heldUntil;
+        if (!held) Write(walked);
+        for (const auto& child : walked.children) Item(*child);
+    }
+
+    void Write(VexelItem& walked) {
         item = &walked;
         next = 0;
+        const VexelNodeValues& r = walked.values;
+        waiting = !has_reading(r);
         // The names only on the first cycle: later cycles find every slot kept.
         std::string prefix;
         if (walked.slots.empty()) prefix = VexelNodeName(tree, walked);
         for (int index : kDefectCreationOrder) Defect(prefix, index);
-        const VexelNodeValues& r = walked.values;
         const VexelTimedValue& acc = r.values[1];
         auto n = [&prefix](const char* s) { return [&prefix, s] { return prefix + s; }; };
-        UInt(n("-Semaphore"), uint32_t(r.max_semaphore), UaStatus::Good, acc.time);
+        bool anyLive = false;
+        for (const VexelPointValues& d : r.points) anyLive = anyLive || live_number(d.live);
+        UInt(n("-Semaphore"), uint32_t(r.max_semaphore), anyLive ? UaStatus::Good : UaStatus::GoodNoData, acc.time);
         Timed(n("-acc_g"), acc);
         Timed(n("-acc_g_processed"), r.values[2]);
         Timed(n("-vel_mms"), r.values[0]);
         Timed(n("-speed_hz"), r.speed);
         if (additInfo) {
-            UInt(n("-acc_status"), acc.status, UaStatus::Good, acc.time);
-            UInt(n("-vel_status"), r.values[0].status, UaStatus::Good, r.values[0].time);
-            UInt(n("-speed_hz_status"), r.speed.status, UaStatus::Good, r.speed.time);
+            TimedState(n("-acc_status"), acc);
+            TimedState(n("-vel_status"), r.values[0]);
+            TimedState(n("-speed_hz_status"), r.speed);
         }
-        if (walked.kind == VexelItem::Kind::Machine)
-            ua.WriteString(item, Slot(n("-advisor_text")), walked.advisorText,
-                           walked.advisorText.empty() ? UaStatus::GoodNoData : UaStatus::Good, walked.advisorTime);
-        for (const auto& child : walked.children) Item(*child);
+        if (walked.kind == VexelItem::Kind::Machine) {
+            if (waiting)
+                ua.WriteNotYetRead(item, Slot(n("-advisor_text")), NotYetReadTime());
+            else
+                ua.WriteString(item, Slot(n("-advisor_text")), walked.advisorText,
+                               walked.advisorText.empty() ? UaStatus::GoodNoData : UaStatus::Good,
+                               walked.advisorTime);
+        }
+        waiting = false;
     }
 };
 
@@ -397,9 +455,9 @@ void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
     for (auto& machine : tree.machines) p.Item(*machine, root);
 }
 
-void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo) {
+void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo, plat::FileTime heldUntil) {
     UaPublisher::Cycle cycle(ua);
-    Updater u{ua, additInfo, tree};
+    Updater u{ua, additInfo, tree, heldUntil};
     for (const auto& machine : tree.machines) u.Item(*machine);
 }
 

@@ -92,6 +92,10 @@ std::map<int32_t, VexelNodeValues*> VexelDestinations(VexelTree& tree);
 void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
                       std::function<bool(const VexelSpeedInput& input, const float* value)> onSpeed);
 // Writes every item's values (after the engine's copy was read into them).
-void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo);
+// What an item's engine computed without a reading behind it (none of its
+// measured quantities taken) reads BadWaitingForInitialData, and a defect of
+// a reading that gave it no value reads GoodNoData. With heldUntil, an item
+// whose record is not newer (a reading from before a stall) is left as it is.
+void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo, plat::FileTime heldUntil = 0);
 
 } // namespace k2200::service

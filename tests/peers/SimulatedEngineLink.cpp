@@ -82,16 +82,14 @@ void SimulatedEngineLink::SetActual(int32_t id, std::vector<uint8_t> payload) {
 
 std::vector<uint8_t> SimulatedEngineLink::ActualBlock(const std::string& name, uint32_t status,
                                                       const std::vector<uint8_t>& cellBlock,
-                                                      const std::vector<uint8_t>& payload) {
+                                                      const std::vector<uint8_t>& payload, int64_t time) {
     std::vector<uint8_t> out(128 + 131, 0);
     std::copy(name.begin(), name.begin() + std::min<size_t>(name.size(), 127), out.begin());
     auto put = [&out](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) out[at + i] = uint8_t(v >> (8 * i));
     };
-    // A reading's time (2024-01-01, local): a header without one was never a reading.
-    constexpr uint64_t kReadingTime = 133'485'408'000'000'000ull;
-    put(128 + 12, uint32_t(kReadingTime));
-    put(128 + 16, uint32_t(kReadingTime >> 32));
+    put(128 + 12, uint32_t(uint64_t(time)));
+    put(128 + 16, uint32_t(uint64_t(time) >> 32));
     put(128 + 57, uint32_t(payload.size()));
     put(128 + 61, status);
     out.insert(out.end(), cellBlock.begin(), cellBlock.end());

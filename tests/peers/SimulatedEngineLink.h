@@ -42,10 +42,14 @@ public:
     void SetPayload(uint8_t command, std::vector<uint8_t> payload);
     // The ACTUAL answer for one measurement id (p1); others get SetPayload's.
     void SetActual(int32_t id, std::vector<uint8_t> payload);
+    // A reading's time (2024-01-01, local): a header without one was never a reading.
+    static constexpr int64_t kReadingTime = 133'485'408'000'000'000;
     // An ACTUAL answer block: the 128-byte name field, a 131-byte header with
-    // the status word and payload length, the cell parameter block, the payload.
+    // the reading's local FILETIME, the status word and payload length, the
+    // cell parameter block, the payload.
     static std::vector<uint8_t> ActualBlock(const std::string& name, uint32_t status,
-                                            const std::vector<uint8_t>& cellBlock, const std::vector<uint8_t>& payload);
+                                            const std::vector<uint8_t>& cellBlock, const std::vector<uint8_t>& payload,
+                                            int64_t time = kReadingTime);
     // One frame of a VEXEL_COPIED answer: "brlt", the item id, the 2244-byte
     // condition-value record laid out field by field (the rest as a fresh
     // record: no values, status "not available"), "tlrb".
@@ -53,8 +57,8 @@ public:
         double speedHz = 0.0, velocity = 0.0, unbalanceLive = 0.0;
         int32_t speedState = 0;
         uint32_t semaphore = 0;
-        // Local FILETIME of the values (2024-01-01): a value without a time is none.
-        int64_t time = 133'485'408'000'000'000;
+        // Local FILETIME of the values: a value without a time is none.
+        int64_t time = kReadingTime;
     };
     static std::vector<uint8_t> VexelCopiedFrame(int32_t id, const VexelValues& values);
     // a1 of the query commands (ACK, SIZE, BUTTON_GET, ALL_READINGS_GET).

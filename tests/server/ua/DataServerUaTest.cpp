@@ -65,10 +65,10 @@ protected:
         if (const float* f = std::get_if<float>(&v.value.values[0])) return *f;
         return -1;
     }
-    void ServeWideband(double value, uint32_t status = 0) {
+    void ServeWideband(double value, uint32_t status = 0, int64_t time = SimulatedEngineLink::kReadingTime) {
         engine.SetActual(1, SimulatedEngineLink::ActualBlock(Name(1), status,
                                                              servertest::CellBlock(k2200::DataType::Wideband),
-                                                             double_bytes(value)));
+                                                             double_bytes(value), time));
     }
     // The point's first condition values, to which a test adds its own.
     static SimulatedEngineLink::VexelValues FirstVexel() {
@@ -294,28 +294,44 @@ TEST_F(DataServerUaTest, AStalledEngineIsNotAskedAndWhatItHeldIsNotPublishedAsNe
         return Number(n + "-value") == 2.0 && Number("VexelItem_9-vel_mms") == 3.25;
     }));
     server->EngineStalled();
-    EXPECT_EQ(Read(n + "-value").status, UaStatus::BadNoCommunication);
+    const DataValue stalled = Read(n + "-value");
+    EXPECT_EQ(stalled.status, UaStatus::BadNoCommunication);
     EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::BadNoCommunication);
-    // Answering again, it first gives what it held when it stopped.
-    server->EngineAnswers();
-    const size_t before = engine.Requests().size();
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        size_t copied = 0;
-        const auto requests = engine.Requests();
-        for (size_t k = before; k < requests.size(); ++k) copied += requests[k].command == kVexelCopied;
-        return copied >= 3;
-    }));
-    EXPECT_EQ(Read(n + "-value").status, UaStatus::BadNoCommunication) << "the held reading is not a new one";
-    EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::BadNoCommunication);
-    // Its next readings are.
-    ServeWideband(3.5);
+    // Answering again, it first gives what it held when it stopped: the last
+    // reading the service saw, or one it took after that and before it
+    // stopped (another value, a time before the mark).
+    for (const bool took : {false, true}) {
+        SCOPED_TRACE(took ? "a reading never published" : "the reading published last");
+        if (took) {
+            server->EngineStalled();
+            ServeWideband(2.5, 0, SimulatedEngineLink::kReadingTime + 10'000'000);
+            v.velocity = 3.5;
+            v.time = SimulatedEngineLink::kReadingTime + 10'000'000;
+            ServeVexel(v);
+        }
+        server->EngineAnswers();
+        const size_t before = engine.Requests().size();
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            size_t copied = 0;
+            const auto requests = engine.Requests();
+            for (size_t k = before; k < requests.size(); ++k) copied += requests[k].command == kVexelCopied;
+            return copied >= 3;
+        }));
+        EXPECT_EQ(Read(n + "-value").status, UaStatus::BadNoCommunication) << "the held reading is not a new one";
+        EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::BadNoCommunication);
+    }
+    // Its next readings, taken after the mark, are.
+    const int64_t later = LocalNow() + 10'000'000;
+    ServeWideband(3.5, 0, later);
     v.velocity = 4.75;
+    v.time = later;
     ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually([&] {
         return Read(n + "-value").status == UaStatus::Good && Read("VexelItem_9-vel_mms").status == UaStatus::Good;
     }));
     EXPECT_EQ(Number(n + "-value"), 3.5);
     EXPECT_EQ(Number("VexelItem_9-vel_mms"), 4.75);
+    EXPECT_GT(Read(n + "-value").sourceTimestamp, stalled.sourceTimestamp);
 }
 
 TEST_F(DataServerUaTest, AReadingAskedForBeforeTheEngineWentAwayIsNotPublishedAfterIt) {

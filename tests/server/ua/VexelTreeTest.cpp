@@ -295,6 +295,8 @@ TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
     // Local FILETIMEs of the values taken; the others were never taken.
     const plat::FileTime taken = 133'485'408'000'000'000;
     p1.values.speed.time = p1.values.values[0].time = p1.values.values[1].time = unbalance.live.time = taken;
+    // The machine's text stands on a reading of the machine's own (its acceleration).
+    tree->machines[0]->values.values[1] = {28, 0.5, 0, 0, taken};
     UpdateVexelTree(*tree, ua, false);
     for (const char* never : {"U_VexelItem_9-Bearing-Live", "U_VexelItem_9-acc_g_processed", "U_VexelItem_7-vel_mms"}) {
         EXPECT_EQ(Read(never).status, UaStatus::BadWaitingForInitialData) << never;
@@ -328,4 +330,131 @@ TEST_F(VexelPublishTest, ObjectsVariablesAndValues) {
     const auto destinations = VexelDestinations(*tree);
     EXPECT_EQ(destinations.at(9), &p1.values);
     EXPECT_EQ(destinations.at(0), nullptr);
+}
+
+// What the engine computes for an item stands on the item's measured
+// quantities: a new engine copies every item's record before its first
+// reading (times, nothing measured), and that reads as not read yet; a
+// reading that gives a defect no value (too slow) reads GoodNoData for it;
+// and a record from before a stall's mark is not published after it.
+TEST_F(VexelPublishTest, ConditionValuesReadTheStateOfTheReadingBehindThem) {
+    UaPublisher ua(server, lock, {false, -2, "", false});
+    std::unique_ptr<VexelTree> tree = parse(kTree);
+    PublishVexelTree(*tree, ua, false, nullptr);
+    VexelItem& machine = *tree->machines[0];
+    VexelItem& part = *machine.children[0];
+    VexelItem& p1 = *part.children[0];
+    VexelItem& p2 = *machine.children[1];
+    VexelItem* items[] = {&machine, &part, &p1, &p2};
+    std::vector<std::string> computed; // every variable of the items but their measured quantities
+    for (const VexelItem* item : items) {
+        const std::string prefix = "U_VexelItem_" + std::to_string(item->id) + "-";
+        computed.push_back(prefix + "Semaphore");
+        if (item == &machine) computed.push_back(prefix + "advisor_text");
+        for (const char* defect : kVexelDefectNames) {
+            for (const char* s : {"Status", "PointId", "SpeedHz", "Warning", "Danger", "Reference", "Semaphore", "Live",
+                                  "Live-min", "Live-max", "FastChange", "FastChange-warning", "FastChange-danger",
+                                  "FastChange-semaphore"})
+                computed.push_back(prefix + defect + "-" + s);
+            for (const char* a : {"H", "D", "W", "M"})
+                for (const char* s : {"", "-min", "-max", "-semaphoreStatus"})
+                    computed.push_back(prefix + defect + "-" + a + s);
+        }
+    }
+    for (const std::string& name : computed) ASSERT_NE(Find(name), nullptr) << name;
+
+    // As the engine's output sends them: no value is 0.0 in a point's live
+    // value, DBL_MAX in a measured quantity.
+    const plat::FileTime started = 133'485'408'000'000'000, taken = started + 10'000'000;
+    auto record = [](plat::FileTime t, bool measured) {
+        k2200::VexelNodeValues r;
+        r.speed.time = t;
+        for (k2200::VexelTimedValue& v : r.values) v.time = t;
+        if (measured) {
+            r.values[0] = {28, 36.75, 0, 0, t};
+            r.values[1] = {28, 0.125, 0, 0, t};
+            r.speed.status = 0x80; // too slow for a running speed
+        }
+        for (size_t i = 0; i < r.points.size(); ++i) {
+            k2200::VexelPointValues& p = r.points[i];
+            p.point_id = 100;
+            p.severity.warning = 33.3;
+            p.live.time = t;
+            p.live.live = p.live.minimum = p.live.maximum = 0.0;
+            // The first reading gives the machine condition alone a value.
+            if (measured) p.live.status = i == 0 ? 0 : 0x80;
+            if (measured && i == 0) {
+                p.live.valid = true;
+                p.live.live = 12.25;
+                p.live.semaphore_status = 1;
+            }
+        }
+        return r;
+    };
+    for (VexelItem* item : items) item->values = record(started, false);
+    machine.advisorText = "Machine Name: Pumpe";
+    machine.advisorTime = started;
+    UpdateVexelTree(*tree, ua, false);
+    for (const std::string& name : computed) {
+        EXPECT_EQ(Read(name).status, UaStatus::BadWaitingForInitialData) << "before the first reading: " << name;
+        EXPECT_TRUE(Read(name).value.empty()) << name;
+    }
+    for (const char* name : {"U_VexelItem_9-vel_mms", "U_VexelItem_9-acc_g", "U_VexelItem_9-speed_hz"})
+        EXPECT_EQ(Read(name).status, UaStatus::BadWaitingForInitialData) << name;
+    EXPECT_EQ(Read("U_VexelItem_9-vel_band_min_hz").status, UaStatus::Good) << "the file's band";
+
+    // The first reading: the point and its part measured, the machine and its
+    // other point not yet.
+    p1.values = part.values = record(taken, true);
+    UpdateVexelTree(*tree, ua, false);
+    struct Expect {
+        const char* name;
+        uint32_t status;
+        double value;
+    };
+    const Expect first[] = {
+        {"U_VexelItem_9-vel_mms", UaStatus::Good, 36.75},
+        {"U_VexelItem_9-speed_hz", UaStatus::GoodNoData, 0.0},
+        {"U_VexelItem_9-Machine Condition-Live", UaStatus::Good, 12.25},
+        {"U_VexelItem_9-Machine Condition-Semaphore", UaStatus::Good, 1},
+        {"U_VexelItem_9-Unbalance-Status", UaStatus::Good, 0x80},
+        {"U_VexelItem_9-Unbalance-Live", UaStatus::GoodNoData, 0.0},
+        {"U_VexelItem_9-Unbalance-Live-max", UaStatus::GoodNoData, 0.0},
+        {"U_VexelItem_9-Unbalance-Semaphore", UaStatus::GoodNoData, 0},
+        {"U_VexelItem_9-Unbalance-Warning", UaStatus::Good, 33.3},
+        {"U_VexelItem_9-Unbalance-PointId", UaStatus::Good, 100},
+        {"U_VexelItem_9-Semaphore", UaStatus::Good, 0},
+        {"U_VexelItem_8-Semaphore", UaStatus::Good, 0},
+        {"U_VexelItem_7-Semaphore", UaStatus::BadWaitingForInitialData, -1},
+        {"U_VexelItem_7-advisor_text", UaStatus::BadWaitingForInitialData, -1},
+        {"U_VexelItem_11-Unbalance-Status", UaStatus::BadWaitingForInitialData, -1},
+    };
+    auto number = [&](const std::string& name) -> double {
+        const DataValue v = Read(name);
+        if (v.value.values.empty()) return -1;
+        if (const float* f = std::get_if<float>(&v.value.values[0])) return *f;
+        if (const uint32_t* u = std::get_if<uint32_t>(&v.value.values[0])) return *u;
+        return -2;
+    };
+    for (const Expect& e : first) {
+        EXPECT_EQ(Read(e.name).status, e.status) << e.name;
+        EXPECT_NEAR(number(e.name), e.value, 1e-5) << e.name;
+    }
+    // A reading with no defect of a value: the item's state is none as well.
+    for (k2200::VexelPointValues& p : p1.values.points) {
+        p.live.valid = false;
+        p.live.live = 0.0;
+        p.live.status = 0x80;
+    }
+    UpdateVexelTree(*tree, ua, false);
+    EXPECT_EQ(Read("U_VexelItem_9-Semaphore").status, UaStatus::GoodNoData);
+    EXPECT_EQ(Read("U_VexelItem_9-Machine Condition-Live").status, UaStatus::GoodNoData);
+
+    // A record not newer than a stall's mark (taken before the engine
+    // stopped) is left out; one after it is written.
+    p1.values.values[0].value = 40.5;
+    UpdateVexelTree(*tree, ua, false, taken);
+    EXPECT_EQ(number("U_VexelItem_9-vel_mms"), 36.75) << "held from before the mark";
+    UpdateVexelTree(*tree, ua, false, taken - 1);
+    EXPECT_EQ(number("U_VexelItem_9-vel_mms"), 40.5);
 }

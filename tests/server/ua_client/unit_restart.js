@@ -8,7 +8,9 @@
 //     Vexel items, card count and cards, multiplexer, I/O board) without
 //     communication, the cards dropped, the bands as they were; with the
 //     program back, Good again with fresh values, and nothing good-class
-//     before a value's first reading;
+//     before a value's first reading: every Vexel variable read at once,
+//     again and again, finds what the engine computes for an item good only
+//     with a new reading of one of the item's measured quantities;
 //  2. kill -9 of the service, run-unit again: the engine left running is
 //     attached, the values flow;
 //  3. the same with the engine program rebuilt meanwhile: the old engine is
@@ -18,7 +20,9 @@
 //  5. (before 1.) SIGSTOP of the engine: once its heartbeat has stood for
 //     [Engine] StalledSec (2 s here, far below the watchdog's minute) every
 //     value of the engine reads without communication, the engine not ended;
-//     after SIGCONT, Good again with readings newer than the frozen ones.
+//     after SIGCONT, Good again with readings newer than the frozen ones, and
+//     none with a source time older than the value without communication
+//     before it (a reading taken before the stop is not published after it).
 // Usage: node unit_restart.js <source root> <build folder>
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
@@ -224,6 +228,20 @@ async function main() {
     {
       const offset = logSize();
       const frozen = await session.read(valued.map((nodeId) => ({ nodeId })));
+      // Every value as a historian samples it through the stall, for the
+      // order of its source times (the cards are dropped meanwhile).
+      const sampled = valued.filter((id) => !isCard(id));
+      const samples = sampled.map(() => []);
+      let sampling = true;
+      const sampler = (async () => {
+        while (sampling) {
+          try {
+            const now = await session.read(sampled.map((nodeId) => ({ nodeId })));
+            now.forEach((d, k) => samples[k].push({ code: d.statusCode, source: d.sourceTimestamp }));
+          } catch (e) { /* counted by the connection checks */ }
+          await sleep(50);
+        }
+      })();
       process.kill(engine, "SIGSTOP");
       let notAway = [];
       let stopped = true;
@@ -247,7 +265,26 @@ async function main() {
         }), `after SIGCONT every value of the engine is Good again, newer than before the stop (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
         check(/WD : Kolvane\.exe heartbeat moves again/.test(logSince(offset)), "the moving heartbeat is logged");
         check(lockHolder() === engine, "the same engine runs on");
+        // A reading the engine took before it stopped, published after the
+        // stall, would go back in time behind the value without communication.
+        sampling = false;
+        await sampler;
+        const backInTime = sampled.filter((id, k) => {
+          let bad = null;
+          for (const { code, source } of samples[k]) {
+            if (code === StatusCodes.BadNoCommunication) bad = source;
+            else if (bad && (code.value >>> 30) === 0 && !(source && source >= bad)) return true;
+          }
+          return false;
+        });
+        const heardBad = samples.filter((list) => list.some((d) => d.code === StatusCodes.BadNoCommunication)).length;
+        check(heardBad === sampled.length && backInTime.length === 0,
+              `after the stall no value of ${heardBad} goes back behind its time without communication (${backInTime.length} do: ` +
+              backInTime.slice(0, 5).map((id) => id + " " + JSON.stringify(samples[sampled.indexOf(id)]
+                .filter((d, j, all) => j === 0 || d.code !== all[j - 1].code || +d.source !== +all[j - 1].source)
+                .slice(-4).map((d) => `${d.code.name} ${d.source && d.source.toISOString()}`))).join(" ") + ")");
       } finally {
+        sampling = false;
         if (stopped) process.kill(engine, "SIGCONT");
       }
     }
@@ -274,6 +311,22 @@ async function main() {
           polled.push({ at: Date.now(), status: d.statusCode });
         } catch (e) { /* counted by the connection checks */ }
         await sleep(20);
+      }
+    })();
+    // Every Vexel variable read at once, again and again: what the engine
+    // computes for an item (defects, states, semaphores, the advisor's text)
+    // is good only while one of the item's measured quantities (velocity,
+    // acceleration, processed acceleration) reads a reading of the new engine.
+    const vexelIds = watched.filter((id) => /s=(.*_)?VexelItem_\d+-/.test(id));
+    const itemOf = (id) => id.match(/s=(.*VexelItem_\d+)-/)[1];
+    const quantity = /-(acc_g|acc_g_processed|vel_mms|speed_hz|acc_status|vel_status|speed_hz_status)$/;
+    const snapshots = [];
+    const vexelPoller = (async () => {
+      while (polling) {
+        try {
+          snapshots.push({ at: Date.now(), data: await session.read(vexelIds.map((nodeId) => ({ nodeId }))) });
+        } catch (e) { /* counted by the connection checks */ }
+        await sleep(50);
       }
     })();
     // Moved away, the program cannot be started again until it is put back.
@@ -303,6 +356,35 @@ async function main() {
         (id.endsWith("-value") && !(now[k].sourceTimestamp && now[k].sourceTimestamp.getTime() > backAt - 1000)));
       return stale.length === 0;
     }), `every value of the engine is Good again, fresh (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
+    {
+      const goodClass = (d) => (d.statusCode.value >>> 30) === 0;
+      const inputs = new Map();
+      vexelIds.forEach((id, k) => {
+        if (!/-(vel_mms|acc_g|acc_g_processed)$/.test(id)) return;
+        if (!inputs.has(itemOf(id))) inputs.set(itemOf(id), []);
+        inputs.get(itemOf(id)).push(k);
+      });
+      const early = new Map();
+      let waiting = 0, after = 0, away = false;
+      for (const { at, data } of snapshots) {
+        // From the service's mark of the engine's end on (until then its
+        // last values stand, as they were).
+        away = away || (at >= killedAt && data.some((d) => d.statusCode === StatusCodes.BadNoCommunication));
+        if (!away) continue;
+        ++after;
+        const read = new Set([...inputs].filter(([, ks]) => ks.some((k) => goodClass(data[k]) &&
+          data[k].sourceTimestamp && data[k].sourceTimestamp.getTime() > killedAt)).map(([item]) => item));
+        vexelIds.forEach((id, k) => {
+          if (quantity.test(id)) return;
+          if (data[k].statusCode === StatusCodes.BadWaitingForInitialData) ++waiting;
+          if (goodClass(data[k]) && !read.has(itemOf(id)) && !early.has(id))
+            early.set(id, `${data[k].statusCode.name} ${JSON.stringify(data[k].value.value)}`);
+        });
+      }
+      check(vexelIds.length > 500 && after > 20 && early.size === 0,
+            `of ${vexelIds.length} Vexel variables read ${after} times after the engine's end, none good before its item's first new reading ` +
+            `(${early.size} are: ${[...early].slice(0, 5).map(([id, d]) => id + " " + d).join(", ")}; ${waiting} reads waited for initial data)`);
+    }
     const badThenGood = (list) => {
       const bad = list.findIndex((c) => c === StatusCodes.BadNoCommunication);
       // Back: Good, GoodNoData where the engine has no such value, or
@@ -325,7 +407,9 @@ async function main() {
     const early = goodBefore.filter((id) => {
       const notes = sinceAway(heard.indexOf(id));
       const first = notes.findIndex((n) => n.code === StatusCodes.Good);
-      return first < 0 || notes.slice(0, first).some((n) => goodClass(n.code));
+      // GoodNoData of a reading of the new engine (a demo run from standstill
+      // has no running speed at first) is a reading's.
+      return first < 0 || notes.slice(0, first).some((n) => goodClass(n.code) && !(n.source && n.source.getTime() > killedAt));
     });
     check(early.length === 0 && goodBefore.length > 100,
           `of the ${goodBefore.length} Good ones none is heard good before its first reading (${early.slice(0, 5).map((id) => id + " " + JSON.stringify(sinceAway(heard.indexOf(id)).slice(0, 4).map((n) => n.code.name))).join(" ")})`);
@@ -336,6 +420,7 @@ async function main() {
           `every band reads as before the engine's crash (${bandsChanged.slice(0, 3).join(" ")})`);
     polling = false;
     await poller;
+    await vexelPoller;
     const good = goodAfterBad();
     if (good) console.log(`restart recovery: ${((good.at - killedAt) / 1000).toFixed(2)} s from the kill to Good values`);
     check(lost === 0, "no connection loss through the engine's restart");
