@@ -1,6 +1,8 @@
 #pragma once
-// Registry keys kept in a key store file: "registry.ini" in the program's
-// configuration folder, which the application sets at start-up. Every key is a
+// Registry keys kept in a key store file: "registry.ini" in the folder given to
+// SetStoreFolder; until a caller gives one, every key is refused (kRegNoStore).
+// No program of ours sets the folder or opens a key: device control, the one
+// user of keys, finds port names in sysfs (system/devices/Devcon.h). Every key is a
 // section named by its root and path ("HKEY_LOCAL_MACHINE\SYSTEM\Ports"), every
 // value one line whose text carries its type:
 //   sz:"text"                text value; \\ \n \r \0 escape those characters
