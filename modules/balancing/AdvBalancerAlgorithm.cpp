@@ -128,7 +128,8 @@ void AdvBalancerAlgorithm::DumpSystem() {
     log_.clear();
     char field[64];
     const auto element = [&](const Complex& c) {
-        std::snprintf(field, sizeof field, "%8.3g%8.3g%8.3g%8.3g", c.real(), c.imag(), complex_magnitude(c), complex_angle_deg(c));
+        std::snprintf(field, sizeof field, "%8.3g%8.3g%8.3g%8.3g", c.real(), c.imag(), complex_magnitude(c),
+                      complex_angle_deg(c));
         log_ += field;
     };
     log_ += "A:\n";
