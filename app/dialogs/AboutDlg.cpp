@@ -29,6 +29,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/text/DateTexts.h"
 #include "ui/text/TextExtent.h"
+#include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/DateFunctions.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyButton.h"
@@ -40,6 +41,8 @@ namespace {
 const k2200::texts::AboutDlgSection& T() { return k2200::texts::AboutDlg; }
 
 constexpr int kCodeLength = 10;
+// The busy window stays that long after the copies, so that it can be read.
+constexpr std::uint32_t kExportNoticeMs = 500;
 
 // The rows in order.
 enum Row { kVersion, kBuilt, kInstall, kCapacity, kUsed, kFree, kDiscFree, kBattery, kCpu, kCalDate, kCalExp };
@@ -208,6 +211,7 @@ void AboutDlg::ExportLogs() {
                          false, nullptr);
     }
     log.Log(0, "Logs exported");
+    utils::PumpMessagesFor(kExportNoticeMs);
 }
 
 std::string AboutDlg::HwInfoText() {

@@ -11,7 +11,6 @@ constexpr double kRadPerDeg = 0.017453292519943295;
 
 double complex_magnitude(const std::complex<double>& value) { return std::hypot(value.real(), value.imag()); }
 
-// no program calls this: one of the polar-form helpers
 double complex_angle_deg(const std::complex<double>& value) {
     const double a = std::atan2(value.imag(), value.real()) * kDegPerRad;
     if (std::isnan(a) || (a >= 0.0 && a < 360.0)) return a;
@@ -25,7 +24,6 @@ double complex_angle_deg(const std::complex<double>& value) {
     return r;
 }
 
-// no program calls this: one of the polar-form helpers
 std::complex<double> complex_from_polar_deg(double magnitude, double angleDeg) {
     const double a = angleDeg * kRadPerDeg;
     return {magnitude * std::cos(a), magnitude * std::sin(a)};

@@ -10,6 +10,7 @@
 #include "core/exceptions/TextConversionError.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
+#include "core/texts/ButtonsSection.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/MessagesSection.h"
@@ -264,10 +265,17 @@ bool has_reading(const k2200::CellWrapper* cell) {
 void RunningSpeedEntry::ShowProgress() const {
     if (!notifyWnd_) return;
     // The line frequency found (or not needed) while the speed has not come:
-    // a tacho speed waits for its pulses.
+    // a tacho speed waits for its pulses. Without a tacho none come and
+    // nothing ends the wait but STOP, after which the speed is typed.
     const bool onlySpeedMissing =
         speedCell_ && !has_reading(speedCell_.get()) && (!lineFrequencyCell_ || has_reading(lineFrequencyCell_.get()));
-    notifyWnd_->SetInfoText(onlySpeedMissing ? engine_texts::texts().WaitingSpeed.Get() : std::string());
+    if (!onlySpeedMissing) {
+        notifyWnd_->SetInfoText(std::string());
+        return;
+    }
+    notifyWnd_->SetInfoText(k2200::format("%s - %s: %s", engine_texts::texts().WaitingSpeed.Get().c_str(),
+                                          Buttons.Stop.c_str(),
+                                          (linear_ ? MenuAnalyzer.EnterLinearSpeed : MenuAnalyzer.EnterSpeed).c_str()));
 }
 
 void RunningSpeedEntry::Finish(k2200::ValueWithUnit& speed, bool& speedMeasured, k2200::ValueWithUnit& lineFrequency,

@@ -8,31 +8,19 @@
 #include <limits>
 
 #include "core/log/Logger.h"
-#include "core/units/Phasor.h"
+#include "core/numeric/PolarForm.h"
 
 namespace k2200 {
 
 namespace {
 
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kRadToDeg = 57.29577951308232;
 constexpr float kTolerancePercents[] = {5.0f, 10.0f, 20.0f};
 
-Complex polar_value(double magnitude, double angleDegrees) {
-    return std::polar(1.0, angleDegrees * kDegToRad) * magnitude;
-}
-
-// The angle of v in degrees, in [0, 360).
-double angle_0_360(const Complex& v) {
-    double a = std::fmod(std::atan2(v.imag(), v.real()) * kRadToDeg, 360.0);
-    if (a < 0.0) a += 360.0;
-    return a;
-}
-
-AdvPolarList to_polars_0_360(std::span<const Complex> v) {
+// Magnitudes and angles in [0, 360), as the results are stored and shown.
+AdvPolarList to_polar_list(std::span<const Complex> v) {
     AdvPolarList out;
     out.reserve(v.size());
-    for (const Complex& c : v) out.emplace_back(std::abs(c), angle_0_360(c));
+    for (const Complex& c : v) out.emplace_back(complex_magnitude(c), complex_angle_deg(c));
     return out;
 }
 
@@ -110,7 +98,7 @@ void AdvBalancerAlgorithm::BuildSystem() {
     system_.b.assign(points_, Complex());
     const auto vibration = [&](uint32_t run, uint32_t point) {
         const AdvBalancerReading r = project_.GetReading(run, point);
-        return polar_value(r.amplitude, r.phase);
+        return complex_from_polar_deg(r.amplitude, r.phase);
     };
     std::vector<Complex> baseline(points_);
     for (uint32_t i = 0; i < points_; ++i) {
@@ -121,7 +109,7 @@ void AdvBalancerAlgorithm::BuildSystem() {
     for (uint32_t k = 0; k < planes_; ++k) {
         const uint32_t j = k + 1;
         const AdvBalancerPolar w = project_.GetTrialWeight(k);
-        const Complex weight = polar_value(w.magnitude, w.angle);
+        const Complex weight = complex_from_polar_deg(w.magnitude, w.angle);
         const bool usable = std::isfinite(weight.real()) && std::isfinite(weight.imag()) && weight != Complex();
         for (uint32_t i = 0; i < points_; ++i)
             system_.A(i, k) = usable ? (vibration(j, i) - baseline[i]) / weight
@@ -140,7 +128,8 @@ void AdvBalancerAlgorithm::DumpSystem() {
     log_.clear();
     char field[64];
     const auto element = [&](const Complex& c) {
-        std::snprintf(field, sizeof field, "%8.3g%8.3g%8.3g%8.3g", c.real(), c.imag(), std::abs(c), angle_0_360(c));
+        std::snprintf(field, sizeof field, "%8.3g%8.3g%8.3g%8.3g", c.real(), c.imag(), complex_magnitude(c),
+                      complex_angle_deg(c));
         log_ += field;
     };
     log_ += "A:\n";
@@ -176,10 +165,10 @@ void AdvBalancerAlgorithm::Calculate() {
     std::vector<AdvBalancerToleranceSet> tolerances;
     std::vector<Complex> r(points_);
     for (const std::vector<Complex>& x : solutions) {
-        corrections.push_back(to_polars_0_360(x));
+        corrections.push_back(to_polar_list(x));
         if (refine) {
             system_.Residual(x, r);
-            residuals.push_back(to_polars_0_360(r));
+            residuals.push_back(to_polar_list(r));
         }
     }
     for (const std::vector<Complex>& x : solutions) {
@@ -198,21 +187,14 @@ void AdvBalancerAlgorithm::Calculate() {
     project_.StoreResults(calcRun_, std::move(corrections), std::move(residuals), std::move(tolerances));
 }
 
-AdvPolarList AdvBalancerAlgorithm::ToPolarList(std::span<const Complex> v) const {
-    AdvPolarList out;
-    out.reserve(v.size());
-    for (const Complex& c : v) out.emplace_back(std::abs(c), normalize_angle(std::arg(c) * kRadToDeg));
-    return out;
-}
-
 // no program calls this: the residuals a set of weights would leave, for checking a solution; the screen shows the solver's own
 AdvPolarList AdvBalancerAlgorithm::PredictResiduals(const AdvPolarList& weights) const {
     std::vector<Complex> x(system_.cols);
     for (uint32_t k = 0; k < system_.cols && k < weights.size(); ++k)
-        x[k] = polar_value(weights[k].magnitude, weights[k].angle);
+        x[k] = complex_from_polar_deg(weights[k].magnitude, weights[k].angle);
     std::vector<Complex> r(system_.rows);
     system_.Residual(x, r);
-    return ToPolarList(r);
+    return to_polar_list(r);
 }
 
 } // namespace k2200

@@ -49,9 +49,8 @@ public:
     uint64_t LastRefinementEvaluations() const { return refinementEvaluations_; }
 
     // Predicted vibration A x - b for weights (mass, angle) per plane: (|r|,
-    // arg r) per point, the angle in (-180, 180].
+    // arg r) per point, the angle in [0, 360) as the stored residuals have it.
     AdvPolarList PredictResiduals(const AdvPolarList& weights) const;
-    AdvPolarList ToPolarList(std::span<const Complex> v) const;
 
 private:
     void Body();

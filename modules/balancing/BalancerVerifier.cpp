@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
-#include <numbers>
 
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
 #include "core/files/SafeFiles.h"
+#include "core/numeric/PolarForm.h"
 #include "core/text/NumberText.h"
 #include "platform/Encoding.h"
 
@@ -16,10 +16,6 @@ namespace k2200 {
 namespace {
 
 constexpr int kFieldWidth = 8;
-
-std::complex<double> weight(double mass, double angleDegrees) {
-    return std::polar(mass, angleDegrees * std::numbers::pi / 180.0);
-}
 
 double largest_amplitude(const std::vector<AdvBalancerPolar>& list) {
     double largest = 0.0;
@@ -83,13 +79,13 @@ void BalancerVerifier::Compare(const std::vector<AdvBalancerPolar>& ownCorrectio
         const double angle = ParseBoxText(external_->ReadOutput(nextBox_++));
         c.externalOutputs.push_back(mass);
         c.externalOutputs.push_back(angle);
-        external.push_back(weight(mass, angle));
-        maxExternal = std::max(maxExternal, std::abs(external.back()));
+        external.push_back(complex_from_polar_deg(mass, angle));
+        maxExternal = std::max(maxExternal, complex_magnitude(external.back()));
     }
     for (size_t k = 0; k < ownCorrections.size(); ++k) {
         const AdvBalancerPolar& own = ownCorrections[k];
-        const double difference = std::abs(weight(own.magnitude, own.angle) - external[k]);
-        const double error1 = difference / std::abs(external[k]) * 100.0;
+        const double difference = complex_magnitude(complex_from_polar_deg(own.magnitude, own.angle) - external[k]);
+        const double error1 = difference / complex_magnitude(external[k]) * 100.0;
         const double error2 = difference / maxExternal * 100.0;
         c.ownOutputs.push_back(own.magnitude);
         c.ownOutputs.push_back(own.angle);

@@ -144,7 +144,9 @@ bool CanExportCsvCurrent(const k2200::DataBuffer* b) { return b && b->HasArrayRe
 
 bool CanExportCsvAll(const k2200::DataBuffer* b) {
     if (!b) return false;
-    if (b->HasStaticValues()) return b->GetStoredTrendLength() > 0;
+    // The stored values are the records of the index, whether or not a
+    // history graph has built the buffer's stored trend from them.
+    if (b->HasStaticValues()) return b->Index().Count() > 0;
     return b->HasArrayRecords() && b->Index().Count() > 0;
 }
 
@@ -371,18 +373,23 @@ void CsvConvertor::ExportFrequencyResponse(k2200::DataBuffer& buffer, bool point
 
 void CsvConvertor::ExportStatic(const k2200::DataBuffer& buffer) {
     OpenFile(currentPath_);
+    // The stored values from the index on a copy of the buffer: the screen's
+    // own stored trend exists only where a history graph has drawn it.
+    std::unique_ptr<k2200::DataBuffer> stored = buffer.CreateEmptyCopy();
+    if (!stored) throw utils::UtilsError("Data not loaded", "");
+    stored->RebuildStoredTrend(buffer.CellParams().GetUnitOrNone(), nullptr);
     SignalAnalysis::ExportColumnSet views;
-    views.Build(buffer, false, inViewUnit);
-    const uint32_t columns = std::min<uint32_t>(buffer.GetColumnCount(false), uint32_t(views.Count()));
-    const uint32_t count = buffer.GetStoredTrendLength();
-    const plat::FileTime* times = buffer.GetStoredTrendTimes();
+    views.Build(*stored, false, inViewUnit);
+    const uint32_t columns = std::min<uint32_t>(stored->GetColumnCount(false), uint32_t(views.Count()));
+    const uint32_t count = stored->GetStoredTrendLength();
+    const plat::FileTime* times = stored->GetStoredTrendTimes();
     Cell("date / time");
     for (uint32_t c = 0; c < columns; ++c) NamedCell(views.GetName(c), views.GetUnitText(c));
     EndLine();
     for (uint32_t i = 0; i < count; ++i) {
         if (times) Cell(StampText(times[i]));
         for (uint32_t c = 0; c < columns; ++c) {
-            const double* values = buffer.GetTrendColumn(c);
+            const double* values = stored->GetTrendColumn(c);
             Cell(NumberText(values ? views.At(c).Convert(values[i]) : NAN));
         }
         EndLine();

@@ -1,8 +1,11 @@
 #pragma once
-// Registry keys kept in a key store file: "registry.ini" in the program's
-// configuration folder, which the application sets at start-up. Every key is a
-// section named by its root and path ("HKEY_LOCAL_MACHINE\SYSTEM\Ports"), every
-// value one line whose text carries its type:
+// Registry keys kept in a key store file: "registry.ini" in the folder given to
+// SetStoreFolder; until a caller gives one, every key is refused (kRegNoStore).
+// No program of ours sets the folder or opens a key: device control, the one
+// user of keys, finds port names in sysfs (system/devices/Devcon.h).
+// Every key is a section named by its root and path
+// ("HKEY_LOCAL_MACHINE\SYSTEM\Ports"), every value one line whose text carries
+// its type:
 //   sz:"text"                text value; \\ \n \r \0 escape those characters
 //   multi_sz:"item\0item"    list of texts, items separated by \0
 //   hex:41,00,42,00          any other value, its bytes

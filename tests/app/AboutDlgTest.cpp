@@ -26,7 +26,9 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "platform/Time.h"
+#include "ui/dialogs/NotifyWnd.h"
 #include "ui/text/DateTexts.h"
+#include "ui/utils/WindowHelpers.h"
 #include "ui/widgets/GuiResources.h"
 
 namespace {
@@ -233,6 +235,61 @@ TEST_F(AboutDialog, LogsExportedIntoAFreshLogFolderOfTheDisc) {
     EXPECT_EQ(out[1].name, "0000000002_b.log");
     EXPECT_TRUE(log.Contains("Exporting logs..."));
     EXPECT_TRUE(log.Contains("Logs exported"));
+}
+
+// The busy window over the main window, or null.
+CNotifyWnd* busy_window(plat::Window& w) {
+    for (plat::Window* child : w.Children()) {
+        if (auto* n = dynamic_cast<CNotifyWnd*>(child)) return n->IsWindowVisible() ? n : nullptr;
+        if (CNotifyWnd* inner = busy_window(*child)) return inner;
+    }
+    return nullptr;
+}
+
+// The export key of each key mode: the busy window stays a moment on the
+// desktop's clock after the copies are done, then goes, and the dialog takes
+// its keys again.
+TEST_F(AboutDialog, ExportKeyLeavesTheBusyWindowUpAMomentAfterTheCopies) {
+    struct Case {
+        int hwKeys;
+        int key;
+    };
+    for (const Case c : {Case{0, plat::VK_F3}, Case{2, plat::VK_F2}}) {
+        SCOPED_TRACE(c.hwKeys);
+        apptest::ScreenRig rig(c.hwKeys);
+        const std::string disc = rig.Dir().File("disc");
+        k2200::make_dirs(disc);
+        k2200::set_instrument_disc_folder(disc);
+        k2200::make_dirs(AppPaths::LogDir());
+        k2200::write_file_safe(k2200::path_join(AppPaths::LogDir(), "0000000001_a.log"), "a");
+        testsupport::AppLogCapture log;
+        TestAbout dialog;
+        plat::Window* main = utils::GetMainWindow();
+        ASSERT_NE(main, nullptr);
+        std::string shownAfterCopies;
+        bool goneAfterTheWait = false;
+        AboutScript script;
+        script.At(20, [&] { Key(rig, c.key); });
+        script.At(400, [&] {
+            EXPECT_TRUE(log.Contains("Logs exported"));
+            if (CNotifyWnd* busy = busy_window(*main)) shownAfterCopies = busy->Text();
+        });
+        script.At(600, [&] {
+            goneAfterTheWait = busy_window(*main) == nullptr;
+            Key(rig, plat::VK_ESCAPE);
+        });
+        // The keys are the dialog's again once the busy window is gone.
+        script.At(2000, [&] {
+            if (!dialog.IsInModalLoop()) return;
+            ADD_FAILURE() << "Escape after the export did not reach the dialog";
+            dialog.EndModalLoop(MyDialog::kCancelled);
+        });
+        EXPECT_EQ(dialog.DoModal(), MyDialog::kCancelled);
+        EXPECT_EQ(shownAfterCopies, "Exporting to QR7_DISC...");
+        EXPECT_TRUE(goneAfterTheWait);
+        EXPECT_TRUE(std::filesystem::exists(k2200::path_join3(disc, "Log", "0000000001_a.log")));
+        k2200::set_instrument_disc_folder({});
+    }
 }
 
 TEST_F(AboutDialog, HardwareInfoFromTheBoardsAndTheExtraText) {

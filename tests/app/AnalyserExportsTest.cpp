@@ -28,6 +28,7 @@
 #include "core/notes/NotesFile.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasHeader.h"
+#include "core/records/MeasPlaceSettings.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
 #include "core/texts/ErrorSection.h"
@@ -601,6 +602,70 @@ TEST(AnalyserExportFiles, OverloadedReadingIsExportedAsOverloaded) {
     ASSERT_GT(fields.size(), 3u);
     EXPECT_EQ(std::count(fields.begin() + 2, fields.end(), "-"), std::ptrdiff_t(fields.size() - 2)) << stored[2];
     EXPECT_NE(std::find(stored.begin(), stored.end(), ";status;" + said + ";"), stored.end());
+    std::ofstream(t.disc + "/expected.json") << expected;
+}
+
+// An overall value has one number per reading: the history view exports its
+// stored values, each with its time stamp, by the selected graph's entry and
+// among all graphs, also before any trend of it was drawn. The numbers are
+// those the screen showed; the script computes them from the tone, the
+// sensor's mV/g and the RMS of the definition (numpy).
+TEST(AnalyserExportFiles, OverallValuesAreExportedAsTheirStoredTrend) {
+    ExportRig t({}, KeptFolder("overall"));
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    std::vector<double> shown;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(t.Measure(*screen));
+        const k2200::DataBuffer& overall = *screen->GraphWindow()->ShownGraphs()[2]->Buffer();
+        {
+            std::lock_guard<std::recursive_mutex> hold(overall.Mutex());
+            shown.push_back(overall.CurrentValue(0));
+        }
+        SaveRun(*screen);
+    }
+    screen = ReopenInHistory(t);
+    ASSERT_NE(screen, nullptr);
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    ASSERT_TRUE(wnd.SelectGraph(2));
+    const k2200::DataBuffer& overall = *wnd.ShownGraphs()[2]->Buffer();
+    ASSERT_TRUE(overall.HasStaticValues());
+    const std::map<int, bool> entries = t.ExportEntries(*screen);
+    EXPECT_TRUE(entries.at(kCsvEntry));
+    EXPECT_TRUE(entries.at(kCsvAllEntry));
+    t.Type({"overall"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    t.Type({"all"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
+    std::string ofAll;
+    for (const std::string& f : FilesIn(t.disc + "/csv/all"))
+        if (f.find(analyser::MakeIndexedExportName(overall, 3)) != std::string::npos) ofAll = "csv/all/" + f;
+    ASSERT_FALSE(ofAll.empty()) << "no file of the overall value among all graphs";
+
+    Json::Value expected;
+    for (const std::string& file : {std::string("csv/overall.csv"), ofAll}) {
+        SCOPED_TRACE(file);
+        expected["csv"].append(file);
+        const std::vector<std::string> lines = FileLines(t.disc + "/" + file);
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[0].rfind("date / time;", 0), 0u) << lines[0];
+        for (size_t i = 0; i < shown.size(); ++i) {
+            const std::string& line = lines[i + 1];
+            const size_t value = line.find(';') + 1;
+            ASSERT_GT(value, 1u) << line;
+            // The 6 significant digits written.
+            EXPECT_NEAR(std::stod(line.substr(value)), shown[i], 1e-5 * std::fabs(shown[i])) << line;
+            EXPECT_EQ(line.back(), ';') << line;
+        }
+    }
+    k2200::MeasPlaceSettings sources;
+    Instrument::Global().GetSourcesSettings(sources);
+    ASSERT_NE(sources.GetSensor(0), nullptr);
+    expected["tone_hz"] = kToneHz;
+    expected["tone_mv"] = kToneAmplitude;
+    expected["mv_per_g"] = sources.GetSensor(0)->GetSensitivity();
+    expected["count"] = Json::UInt(shown.size());
     std::ofstream(t.disc + "/expected.json") << expected;
 }
 

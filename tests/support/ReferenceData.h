@@ -2,6 +2,8 @@
 // Named arrays of reference numbers from a file under tests/data/ (the
 // committed output of a generator script beside it): '#' lines are comments;
 // an array is a line "<name> <count>" followed by <count> numbers.
+#include "tests/support/TestData.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -11,12 +13,6 @@
 #include <vector>
 
 namespace testsupport {
-
-// The folder of the committed test data (ctest sets K2200_TEST_DATA).
-inline std::string TestDataDir() {
-    const char* dir = std::getenv("K2200_TEST_DATA");
-    return dir ? dir : "tests/data";
-}
 
 class ReferenceData {
 public:

@@ -4,10 +4,11 @@
 
 namespace testsupport {
 
-std::string TestDataPath(const std::string& relative) {
+std::string TestDataDir() {
     const char* folder = std::getenv("K2200_TEST_DATA");
-    std::string base = folder && *folder ? folder : K2200_TEST_DATA_DIR;
-    return base + "/" + relative;
+    return folder && *folder ? folder : K2200_TEST_DATA_DIR;
 }
+
+std::string TestDataPath(const std::string& relative) { return TestDataDir() + "/" + relative; }
 
 } // namespace testsupport

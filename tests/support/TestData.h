@@ -8,4 +8,7 @@ namespace testsupport {
 // when set (ctest sets it), else the source tree's own.
 std::string TestDataPath(const std::string& relative);
 
+// The folder itself, by the same rule: found wherever the program is started.
+std::string TestDataDir();
+
 } // namespace testsupport

@@ -108,6 +108,9 @@ void NotifyWndScope::Begin(const std::string& text, bool atCorner, bool withProg
     wnd_.reset();
     plat::Window* main = utils::GetMainWindow();
     mainWasEnabled_ = main && main->IsWindowEnabled();
+    plat::Desktop* desktop = plat::Desktop::Current();
+    const plat::Window* focus = desktop ? desktop->GetFocus() : nullptr;
+    focus_ = focus ? focus->GetHandle() : plat::Handle(0);
     if (main) main->EnableWindow(false);
     if (!text.empty()) wnd_ = std::make_unique<CNotifyWnd>(text, atCorner, withProgress);
     active_ = true;
@@ -146,6 +149,9 @@ void NotifyWndScope::Close() {
     wnd_.reset();
     if (active_) {
         if (plat::Window* main = utils::GetMainWindow()) main->EnableWindow(mainWasEnabled_);
+        plat::Desktop* desktop = plat::Desktop::Current();
+        if (desktop && !desktop->GetFocus())
+            if (plat::Window* back = desktop->FromHandle(focus_)) back->SetFocus();
         active_ = false;
     }
 }

@@ -6,11 +6,13 @@
 //
 // NotifyWndScope is what most callers use: it disables the main window and
 // shows the window for its lifetime, counts progress steps, and at its end
-// closes the window, restores the main window and throws away the key and
-// mouse input that arrived meanwhile (other waiting messages are handled).
+// closes the window, restores the main window (and the keys to the window that
+// had them) and throws away the key and mouse input that arrived meanwhile
+// (other waiting messages are handled).
 #include <memory>
 #include <string>
 
+#include "platform/gui/Desktop.h"
 #include "ui/widgets/DoubleBuffer.h"
 
 class ProgresBar;
@@ -77,6 +79,9 @@ private:
     bool active_ = false;
     std::unique_ptr<CNotifyWnd> wnd_;
     bool mainWasEnabled_ = false;
+    // The window that had the keys: disabling the main window takes them from
+    // a dialog inside it, and they go back when the main window is restored.
+    plat::Handle focus_ = 0;
     int stepCount_ = 0;
     int stepSize_ = 0;
     int percent_ = 0;

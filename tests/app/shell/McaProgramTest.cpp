@@ -34,12 +34,15 @@
 #include "tests/support/WaitBound.h"
 #include "ui/dialogs/SelectDialogs.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "core/texts/ButtonsSection.h"
+#include "core/texts/MenuAnalyzerSection.h"
 #include "core/texts/SpeedDetectionSection.h"
 #include "engine/status/EngineTexts.h"
 #include "ui/widgets/MyStaticDisplay.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/TextEditDlg.h"
 #include "ui/dialogs/NotifyWnd.h"
+#include "ui/keys/KeyPanel.h"
 #include "ui/paramdlg/GraphDlg.h"
 #include "ui/text/TextExtent.h"
 #include "ui/text/UnitTexts.h"
@@ -246,7 +249,8 @@ TEST_P(McaProgram, DetectedLineFrequencyReachesTheAnalysis) {
 INSTANTIATE_TEST_SUITE_P(Phases, McaProgram, ::testing::Values(1, 3));
 
 // Without a tacho and without an entered speed the speed cannot be measured:
-// once the line frequency is found the notice says that the speed is awaited;
+// once the line frequency is found the notice says that the speed is awaited
+// and that STOP ends the wait for its entry;
 // after STOP the detected line is chosen, "Speed could not be detected" is
 // said and the speed is asked for with the tacho warning. A typed speed starts
 // the run with it; Cancel starts nothing.
@@ -278,7 +282,7 @@ TEST(McaProgramWithoutTacho, TheSpeedNotDetectedIsSaidAndTypedAndTheRunMeasures)
         motor_work_folder(work, 1, 0.0);
 
         VisibleNotice waiting;
-        bool warned = false, started = false;
+        bool warned = false, started = false, stopKeyShown = false;
         double speedHz = 0;
         float recordSpeed = 0;
         const auto failures = programtest::RunProgram(
@@ -297,10 +301,13 @@ TEST(McaProgramWithoutTacho, TheSpeedNotDetectedIsSaidAndTypedAndTheRunMeasures)
                              [&] {
                                  waiting = {};
                                  find_notice(d.dialog, waiting);
-                                 return waiting.info == engine_texts::texts().WaitingSpeed.Get();
+                                 return waiting.info.rfind(engine_texts::texts().WaitingSpeed.Get(), 0) == 0;
                              },
                              "the notice does not say what it waits for"),
-                         d.Do([&d] {
+                         d.Do([&] {
+                             for (int key = 0; key < 19; ++key)
+                                 stopKeyShown = stopKeyShown || KeyPanel::Global().GetKeyCaption(key) ==
+                                                                    k2200::texts::Buttons.Stop;
                              d.desktop.Compose();
                              if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS"))
                                  plat::save_png(d.desktop.ScreenFrame(), std::string(keep) + "/mca-waiting-for-speed.png");
@@ -355,6 +362,10 @@ TEST(McaProgramWithoutTacho, TheSpeedNotDetectedIsSaidAndTypedAndTheRunMeasures)
             false, dir.File("lock"));
         ASSERT_TRUE(failures.empty()) << failures.front() << " notice: " << waiting.text << " / " << waiting.info;
         EXPECT_EQ(waiting.text, k2200::texts::SpeedDetection.LineFreqAndSpeedDetection);
+        // No reading ends the wait: the notice says that STOP does and what follows.
+        EXPECT_EQ(waiting.info, engine_texts::texts().WaitingSpeed.Get() + " - " + k2200::texts::Buttons.Stop + ": " +
+                                    k2200::texts::MenuAnalyzer.EnterSpeed);
+        EXPECT_TRUE(stopKeyShown) << "no key captioned as the notice says";
         const std::string log = programtest::LogText(work);
         EXPECT_NE(log.find("Message box \"" + k2200::texts::SpeedDetection.SpeedCouldNotBeDetected + "\" waits"),
                   std::string::npos);

@@ -15,6 +15,7 @@
 #include "platform/ByteOrder.h"
 #include "tests/core/buffers/BufferTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -25,15 +26,7 @@ using testsupport::WriteFile;
 
 constexpr uint32_t kId = 7;
 
-std::filesystem::path reference_file() {
-    const char* root = std::getenv("K2200_TEST_DATA");
-    for (const std::filesystem::path& base : {std::filesystem::path(root ? root : ""),
-                                              std::filesystem::path("tests/data"), std::filesystem::path("../tests/data")}) {
-        const auto file = base / "buffers" / "reference.txt";
-        if (!base.empty() && std::filesystem::exists(file)) return file;
-    }
-    return {};
-}
+std::filesystem::path reference_file() { return testsupport::TestDataPath("buffers/reference.txt"); }
 
 std::vector<std::vector<std::string>> reference_rows(const std::string& kind) {
     std::vector<std::vector<std::string>> rows;
@@ -68,7 +61,7 @@ std::unique_ptr<FinalBuffer<T>> OpenOn(const TempDir& dir, DataType type, const 
 
 TEST(SignalBuffers, OrbitFrameAgainstTheReference) {
     const auto rows = reference_rows("orbit");
-    ASSERT_GT(rows.size(), 20u) << "tests/data/buffers/reference.txt not found: set K2200_TEST_DATA";
+    ASSERT_GT(rows.size(), 20u) << "cannot read " << reference_file();
     for (const auto& row : rows) {
         const double a1 = std::stod(row[1]), a2 = std::stod(row[2]);
         auto b = MakeBuffer<DataBufferOrbit>(DataType::Orbit);
@@ -93,7 +86,7 @@ TEST(SignalBuffers, OrbitFrameAgainstTheReference) {
 
 TEST(SignalBuffers, OctaveLevelsStoredInDecibels) {
     const auto rows = reference_rows("db");
-    ASSERT_GT(rows.size(), 10u) << "tests/data/buffers/reference.txt not found: set K2200_TEST_DATA";
+    ASSERT_GT(rows.size(), 10u) << "cannot read " << reference_file();
     std::vector<double> stored;
     for (const auto& row : rows)
         if (std::stod(row[2]) == 2e-5) stored.push_back(std::stod(row[1]));

@@ -9,6 +9,7 @@
 #include "core/records/ItemNaming.h"
 #include "tests/core/buffers/BufferTestSupport.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -17,10 +18,8 @@ using namespace buffertest;
 namespace fs = std::filesystem;
 
 fs::path data_root() {
-    const char* root = std::getenv("K2200_TEST_DATA");
-    for (const fs::path& base : {fs::path(root ? root : ""), fs::path("tests/data"), fs::path("../tests/data")})
-        if (!base.empty() && fs::exists(base / "buffers" / "import")) return base / "buffers";
-    return {};
+    const fs::path folder = testsupport::TestDataPath("buffers");
+    return fs::exists(folder / "import") ? folder : fs::path();
 }
 
 // The record times that make_reference.py computed for the fixtures.
@@ -47,7 +46,7 @@ std::unique_ptr<FinalBuffer<DataBufferOrbit>> OrbitOfFour() {
 
 TEST(TextImport, FixtureFilesBecomeRecordsInNameOrder) {
     const fs::path root = data_root();
-    ASSERT_FALSE(root.empty()) << "tests/data/buffers/import not found: set K2200_TEST_DATA";
+    ASSERT_FALSE(root.empty()) << "cannot find " << testsupport::TestDataPath("buffers/import");
     const auto times = reference_times();
     ASSERT_EQ(times.size(), 4u);
 

@@ -24,6 +24,7 @@
 #include "core/records/IsoMachineClass.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/JsonText.h"
+#include "tests/support/TestData.h"
 
 namespace {
 
@@ -391,15 +392,7 @@ TEST_F(LimitsCheckers, BroltLevels) {
 
 // ---- against the reference values ----
 
-std::filesystem::path reference_file() {
-    const char* root = std::getenv("K2200_TEST_DATA");
-    for (const std::filesystem::path& base : {std::filesystem::path(root ? root : ""),
-                                              std::filesystem::path("tests/data"), std::filesystem::path("../tests/data")}) {
-        const auto file = base / "limits" / "reference_limits.txt";
-        if (!base.empty() && std::filesystem::exists(file)) return file;
-    }
-    return {};
-}
+std::filesystem::path reference_file() { return testsupport::TestDataPath("limits/reference_limits.txt"); }
 
 void expect_close(double actual, double expected, const std::string& what) {
     EXPECT_NEAR(actual, expected, std::fabs(expected) * 1e-12 + 1e-300) << what;
@@ -407,8 +400,8 @@ void expect_close(double actual, double expected, const std::string& what) {
 
 TEST_F(LimitsCheckers, AgainstTheReferenceValues) {
     const auto path = reference_file();
-    ASSERT_FALSE(path.empty()) << "reference_limits.txt not found: set K2200_TEST_DATA";
     std::ifstream in(path);
+    ASSERT_TRUE(in) << "cannot read " << path;
     std::string line;
     int isoRows = 0;
     int broltRows = 0;

@@ -19,6 +19,11 @@ machine); the UFF files stay whole datasets whose ID line 2 says the status.
 Averages stopped early (folder "averages"): the CSV header's "avg", the
 one-file layout's "avg" line and the UFF ID line 4 give the averages done of
 those asked.
+Overall values (folder "overall"): their stored trend, by the selected graph's
+entry and among all graphs, a "date / time" column and one column of values
+whose every row is the RMS of the tone in g: the generator's millivolts
+through the sensor's mV/g, the root of the mean square over whole periods
+(numpy), within 0.1 % (the band filter's pass band).
 WAV (scipy.io.wavfile, soundfile as the second opinion; both must read past
 the channel-information chunk): two channels at the rate of the time signal,
 the first the time signal divided by the full scale within the sample
@@ -183,10 +188,32 @@ def check_averages(folder, failures):
         failures.append("averages uff: ID line 4 %r, expected %r" % (d["id"][3], "avg:" + averages))
 
 
+def check_overall(folder, failures):
+    expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
+    fs = 25600.0
+    t = np.arange(int(fs)) / fs
+    tone_g = expected["tone_mv"] * np.sin(2.0 * np.pi * expected["tone_hz"] * t) / expected["mv_per_g"]
+    rms = float(np.sqrt(np.mean(tone_g ** 2)))
+    for name in expected["csv"]:
+        table = pd.read_csv(os.path.join(folder, name), sep=";", encoding="utf-8-sig")
+        table = table.loc[:, ~table.columns.str.startswith("Unnamed")]
+        if list(table.columns[:1]) != ["date / time"] or len(table.columns) != 2:
+            failures.append("%s: columns %r" % (name, list(table.columns)))
+            continue
+        if not table.columns[1].endswith("[g]"):
+            failures.append("%s: value column %r, expected one in g" % (name, table.columns[1]))
+        if len(table) != expected["count"]:
+            failures.append("%s: %d rows, expected %d" % (name, len(table), expected["count"]))
+        stamps = pd.to_datetime(table["date / time"], format="%Y-%m-%d %H:%M:%S.%f", errors="coerce")
+        if stamps.isna().any() or not stamps.is_monotonic_increasing:
+            failures.append("%s: time stamps %r" % (name, list(table["date / time"])))
+        close(name, table.iloc[:, 1].to_numpy(dtype=float), np.full(len(table), rms), 1e-3, 0.0, failures)
+
+
 def main():
     folder = sys.argv[1]
     failures = []
-    for sub, check in (("overload", check_overload), ("averages", check_averages)):
+    for sub, check in (("overload", check_overload), ("averages", check_averages), ("overall", check_overall)):
         if not os.path.isfile(os.path.join(folder, sub, "expected.json")):
             failures.append("%s: no exports" % sub)
         else:
@@ -207,7 +234,7 @@ def main():
     if failures:
         print("\n".join(failures))
         return 1
-    print("read: csv, uff spectrum, uff time, wav, %d stored readings; overload; averages done" % len(names))
+    print("read: csv, uff spectrum, uff time, wav, %d stored readings; overload; averages done; overall trend" % len(names))
     return 0
 
 
