@@ -281,6 +281,8 @@ void ScreenModulBumpTest::UpdateKeyBar() {
     } else if (graphWnd_) {
         panel.SetKey(KeyPanel::kEnter, nullptr, Engine() ? 0 : 1, nullptr, &enterKeyCmd);
         panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
+        // The bump step's message names START too.
+        MeasurementKey(keyPreview != nullptr, true);
     } else {
         panel.ClearKey(KeyPanel::kEnter);
         panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
