@@ -17,8 +17,6 @@
 #include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuSection.h"
 #include "platform/gui/Image.h"
-#include "settings/store/IniFile.h"
-#include "system/process/Process.h"
 #include "tests/app/shell/ProgramRun.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitBound.h"
@@ -70,16 +68,7 @@ TEST(AnalyserStopKeysProgram, EscapeInAGraphLayerStopsAndTheKeysReturnToLayerZer
         SCOPED_TRACE(c.picture);
         testsupport::TempDir dir;
         const std::string work = dir.File("work");
-        // The first start's configuration (the large display), the demo's
-        // project and tone, the analyser opened on the project.
-        const std::string cfg = programtest::DefaultWorkFolder(work);
-        utils::ChildProcess demo;
-        ASSERT_EQ(demo.Spawn({K2200_DEMO_PROJECT, "workdir:" + work}), 0);
-        ASSERT_EQ(demo.Wait(testsupport::WaitBoundMs()), utils::ChildProcess::WaitResult::Exited);
-        ASSERT_EQ(demo.ExitCode(), 0);
-        WriteProfileNarrow("globals", "open", "analyzer/Demo", cfg);
-        WriteProfileInt("SIGNAL SOURCE 0", "type", 2, cfg);
-        WriteProfileNarrow("SIGNAL SOURCE 0", "name", "demo.txt", cfg);
+        ASSERT_FALSE(programtest::DemoAnalyserWorkFolder(work).empty());
 
         std::string inLayer;
         std::vector<std::string> stopped;
