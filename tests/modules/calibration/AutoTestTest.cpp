@@ -27,7 +27,7 @@ public:
     std::unique_ptr<AutoTest> test;
     std::vector<std::string> events; // "<second>: what"
     std::string status;
-    // Runs inside the advance, as a question (save the readings?) would.
+    // Runs inside the next advance, once, as a question (save the readings?) would.
     std::function<void()> duringAdvance;
 
     void StartRun(AutoTest::Clock clock) {
@@ -64,7 +64,11 @@ public:
             test->SetDelay(test->delayAfterRoute);
         }
         Note("advance " + Where());
-        if (duringAdvance) duringAdvance();
+        if (duringAdvance) {
+            const std::function<void()> hook = std::move(duringAdvance);
+            duringAdvance = nullptr;
+            hook();
+        }
     }
     int BatteryPercent() const override { return 87; }
     void Close() {
@@ -183,7 +187,6 @@ TEST_F(AutoTestTest, TicksDuringAStepWaitForIt) {
         Run(10'000);
         nested = analyser.events.size() - before;
         delayAfterQuestion = analyser.test->delayLeft;
-        analyser.duringAdvance = nullptr;
     };
     analyser.StartRun(VirtualClock());
     Run(7'000);
@@ -197,10 +200,7 @@ TEST_F(AutoTestTest, TicksDuringAStepWaitForIt) {
     EXPECT_EQ(analyser.events[3], "20: measure m0p1");
 
     // The step replaces the run: the new one ticks on its own.
-    analyser.duringAdvance = [&] {
-        analyser.duringAdvance = nullptr;
-        analyser.StartRun(VirtualClock());
-    };
+    analyser.duringAdvance = [&] { analyser.StartRun(VirtualClock()); };
     Run(10'000);
     const size_t made = analyser.events.size();
     Run(5'000);
