@@ -296,7 +296,7 @@ public:
     // Layer 1: the record preview and the player; nothing without a preview.
     void SetupPreviewHwKeys(screens::PreviewKeys* preview);
     // Layer 0's first key (F2): Record, STOP, START NEXT or START. The bump
-    // test's steps show it too, so that the START their message names is a key.
+    // test's level step shows it without graphs: the START its message names.
     void MeasurementKey(bool recordPreview, bool hasGraph);
     // The record preview the screen shows, if any, and whether layer 1 showed it.
     screens::PreviewKeys* keyPreview = nullptr;

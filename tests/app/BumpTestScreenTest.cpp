@@ -27,6 +27,7 @@
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
 #include "core/texts/ErrorSection.h"
+#include "core/texts/GraphSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "ui/text/TitleTexts.h"
 #include "core/records/MeasHeader.h"
@@ -246,8 +247,21 @@ TEST(BumpTestScreen, TheStartTheMessageNamesIsAKeyOfTheLargeDisplay) {
     EXPECT_EQ(sub->Message(), texts::BumpTest.PressStartForMeasurementRepeating);
     EXPECT_TRUE(startKey(texts::Buttons.Start)) << keys.GetKeyCaption(0);
     t.rig.Snapshot("bumptest_bump_keys.png");
-    t.rig.Key(plat::VK_F2);
-    EXPECT_TRUE(screen->IsMeasuring());
+    // The graphs' layers: F3 the zoom layer; Enter measures from it, and the
+    // end of the run brings layer 0 back with its START.
+    ASSERT_TRUE(keys.IsKeyIndexEnabled(1)) << keys.GetKeyCaption(1);
+    t.rig.Key(0x72);
+    EXPECT_EQ(screen->KeyLayer(), 2);
+    EXPECT_EQ(keys.PairLabel(0), texts::Graph.ZoomX);
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    EXPECT_EQ(screen->KeyLayer(), 2);
+    if (screen->IsMeasuring()) t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_EQ(screen->KeyLayer(), 0);
+    EXPECT_TRUE(startKey(texts::Buttons.Start)) << keys.GetKeyCaption(0);
+    EXPECT_EQ(keys.GetKeyCaption(9), texts::MenuGlobals.MENU);
+    t.rig.Snapshot("bumptest_stopped_keys.png");
     screen->Close(false);
 }
 
