@@ -36,6 +36,10 @@ void ScreenModulAnalyser::TestBegin() {
         RefreshItemList();
         return;
     }
+    ShowFlatPlace();
+}
+
+void ScreenModulAnalyser::ShowFlatPlace() {
     if (!CloseViewsIfSaved()) return;
     if (const k2200::k2200_item* current = analyzer_.GetCurrentItem()) analyzer_.OpenSet(current->id);
     ShowSet();
@@ -77,10 +81,11 @@ void ScreenModulAnalyser::MeasuringStep() {
 
 void ScreenModulAnalyser::AdvancingStep() {
     if (!testRun_) return;
-    // A flat project is the whole route: Escape would leave it, so the run
-    // only waits before it measures the place again.
+    // A flat project is the whole route, its place the last: the route starts
+    // again there (Escape would leave the project), the readings saved first.
     if (!analyzer_.IsStructured()) {
         testRun_->SetDelay(testRun_->delayAfterRoute);
+        ShowFlatPlace();
         return;
     }
     const k2200::k2200_item* place = analyzer_.GetSetPlace();

@@ -224,6 +224,9 @@ public:
     void StartTimer(std::uintptr_t id, std::uint32_t ms) override;
     // The run's start: the views closed, the item list (or a flat project's set) shown.
     void TestBegin();
+    // A flat project's one place opened afresh and shown, the readings saved
+    // (asked) first: where a flat project's route starts.
+    void ShowFlatPlace();
     void MeasuringStep() override;
     void AdvancingStep() override;
     int BatteryPercent() const override;

@@ -143,6 +143,16 @@ std::vector<k2200::DataBuffer*> BumpTestSubscreen::LevelBuffers() const {
     return out;
 }
 
+std::vector<std::uint8_t> BumpTestSubscreen::LevelChannels() const {
+    std::vector<std::uint8_t> out;
+    for (const auto& w : levelCells_) {
+        const k2200::DataBuffer* b = w->GetBuffer();
+        const uint8_t* channel = b ? b->CellParams().GetChannel1() : nullptr;
+        if (channel) out.push_back(*channel);
+    }
+    return out;
+}
+
 std::vector<k2200::DataBuffer*> BumpTestSubscreen::GetLevelCells() {
     if (!IsLevelStep()) return {};
     ClearLargest();
@@ -168,8 +178,9 @@ void BumpTestSubscreen::UpdateStatistics() {
     const InstrumentGlobals& globals = InstrumentGlobals::Global();
     bool first = true;
     stats_.units.clear();
-    for (const auto& w : levelCells_) {
-        k2200::DataBuffer* b = w->GetBuffer();
+    stats_.channelBits = 0;
+    for (size_t i = 0; i < levelCells_.size(); ++i) {
+        k2200::DataBuffer* b = levelCells_[i]->GetBuffer();
         if (!b) continue;
         std::lock_guard<std::recursive_mutex> hold(b->Mutex());
         if (!b->hasData) continue;
@@ -180,6 +191,9 @@ void BumpTestSubscreen::UpdateStatistics() {
         // when every channel has it.
         stats_.combinedStatus = first ? h.status : (stats_.combinedStatus & h.status);
         first = false;
+        k2200::MeasStatus moved = 0;
+        k2200::CopyStatusFromChannel(moved, h.status, 0, int(i), true);
+        stats_.channelBits |= moved & k2200::MS_CHANNEL_BITS;
         const k2200::Unit* unit = b->GetUnit(0);
         if (unit) stats_.units.push_back(*unit);
         const bool valid = h.avgCount > 0 && !k2200::has_meas_error(globals.GetSaveIcpValues(),
@@ -202,8 +216,10 @@ void BumpTestSubscreen::ShowStatistics() {
     reading.voltage = stats_.largest;
     reading.sensitivity = stats_.sensitivity;
     reading.unitText = stats_.unit.ToText();
-    reading.statusFlags = int32_t(stats_.combinedStatus);
-    reading.statusDetails = {stats_.statusFlags[0], stats_.statusFlags[1]};
+    // The channel bits stand at the level cells' positions: the text names
+    // the channels of those cells, each one whose own reading has the bit.
+    reading.statusFlags = int32_t((stats_.combinedStatus & ~k2200::MS_CHANNEL_BITS) | stats_.channelBits);
+    reading.statusDetails = LevelChannels();
     values_->SetReadings(&reading, 1);
     values_->title = levelCells_.empty() ? std::string()
                                          : ui::GraphValueToTextTrimmed(stats_.largest, false) + " " + reading.unitText;
@@ -296,12 +312,9 @@ std::string BumpTestSubscreen::GetChannelLine() {
     std::string line = kind_ == kModuleKind ? std::string() : texts::Moduls.BumpTest + " ";
     line += texts::MenuSensors.Ac + " ";
     bool first = true;
-    for (const auto& w : levelCells_) {
-        const k2200::DataBuffer* b = w->GetBuffer();
-        const uint8_t* channel = b ? b->CellParams().GetChannel1() : nullptr;
-        if (!channel) continue;
+    for (const uint8_t channel : LevelChannels()) {
         if (!first) line += ", ";
-        line += ui::ChannelNumberToText(channel, 1);
+        line += ui::ChannelNumberToText(&channel, 1);
         first = false;
     }
     return line;
@@ -353,6 +366,9 @@ void BumpTestSubscreen::UpdateKeyBar() {
     KeyPanel& panel = KeyPanel::Global();
     panel.SetKey(KeyPanel::kEnter, nullptr, owner_.Engine() ? 0 : 1, nullptr, &startCmd_);
     panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escCmd_);
+    // "Press Start for measuring": the key that reads START (STOP while the
+    // level is measured).
+    owner_.MeasurementKey(owner_.keyPreview != nullptr, true);
 }
 
 bool BumpTestSubscreen::StartKey() {

@@ -53,6 +53,9 @@ public:
         std::uint8_t statusFlags[2] = {0, 0};
         k2200::Unit unit;
         std::uint32_t combinedStatus = 0;
+        // Each level cell's ICP and overload bits moved to its position among
+        // the level cells (a cell's reading has them at position 0).
+        std::uint32_t channelBits = 0;
         std::vector<k2200::Unit> units;
     };
 
@@ -104,6 +107,8 @@ public:
     int Kind() const { return kind_; }
     const std::string& Message() const;
     std::vector<k2200::DataBuffer*> LevelBuffers() const;
+    // The level cells' channels (0-based), in the cells' order.
+    std::vector<std::uint8_t> LevelChannels() const;
     CGraphDisplay* MessagePanel() const { return message_.get(); }
     CGraphValues* ValuesPanel() const { return values_.get(); }
 

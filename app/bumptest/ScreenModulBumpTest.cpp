@@ -4,7 +4,9 @@
 #include <limits>
 #include <mutex>
 
+#include "app/analyser/ScreenModulAnalyser.h"
 #include "app/bumptest/BumpTestSubscreen.h"
+#include "app/screens/ScreenKeys.h"
 #include "app/shell/ShellScreen.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
@@ -202,6 +204,7 @@ void ScreenModulBumpTest::Close(bool force) {
 
 void ScreenModulBumpTest::DestroyGraphWindow() {
     if (!graphWnd_) return;
+    graphHwKeys_.reset();
     PlaceWindow(nullptr, plat::Rect{});
     graphWnd_->Destroy();
     graphWnd_.reset();
@@ -222,6 +225,7 @@ void ScreenModulBumpTest::BuildGraphWindow() {
     for (k2200::CGraph* graph : graphWnd_->ShownGraphs())
         if (graph) graph->titlePrefix.clear();
     graphWnd_->SelectGraph(0);
+    graphHwKeys_ = MakeGraphWindowKeys(*graphWnd_);
     if (!rect.IsEmpty()) PlaceWindow(graphWnd_.get(), rect);
     graphWnd_->ShowWindow(true);
 }
@@ -279,8 +283,11 @@ void ScreenModulBumpTest::UpdateKeyBar() {
     if (subscreen_ && subscreen_->OwnsKeys()) {
         subscreen_->UpdateKeyBar();
     } else if (graphWnd_) {
+        // The graph window's layers: layer 0 with F2 START (STOP while
+        // measuring), the key the message names, and the keys to zoom and
+        // control the graphs.
+        SetupGraphWndHwKeys(graphHwKeys_.get(), KeyLayer(), true);
         panel.SetKey(KeyPanel::kEnter, nullptr, Engine() ? 0 : 1, nullptr, &enterKeyCmd);
-        panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
     } else {
         panel.ClearKey(KeyPanel::kEnter);
         panel.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
@@ -505,6 +512,8 @@ void ScreenModulBumpTest::OnMeasStopped() {
     if (subscreen_ && subscreen_->IsLevelStep()) subscreen_->OnLevelMeasStopped();
     if (graphWnd_) graphWnd_->RefreshGraphs(true);
     if (subscreen_) subscreen_->UpdateMessage();
+    // The stopped screen's keys are layer 0's, whatever layer the run showed.
+    if (KeyLayer() != 0) SetKeyLayer(0);
     UpdateKeys();
     UpdateStatusBar();
     k2200::app_log().Log(0, "Meas stopped");

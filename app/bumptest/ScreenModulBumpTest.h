@@ -22,6 +22,9 @@ class CellWrapper;
 class CGraphWnd;
 class MeasPlaceSettings;
 } // namespace k2200
+namespace screens {
+class GraphWindowKeys;
+}
 
 class ScreenModulBumpTest : public ScreenModul, public k2200::LiveBuffersProvider {
 public:
@@ -114,6 +117,8 @@ private:
     k2200::BumpTestSettings settings_;
     std::vector<std::unique_ptr<k2200::CellWrapper>> cells_;
     std::unique_ptr<k2200::CGraphWnd> graphWnd_;
+    // The graph window's instrument-key layers (zoom, control, spectral window).
+    std::unique_ptr<screens::GraphWindowKeys> graphHwKeys_;
     std::unique_ptr<BumpTestSubscreen> subscreen_;
     FtionBool<ScreenModulBumpTest> settingsCmd_;
 };

@@ -295,6 +295,9 @@ public:
                           bool hideSpectral);
     // Layer 1: the record preview and the player; nothing without a preview.
     void SetupPreviewHwKeys(screens::PreviewKeys* preview);
+    // Layer 0's first key (F2): Record, STOP, START NEXT or START. The bump
+    // test's level step shows it without graphs: the START its message names.
+    void MeasurementKey(bool recordPreview, bool hasGraph);
     // The record preview the screen shows, if any, and whether layer 1 showed it.
     screens::PreviewKeys* keyPreview = nullptr;
     bool previewShown = false;
@@ -360,8 +363,6 @@ protected:
     bool keysSet = false;
 
 private:
-    // Layer 0's first key: Record, STOP, START NEXT or START.
-    void MeasurementKey(bool recordPreview, bool hasGraph);
     void KeyDefaults();
     void SetLayer(int layer);
     void SetLayer0() { SetLayer(0); }

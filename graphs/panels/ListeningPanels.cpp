@@ -198,6 +198,13 @@ void PeakMeter::SetReading(const MeterReading* r) {
     reading = *r;
 }
 
+std::string PeakMeter::StatusText() const {
+    if (reading.statusFlags != 0) return ui::StatusFlagsToText(reading.statusFlags, reading.statusDetails);
+    if (reading.icpError) return Error.Icp;
+    if (reading.overload) return Error.Overload;
+    return {};
+}
+
 void PeakMeter::Reset() {
     needle = peak = kRest;
     reading = MeterReading();
@@ -292,13 +299,7 @@ void PeakMeter::Draw(plat::Dc& dc, const ui::MemBitmap& face) {
     dc.MoveTo(pivot.x, pivot.y);
     dc.LineTo(end.x, end.y);
     dc.Restore(); // the clip, pen, font and alignment
-    std::string status;
-    if (reading.statusFlags != 0)
-        status = ui::StatusFlagsToText(reading.statusFlags, reading.statusDetails);
-    else if (reading.icpError)
-        status = Error.Icp;
-    else if (reading.overload)
-        status = Error.Overload;
+    const std::string status = StatusText();
     if (!status.empty()) {
         dc.SetTextAlign(plat::TA_CENTER | plat::TA_TOP);
         dc.SetBkMode(plat::BkMode::Transparent);

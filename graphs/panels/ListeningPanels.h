@@ -117,6 +117,10 @@ public:
     void ClearCaption() { caption.clear(); }
     // One ballistics step towards the reading's level.
     void Step();
+    // The line under the face: the reading's status flags (naming the
+    // channels of its details), else its ICP error or overload; empty when
+    // all is well.
+    std::string StatusText() const;
     // The needle's position for a level: 16 log10(v 1e6 / 12) - 48, held to
     // -50..50 (-50 without a level).
     static double Target(double v);

@@ -41,15 +41,27 @@ void AutoTest::Begin() {
 }
 
 void AutoTest::Tick() {
+    // A step that asks a question (save the readings?) runs a modal loop that
+    // lets this timer through: those ticks wait until the step has returned.
+    if (inStep_) return;
     if (delayLeft > 0) {
         --delayLeft;
-    } else if (!measured) {
+        return;
+    }
+    // The step may end the run (a new run replaces it): only a run still
+    // alive takes its flag back.
+    const std::shared_ptr<bool> alive = alive_;
+    inStep_ = true;
+    if (!measured) {
         analyser_.MeasuringStep();
     } else {
         measured = false;
         analyser_.AdvancingStep();
     }
+    if (*alive) inStep_ = false;
 }
+
+AutoTest::~AutoTest() { *alive_ = false; }
 
 std::string AutoTest::DelayText() const {
     if (delayLeft <= 0) return std::string();

@@ -6,6 +6,7 @@
 // the battery level. The analyser performs the steps itself.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/Time.h"
@@ -38,6 +39,9 @@ public:
     // Logs "Test started", reloads the settings file when it changed and
     // reads the four delays (seconds).
     explicit AutoTest(AutoTestAnalyser& analyser, Clock clock = {});
+    ~AutoTest();
+    AutoTest(const AutoTest&) = delete;
+    AutoTest& operator=(const AutoTest&) = delete;
 
     // The timer, then the first step.
     void Begin();
@@ -65,6 +69,8 @@ public:
 private:
     AutoTestAnalyser& analyser_;
     Clock clock_;
+    bool inStep_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 } // namespace calibration

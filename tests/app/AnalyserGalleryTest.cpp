@@ -533,9 +533,11 @@ TEST(AnalyserTestRunWalk, WalksPlacesMachinesAndTheRouteWithTheirWaits) {
     EXPECT_EQ(tickUntil("list:M1"), 4);
     EXPECT_EQ(AppRig::Pane(0), "test delay: 4s");
     EXPECT_EQ(screen->List1()->GetCurIndex(), 0u);
-    // And round again.
+    // And round again: the places are measured again.
     EXPECT_EQ(tickUntil("list:P1"), 0);
     EXPECT_EQ(tickUntil("place:P1"), 0);
+    measureHere();
+    EXPECT_EQ(tickUntil("list:P2"), 2);
     // The readings were stored on the way.
     const std::string data = k2200::data_dir((fs::path(AppPaths::AnalyserDir()) / "Walk").string());
     for (const char* meas : {"w1", "w2", "w3", "w4"})
@@ -543,7 +545,10 @@ TEST(AnalyserTestRunWalk, WalksPlacesMachinesAndTheRouteWithTheirWaits) {
             << meas;
 }
 
-TEST(AnalyserTestRunWalk, FlatProjectWaitsForTheRouteInsteadOfLeaving) {
+// A flat project is the whole route: after its place's wait and the route's
+// the run measures the place again (its readings saved on the way), and so
+// on, round after round, without leaving the project.
+TEST(AnalyserTestRunWalk, FlatProjectMeasuresItsPlaceAgainEachRound) {
     const std::string settings = AppRig::GeneratorSettings("tone.json") +
                                  "[TEST]\r\ndelay after meas=1\r\ndelay after route=4\r\n";
     AppRig rig(settings, [] {
@@ -552,23 +557,39 @@ TEST(AnalyserTestRunWalk, FlatProjectWaitsForTheRouteInsteadOfLeaving) {
     });
     ASSERT_TRUE(rig.Open());
     rig.Boxes();
+    rig.Boxes().decide = [](const apptest::SeenBox& box) {
+        return box.caption == k2200::texts::Messages.SaveData ? msgbits::kYes : 0;
+    };
     rig.OpenModule(kAnalyser, "Flat");
     ScreenModulAnalyser* screen = rig.ModuleAs<ScreenModulAnalyser>();
     ASSERT_NE(screen, nullptr);
-    screen->StartTestRun();
-    ASSERT_TRUE(screen->IsMeasuring());
-    const k2200::DataBuffer* b = screen->GetAnalyzer().GetBuffers().at(0);
-    ASSERT_TRUE(rig.WaitUntil([&] { return apptest::HasData(b); }));
-    if (screen->IsMeasuring()) rig.Key(plat::VK_ESCAPE);
-    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     auto tick = [&] {
         screen->SendMessage(plat::WM_TIMER, kTestRunTimer, 0);
         rig.Pump();
     };
-    for (int i = 0; i < 6 && !(screen->TestRun()->delayLeft == 4); ++i) tick();
-    EXPECT_EQ(screen->TestRun()->delayLeft, 4);
-    EXPECT_TRUE(screen->GetAnalyzer().IsProjectOpen());
-    EXPECT_NE(screen->GraphWindow(), nullptr);
+    const std::string data = k2200::data_dir((fs::path(AppPaths::AnalyserDir()) / "Flat").string());
+    const std::string file = k2200::data_file_name(data, apptest::StoredItemId(AppPaths::AnalyserDir(), "Flat", "w"));
+    screen->StartTestRun();
+    for (size_t round = 1; round <= 3; ++round) {
+        SCOPED_TRACE(round);
+        // The round measures the place (the first at once, the others after the route's wait).
+        for (int i = 0; i < 8 && !screen->IsMeasuring(); ++i) tick();
+        ASSERT_TRUE(screen->IsMeasuring());
+        const k2200::DataBuffer* b = screen->GetAnalyzer().GetBuffers().at(0);
+        ASSERT_TRUE(rig.WaitUntil([&] { return apptest::HasData(b); }));
+        if (screen->IsMeasuring()) rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        // The place's wait, then the route's: the readings saved, the place shown again.
+        for (int i = 0; i < 6 && screen->TestRun()->delayLeft != 4; ++i) tick();
+        EXPECT_EQ(screen->TestRun()->delayLeft, 4);
+        EXPECT_EQ(rig.log.Count("Test meas duration"), round);
+        EXPECT_EQ(AppRig::Pane(0), "test delay: 4s");
+        EXPECT_TRUE(screen->GetAnalyzer().IsProjectOpen());
+        EXPECT_NE(screen->GraphWindow(), nullptr);
+        EXPECT_FALSE(screen->GetAnalyzer().HasPendingReadings());
+        EXPECT_TRUE(fs::exists(file));
+        EXPECT_FALSE(screen->IsMeasuring());
+    }
 }
 
 } // namespace analyser_gallery_test

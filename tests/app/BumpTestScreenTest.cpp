@@ -26,6 +26,8 @@
 #include "core/files/SafeFiles.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
+#include "core/texts/ErrorSection.h"
+#include "core/texts/GraphSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "ui/text/TitleTexts.h"
 #include "core/records/MeasHeader.h"
@@ -41,6 +43,7 @@
 #include "core/texts/MenuSensorsSection.h"
 #include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
+#include "graphs/panels/ListeningPanels.h"
 #include "graphs/window/GraphWnd.h"
 #include "platform/gui/Messages.h"
 #include "settings/instrument/SourceSlot.h"
@@ -210,6 +213,55 @@ TEST(BumpTestScreen, InstrumentKeysOfTheLargeDisplay) {
     EXPECT_TRUE(keys.IsKeyIndexEnabled(KeyPanel::kEsc));
     EXPECT_FALSE(keys.IsKeyIndexEnabled(8));
     EXPECT_FALSE(keys.IsKeyIndexEnabled(9));
+    screen->Close(false);
+}
+
+// "Press Start for measuring" on the large display: F2 reads START in both
+// steps, starts the run and reads STOP while it runs.
+TEST(BumpTestScreen, TheStartTheMessageNamesIsAKeyOfTheLargeDisplay) {
+    BumpRig t({}, ShocksJson(2.0), "[globals]\r\nfacelift=2\r\n");
+    ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) { s.hits = 2; });
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    KeyPanel& keys = KeyPanel::Global();
+    BumpTestSubscreen* sub = screen->Subscreen();
+    ASSERT_NE(sub, nullptr);
+    const auto startKey = [&](const std::string& caption) {
+        return keys.GetKeyCaption(0) == caption && keys.IsKeyIndexEnabled(0);
+    };
+    // The level step.
+    EXPECT_EQ(sub->Message(), texts::BumpTest.PressStartForMeasuring);
+    EXPECT_TRUE(startKey(texts::Buttons.Start)) << keys.GetKeyCaption(0);
+    t.rig.Snapshot("bumptest_level_keys.png");
+    const int before = BumpRig::LevelReadings(sub);
+    t.rig.Key(plat::VK_F2);
+    ASSERT_TRUE(screen->IsMeasuring());
+    EXPECT_TRUE(startKey(texts::Buttons.Stop)) << keys.GetKeyCaption(0);
+    ASSERT_TRUE(t.WaitLevelReadings(sub, before, 10));
+    // STOP ends the level run; the bump step measures at once.
+    t.rig.Key(plat::VK_F2);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr && screen->IsMeasuring(); }));
+    EXPECT_TRUE(startKey(texts::Buttons.Stop)) << keys.GetKeyCaption(0);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    // The bump step done: START repeats it.
+    EXPECT_EQ(sub->Message(), texts::BumpTest.PressStartForMeasurementRepeating);
+    EXPECT_TRUE(startKey(texts::Buttons.Start)) << keys.GetKeyCaption(0);
+    t.rig.Snapshot("bumptest_bump_keys.png");
+    // The graphs' layers: F3 the zoom layer; Enter measures from it, and the
+    // end of the run brings layer 0 back with its START.
+    ASSERT_TRUE(keys.IsKeyIndexEnabled(1)) << keys.GetKeyCaption(1);
+    t.rig.Key(0x72);
+    EXPECT_EQ(screen->KeyLayer(), 2);
+    EXPECT_EQ(keys.PairLabel(0), texts::Graph.ZoomX);
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    EXPECT_EQ(screen->KeyLayer(), 2);
+    if (screen->IsMeasuring()) t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_EQ(screen->KeyLayer(), 0);
+    EXPECT_TRUE(startKey(texts::Buttons.Start)) << keys.GetKeyCaption(0);
+    EXPECT_EQ(keys.GetKeyCaption(9), texts::MenuGlobals.MENU);
+    t.rig.Snapshot("bumptest_stopped_keys.png");
     screen->Close(false);
 }
 
@@ -475,6 +527,59 @@ TEST(BumpTestScreen, TheLargerChannelGivesTheTriggerChannel) {
     EXPECT_FALSE(sub->IsLevelStep());
     EXPECT_EQ(AppRig::Caption(12), texts::Buttons.Start);
     EXPECT_TRUE(AppRig::Enabled(12));
+}
+
+// An input driven beyond its range: the line under the peak meter names the
+// overloaded channel as the title line names the channels, and the level
+// step stays (no valid level).
+TEST(BumpTestScreen, AnOverloadNamesTheOverloadedChannel) {
+    // 20 V peaks: far beyond the input's range; 1 mV stays well inside it.
+    const auto sine = [](double mv) {
+        return "{\"type\":\"sine\",\"ampl\":" + std::to_string(mv) + ",\"freq\":120.0}";
+    };
+    struct Case {
+        std::string generator;
+        uint32_t channels;
+        std::string title, status;
+        // Every channel overloaded: no valid level.
+        bool noLevel;
+    } cases[] = {
+        {"{\"AC1\": " + sine(20000.0) + "}", 1, texts::MenuSensors.Ac + " 1", texts::Error.Overload + " 1", true},
+        {"{\"AC1\": " + sine(1.0) + ", \"AC2\": " + sine(20000.0) + "}", 2, texts::MenuSensors.Ac + " 1, 2",
+         texts::Error.Overload + " 2", false},
+        {"{\"AC1\": " + sine(20000.0) + ", \"AC2\": " + sine(20000.0) + "}", 2, texts::MenuSensors.Ac + " 1, 2",
+         texts::Error.Overload + " 1, 2", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status);
+        BumpRig t({}, c.generator);
+        ScreenModulBumpTest* screen = t.OpenWith([&](k2200::BumpTestSettings& s) { s.channelCount = c.channels; });
+        ASSERT_NE(screen, nullptr);
+        BumpTestSubscreen* sub = screen->Subscreen();
+        ASSERT_NE(sub, nullptr);
+        ASSERT_NE(sub->ValuesPanel(), nullptr);
+        EXPECT_NE(AppRig::AllPanes().find(c.title), std::string::npos) << AppRig::AllPanes();
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(screen->IsMeasuring());
+        // The meter shows what the level readings say, tick by tick.
+        ASSERT_TRUE(t.rig.WaitUntil([&] {
+            return sub->ValuesPanel()->MeterCount() == 1 && sub->ValuesPanel()->Meter(0).StatusText() == c.status;
+        })) << sub->ValuesPanel()->Meter(0).StatusText();
+        if (c.channels == 1) t.rig.Snapshot("bumptest_overload.png");
+        t.rig.Key(plat::VK_ESCAPE);
+        if (!c.noLevel) {
+            // The quiet channel gave the level: the bump step follows.
+            ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr; }));
+            screen->Close(false);
+            continue;
+        }
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        // An overloaded level is no level: the level step stays, still naming the channel.
+        EXPECT_TRUE(sub->IsLevelStep());
+        EXPECT_EQ(screen->GraphWindow(), nullptr);
+        ASSERT_NE(sub->ValuesPanel(), nullptr);
+        EXPECT_EQ(sub->ValuesPanel()->Meter(0).StatusText(), c.status);
+    }
 }
 
 // The level cells' listener runs on the engine's thread while the window's

@@ -34,6 +34,8 @@
 #include "settings/instrument/PlayedRecording.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/startup/ExitActions.h"
+#include "settings/store/IniFile.h"
+#include "system/process/Process.h"
 #include "tests/support/ExitRequests.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitBound.h"
@@ -210,6 +212,22 @@ inline std::string DefaultWorkFolder(const std::string& work) {
     std::filesystem::create_directories(AppPaths::DataDir());
     CQR7App::InstallDefaultConfiguration(AppPaths::ProgramDir() + "/default", AppPaths::DataDir());
     return AppPaths::MainCfg();
+}
+
+// The first start's configuration (the large display) with the demo's flat
+// project "Demo" (a spectrum and an overall value) and its tone: the
+// analyser opens on the project and measures the demo source. The
+// configuration file, or empty when the demo tool failed.
+inline std::string DemoAnalyserWorkFolder(const std::string& work) {
+    const std::string cfg = DefaultWorkFolder(work);
+    utils::ChildProcess demo;
+    if (demo.Spawn({K2200_DEMO_PROJECT, "workdir:" + work}) != 0) return {};
+    if (demo.Wait(testsupport::WaitBoundMs()) != utils::ChildProcess::WaitResult::Exited || demo.ExitCode() != 0)
+        return {};
+    WriteProfileNarrow("globals", "open", "analyzer/Demo", cfg);
+    WriteProfileInt("SIGNAL SOURCE 0", "type", 2, cfg);
+    WriteProfileNarrow("SIGNAL SOURCE 0", "name", "demo.txt", cfg);
+    return cfg;
 }
 
 // Every log file of the working folder, joined.

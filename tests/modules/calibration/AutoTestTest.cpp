@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "tests/modules/calibration/TestScreenSupport.h"
 
 namespace {
@@ -25,6 +27,8 @@ public:
     std::unique_ptr<AutoTest> test;
     std::vector<std::string> events; // "<second>: what"
     std::string status;
+    // Runs inside the next advance, once, as a question (save the readings?) would.
+    std::function<void()> duringAdvance;
 
     void StartRun(AutoTest::Clock clock) {
         if (test) test->Finish();
@@ -60,6 +64,11 @@ public:
             test->SetDelay(test->delayAfterRoute);
         }
         Note("advance " + Where());
+        if (duringAdvance) {
+            const std::function<void()> hook = std::move(duringAdvance);
+            duringAdvance = nullptr;
+            hook();
+        }
     }
     int BatteryPercent() const override { return 87; }
     void Close() {
@@ -164,6 +173,38 @@ TEST_F(AutoTestTest, ARouteWithItsWaits) {
     EXPECT_EQ(std::vector<std::string>(analyser.events.begin(), analyser.events.begin() + long(expected.size())),
               expected);
     EXPECT_TRUE(log.Contains("Test meas duration: 3s"));
+}
+
+// A question inside a step lets the run's timer through: those ticks neither
+// take a step nor count the wait down; a new run made inside the step takes
+// over once the step has returned.
+TEST_F(AutoTestTest, TicksDuringAStepWaitForIt) {
+    Delays(2, 3, 4, 5);
+    size_t nested = 0;
+    int delayAfterQuestion = -1;
+    analyser.duringAdvance = [&] {
+        const size_t before = analyser.events.size();
+        Run(10'000);
+        nested = analyser.events.size() - before;
+        delayAfterQuestion = analyser.test->delayLeft;
+    };
+    analyser.StartRun(VirtualClock());
+    Run(7'000);
+    ASSERT_GE(analyser.events.size(), 3u);
+    EXPECT_EQ(analyser.events[2], "6: advance m0p1");
+    EXPECT_EQ(nested, 0u);
+    EXPECT_EQ(delayAfterQuestion, 3) << "the point's wait begins after the question";
+    // After the question the run goes on as before.
+    Run(5'000);
+    ASSERT_GE(analyser.events.size(), 4u);
+    EXPECT_EQ(analyser.events[3], "20: measure m0p1");
+
+    // The step replaces the run: the new one ticks on its own.
+    analyser.duringAdvance = [&] { analyser.StartRun(VirtualClock()); };
+    Run(10'000);
+    const size_t made = analyser.events.size();
+    Run(5'000);
+    EXPECT_GT(analyser.events.size(), made) << "the new run takes steps";
 }
 
 TEST_F(AutoTestTest, WithoutDelaysEveryPointBackToBack) {
