@@ -260,33 +260,36 @@ private:
 };
 
 // Sends an answer whose data is read while it goes: the header with the CRC
-// of the first pass, then the data in pieces. The last piece goes only when
-// the bytes of this pass give the same CRC, so a file that changed between
-// the passes never arrives as a whole block. `changed` tells that case.
+// of the first pass, the result and the first piece of the data in one
+// write, then the other pieces. The last piece goes only when the bytes of
+// this pass give the same CRC, so a file that changed between the passes
+// never arrives as a whole block. `changed` tells that case.
 int send_streamed(CommandSocket& socket, const CommandAnswer& answer, bool& changed) {
     changed = false;
     const AnswerStream& stream = *answer.stream;
     const std::string header = MakeBlockHeader(uint32_t(4 + stream.size), stream.crc);
     uint8_t result[4];
     plat::store_le<int32_t>(result, answer.result);
-    if (const int r = socket.SendAll(reinterpret_cast<const uint8_t*>(header.data()), header.size()); r != kBlockOk)
-        return r;
-    if (const int r = socket.SendAll(result, sizeof result); r != kBlockOk) return r;
     uint32_t crc = MessageCrc32Update(0, result, sizeof result);
     std::vector<uint8_t> piece(size_t(std::min<uint64_t>(stream.size, kBlockPieceBytes)));
-    for (uint64_t offset = 0; offset < stream.size;) {
+    bool headSent = false;
+    for (uint64_t offset = 0; offset < stream.size || !headSent;) {
         const size_t count = size_t(std::min<uint64_t>(stream.size - offset, piece.size()));
-        if (!stream.read(offset, piece.data(), count)) {
+        if (count > 0 && !stream.read(offset, piece.data(), count)) {
             changed = true;
             return kBlockSocketFault;
         }
         crc = MessageCrc32Update(crc, piece.data(), count);
         offset += count;
-        if (offset == stream.size && crc != stream.crc) {
+        if (count > 0 && offset == stream.size && crc != stream.crc) {
             changed = true;
             return kBlockSocketFault;
         }
-        if (const int r = socket.SendAll(piece.data(), count); r != kBlockOk) return r;
+        const int r = headSent ? socket.SendAll(piece.data(), count)
+                               : socket.SendAll({{header.data(), header.size()}, {result, sizeof result},
+                                                 {piece.data(), count}});
+        if (r != kBlockOk) return r;
+        headSent = true;
     }
     return kBlockOk;
 }
