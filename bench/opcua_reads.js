@@ -1,8 +1,10 @@
-// The read client of bench_opcua: one node-opcua session reads the same 100
-// values again and again, one request after the other, and prints how many
-// reads it made, over how long, and the median and 90th percentile of their
-// latency in milliseconds, as one line into the result file.
-// Usage: node opcua_reads.js <url> <seconds> <first node id number | node id> <result file>
+// The read client of bench_opcua and bench_command_port: one node-opcua
+// session reads the same values (100 unless a count is given) again and
+// again, one request after the other, and prints how many reads it made, over
+// how long, and the median and 90th percentile of their latency in
+// milliseconds, as one line into the result file. "engine-value" names the
+// first measurement value of a unit (ns=1, "-value"), once it reads Good.
+// Usage: node opcua_reads.js <url> <seconds> <first node id number | node id | engine-value> <result file> [count]
 // Exits 77 when node-opcua is not installed (scripts/setup installs it).
 "use strict";
 const fs = require("fs");
@@ -24,18 +26,38 @@ try {
 }
 
 const [url, seconds, first, resultFile] = [process.argv[2], +process.argv[3], +process.argv[4], process.argv[5]];
-const nodes = [];
-// A number: the ids ns=1;i=first .. first+99; a node id: that node 100 times.
-for (let i = 0; i < 100; ++i)
-  nodes.push({ nodeId: isNaN(first) ? process.argv[4] : `ns=1;i=${first + i}`, attributeId: ua.AttributeIds.Value });
+const count = process.argv[6] ? +process.argv[6] : 100;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// The first measurement value under Objects, once it reads Good (a unit's
+// engine gives its first readings a few seconds after the service is up).
+async function engineValue(session) {
+  for (let tries = 0; tries < 600; ++tries) {
+    const objects = await session.browse("ns=0;i=85");
+    const found = objects.references.map((r) => r.nodeId.toString())
+      .find((id) => id.startsWith("ns=1;") && id.endsWith("-value"));
+    if (found && (await session.read({ nodeId: found })).statusCode.value === 0) return found;
+    await sleep(100);
+  }
+  throw new Error("no measurement value reads Good");
+}
 
 (async () => {
   const client = ua.OPCUAClient.create({
     endpointMustExist: false, connectionStrategy: { maxRetry: 0 },
     securityMode: ua.MessageSecurityMode.None, securityPolicy: ua.SecurityPolicy.None, keepSessionAlive: false,
   });
-  await client.connect(url);
+  // A unit's OPC UA server comes up with its data server, after the engine's start.
+  for (let tries = 0; ; ++tries) {
+    try { await client.connect(url); break; } catch (e) { if (process.argv[4] !== "engine-value" || tries >= 600) throw e; }
+    await sleep(100);
+  }
   const session = await client.createSession();
+  const named = process.argv[4] === "engine-value" ? await engineValue(session) : process.argv[4];
+  const nodes = [];
+  // A number: the ids ns=1;i=first .. first+count-1; a node id: that node count times.
+  for (let i = 0; i < count; ++i)
+    nodes.push({ nodeId: isNaN(first) ? named : `ns=1;i=${first + i}`, attributeId: ua.AttributeIds.Value });
   // Warm up, and check that every value reads.
   for (let i = 0; i < 100; ++i) {
     const values = await session.read(nodes);

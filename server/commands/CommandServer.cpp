@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "online/OnlineMessage.h"
 #include "platform/ByteOrder.h"
@@ -196,6 +197,7 @@ bool CommandServer::Admit(std::unique_ptr<Client>& client) {
             // completed counts as idle too; it has the request time only.
             Client* idlest = nullptr;
             uint32_t longest = 0;
+            uint64_t longestOrder = 0;
             const uint32_t now = plat::tick_count();
             for (const auto& c : clients_) {
                 if (c->done.load() || c->stop.load()) continue;
@@ -203,9 +205,12 @@ bool CommandServer::Admit(std::unique_ptr<Client>& client) {
                 if (completed && c->busy.load()) continue;
                 if (peerFull && c->peer != peer) continue;
                 const uint32_t idle = now - (completed ? c->idleSince.load() : c->socket->LastReceiveTick());
-                if (!idlest || idle > longest) {
+                // Of two answered within the same tick, the earlier.
+                const uint64_t order = completed ? c->answerOrder.load() : 0;
+                if (!idlest || idle > longest || (idle == longest && order < longestOrder)) {
                     idlest = c.get();
                     longest = idle;
+                    longestOrder = order;
                 }
             }
             if (idlest) {
@@ -260,33 +265,39 @@ private:
 };
 
 // Sends an answer whose data is read while it goes: the header with the CRC
-// of the first pass, then the data in pieces. The last piece goes only when
-// the bytes of this pass give the same CRC, so a file that changed between
-// the passes never arrives as a whole block. `changed` tells that case.
-int send_streamed(CommandSocket& socket, const CommandAnswer& answer, bool& changed) {
+// of the first pass, the result and the first piece of the data in one
+// write, then the other pieces. The last piece goes only when the bytes of
+// this pass give the same CRC, so a file that changed between the passes
+// never arrives as a whole block. `changed` tells that case; `beforeLast`
+// runs just before the last write.
+int send_streamed(CommandSocket& socket, const CommandAnswer& answer, bool& changed,
+                  const std::function<void()>& beforeLast) {
     changed = false;
     const AnswerStream& stream = *answer.stream;
     const std::string header = MakeBlockHeader(uint32_t(4 + stream.size), stream.crc);
     uint8_t result[4];
     plat::store_le<int32_t>(result, answer.result);
-    if (const int r = socket.SendAll(reinterpret_cast<const uint8_t*>(header.data()), header.size()); r != kBlockOk)
-        return r;
-    if (const int r = socket.SendAll(result, sizeof result); r != kBlockOk) return r;
     uint32_t crc = MessageCrc32Update(0, result, sizeof result);
     std::vector<uint8_t> piece(size_t(std::min<uint64_t>(stream.size, kBlockPieceBytes)));
-    for (uint64_t offset = 0; offset < stream.size;) {
+    bool headSent = false;
+    for (uint64_t offset = 0; offset < stream.size || !headSent;) {
         const size_t count = size_t(std::min<uint64_t>(stream.size - offset, piece.size()));
-        if (!stream.read(offset, piece.data(), count)) {
+        if (count > 0 && !stream.read(offset, piece.data(), count)) {
             changed = true;
             return kBlockSocketFault;
         }
         crc = MessageCrc32Update(crc, piece.data(), count);
         offset += count;
-        if (offset == stream.size && crc != stream.crc) {
+        if (count > 0 && offset == stream.size && crc != stream.crc) {
             changed = true;
             return kBlockSocketFault;
         }
-        if (const int r = socket.SendAll(piece.data(), count); r != kBlockOk) return r;
+        if (offset == stream.size) beforeLast();
+        const int r = headSent ? socket.SendAll(piece.data(), count)
+                               : socket.SendAll({{header.data(), header.size()}, {result, sizeof result},
+                                                 {piece.data(), count}});
+        if (r != kBlockOk) return r;
+        headSent = true;
     }
     return kBlockOk;
 }
@@ -419,12 +430,24 @@ void CommandServer::ServeClient(Client& client) {
             WriteLog("C%04d: Sending %d bytes - cmd %d | re %d", number, int(dataSize + 4), code, answer.result);
         bool changed = false;
         int sent = kBlockOk;
+        // From its answer's last write on the connection is one between
+        // requests: the client that has read its answer may find it so at
+        // once. A place taken from it meanwhile ends it after that write; the
+        // server's own stop still cuts the answer.
+        const auto answered = [this, &client] {
+            client.idleSince = plat::tick_count();
+            client.answerOrder = ++answers_;
+            client.busy = false;
+        };
+        socket.SetStopFlag(&stopping_);
         if (answer.stream) {
-            sent = send_streamed(socket, answer, changed);
+            sent = send_streamed(socket, answer, changed, answered);
         } else {
             const std::vector<uint8_t> out = AnswerPayload(answer);
+            answered();
             sent = socket.SendBlock(out.data(), uint32_t(out.size()));
         }
+        socket.SetStopFlag(&client.stop);
         if (withData && !IsQuietAnswer(code)) WriteLog("C%04d: Send status :%d", number, sent);
         if (answer.afterSend) answer.afterSend();
         if (changed) {
@@ -440,8 +463,6 @@ void CommandServer::ServeClient(Client& client) {
             break;
         }
         if (sent != kBlockOk) break;
-        client.idleSince = plat::tick_count();
-        client.busy = false;
     }
     WriteLog(error ? "C%04d: WD close socket... Err" : "C%04d: WD close socket...", number);
     // The slot is free before the peer can see the close, so a client that

@@ -92,6 +92,9 @@ private:
         std::atomic<bool> completed{false}; // a whole request has arrived
         std::atomic<bool> busy{false};      // inside a request: receiving, running or answering
         std::atomic<uint32_t> idleSince{0}; // the tick count its last answer ended
+        // The order of its last answer among all (answers within one tick
+        // are told apart by it).
+        std::atomic<uint64_t> answerOrder{0};
         std::string peer;  // what its share is counted by
         std::string who;   // the peer for the log: address, and user on loopback
         int number = 0;
@@ -122,6 +125,7 @@ private:
     std::atomic<uint64_t> listenerWakeUps_{0};
     std::atomic<bool> stopping_{false};
     std::atomic<bool> listening_{false};
+    std::atomic<uint64_t> answers_{0};
     const std::atomic<bool>* closeClients_ = nullptr;
     uint16_t port_ = 0;
     int lastError_ = 0;

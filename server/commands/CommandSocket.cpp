@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -95,23 +96,24 @@ int CommandSocket::WaitForData(uint32_t ms) {
     return WaitReady(POLLIN, plat::tick_count(), ms);
 }
 
-int CommandSocket::SendAll(const uint8_t* buffer, size_t count) {
+int CommandSocket::SendAll(const uint8_t* buffer, size_t count) { return SendAll({{buffer, count}}); }
+
+int CommandSocket::SendAll(std::initializer_list<utils::BytePiece> pieces) {
     if (!socket_.IsOpen()) {
         lastError_ = EBADF;
         return kBlockSocketFault;
     }
     // The time-out runs from the last bytes the peer took.
     uint32_t start = plat::tick_count();
-    size_t sent = 0;
-    while (sent < count) {
+    utils::SendPieces left(pieces);
+    while (!left.Done()) {
         if (const int wait = WaitReady(POLLOUT, start, sendTimeoutMs_); wait != kBlockOk) return wait;
-        const ssize_t n = ::send(socket_.Handle(), buffer + sent, count - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
+        const ssize_t n = left.SendSome(socket_.Handle(), MSG_DONTWAIT);
         if (n < 0) {
             if (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK) continue;
             lastError_ = errno;
             return kBlockSocketFault;
         }
-        sent += size_t(n);
         if (n > 0) start = plat::tick_count();
     }
     return kBlockOk;
@@ -170,9 +172,7 @@ int CommandSocket::ReceivePayload(uint8_t* buffer, size_t count) {
 
 int CommandSocket::SendBlock(const uint8_t* payload, uint32_t length) {
     const std::string header = MakeBlockHeader(payload, length);
-    if (const int r = SendAll(reinterpret_cast<const uint8_t*>(header.data()), header.size()); r != kBlockOk)
-        return r;
-    return payload && length ? SendAll(payload, length) : kBlockOk;
+    return SendAll({{header.data(), header.size()}, {payload, payload ? size_t(length) : 0}});
 }
 
 bool CommandSocket::GetPeerAddress(std::string& text) const {
@@ -253,7 +253,13 @@ int CommandListener::Accept(int timeoutMs, int wakeFd) {
         return -1;
     }
     const int fd = ::accept4(socket_.Handle(), nullptr, nullptr, SOCK_CLOEXEC);
-    if (fd < 0) lastError_ = errno;
+    if (fd < 0) {
+        lastError_ = errno;
+        return fd;
+    }
+    // A failure leaves the connection working, only slower.
+    const int on = 1;
+    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     return fd;
 }
 

@@ -8,10 +8,12 @@
 // whole buffer takes.
 #include <atomic>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "system/net/SendPieces.h"
 #include "system/net/Socket.h"
 
 namespace k2200::service {
@@ -54,6 +56,10 @@ public:
 
     int ReceiveAll(uint8_t* buffer, size_t count);
     int SendAll(const uint8_t* buffer, size_t count);
+    // The pieces of one answer (header, result, data) in one write where the
+    // system takes them whole: they leave as one segment.
+    int SendAll(std::initializer_list<utils::BytePiece> pieces);
+    // The header and the payload in one write.
     int SendBlock(const uint8_t* payload, uint32_t length);
 
     // A block is taken in two steps, so that payloads can be handled as they
@@ -99,7 +105,9 @@ private:
     std::atomic<uint32_t> lastReceive_;
 };
 
-// The listening socket of the command port.
+// The listening socket of the command port. Accepted sockets send without
+// Nagle's wait: an answer's last piece is not held for the peer's delayed
+// acknowledgement.
 class CommandListener {
 public:
     // Listens on the address ("127.0.0.1", "::" for every IPv4 and IPv6

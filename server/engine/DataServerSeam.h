@@ -6,6 +6,7 @@
 // the files it was built from changed, and deleted when the watchdog stops.
 // Commands that use it hold the data-server lock. The OPC UA side fills the
 // maker; until then there is none and the watchdog runs without.
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -40,6 +41,11 @@ struct DataServerSlot {
     std::mutex mutex;
     std::unique_ptr<EngineDataServer> server;
     DataServerMaker maker;
+    // Set by the watchdog, without the lock, from the moment it finds the
+    // engine's heartbeat standing until it moves again or the engine is
+    // gone: the engine link asks nothing meanwhile, so a command that waits
+    // on the engine under the lock ends at once and nothing waits behind it.
+    std::atomic<bool> engineStalled{false};
 };
 
 } // namespace k2200::service

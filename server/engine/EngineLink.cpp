@@ -2,6 +2,7 @@
 
 #include <netdb.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,21 +14,10 @@
 #include "platform/ByteOrder.h"
 #include "platform/Time.h"
 #include "server/host/ServiceLog.h"
+#include "system/net/SendPieces.h"
 
 namespace k2200::service {
 namespace {
-
-int wait_ready(int fd, short events, uint32_t start, uint32_t timeoutMs, const std::atomic<bool>& cancelled) {
-    for (;;) {
-        if (cancelled.load()) return -1;
-        const uint32_t elapsed = plat::tick_count() - start;
-        if (elapsed > timeoutMs) return kLinkTimeout;
-        pollfd p{fd, events, 0};
-        const int n = ::poll(&p, 1, int(std::min<uint32_t>(100, timeoutMs - elapsed + 1)));
-        if (n > 0) return kLinkOk;
-        if (n < 0 && errno != EINTR) return -1;
-    }
-}
 
 std::vector<uint8_t> id_bytes(const std::vector<int32_t>& ids) {
     std::vector<uint8_t> out(ids.size() * 4);
@@ -59,6 +49,20 @@ void EngineLink::CloseSockets() {
     }
 }
 
+int EngineLink::WaitReady(Link link, short events, uint32_t start) {
+    const uint32_t timeoutMs = options_.timeoutMs;
+    for (;;) {
+        if (cancelled_.load()) return -1;
+        if (EngineStalled()) return kLinkStalled;
+        const uint32_t elapsed = plat::tick_count() - start;
+        if (elapsed > timeoutMs) return kLinkTimeout;
+        pollfd p{Socket(link), events, 0};
+        const int n = ::poll(&p, 1, int(std::min<uint32_t>(100, timeoutMs - elapsed + 1)));
+        if (n > 0) return kLinkOk;
+        if (n < 0 && errno != EINTR) return -1;
+    }
+}
+
 int EngineLink::Connect(Link link) {
     int& fd = Socket(link);
     if (fd >= 0) return kLinkOk;
@@ -77,29 +81,31 @@ int EngineLink::Connect(Link link) {
         if (s >= 0) ::close(s);
         return kLinkConnect;
     }
+    // Every exchange waits for the one before: each request goes out at once.
+    const int on = 1;
+    ::setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     fd = s;
     MessageHeader ping = MakeEngineRequest(EngineCommand::Ping);
     MessageHeader answer{};
     return SendCommand(link, ping, nullptr, answer);
 }
 
-int EngineLink::SendData(Link link, const uint8_t* data, size_t length) {
+int EngineLink::SendData(Link link, const MessageHeader& request, const std::vector<uint8_t>* payload) {
     if (const int c = Connect(link); c != kLinkOk) return c;
     const uint32_t start = plat::tick_count();
-    size_t sent = 0;
-    while (sent < length) {
-        const int w = wait_ready(Socket(link), POLLOUT, start, options_.timeoutMs, cancelled_);
+    utils::SendPieces left({{request.data(), request.size()}, {payload ? payload->data() : nullptr,
+                                                               payload ? payload->size() : 0}});
+    while (!left.Done()) {
+        const int w = WaitReady(link, POLLOUT, start);
         if (w != kLinkOk) {
             CloseSockets();
-            return w == kLinkTimeout ? kLinkTimeout : kLinkSend;
+            return w == kLinkTimeout || w == kLinkStalled ? w : kLinkSend;
         }
-        const ssize_t n = ::send(Socket(link), data + sent, length - sent, MSG_DONTWAIT | MSG_NOSIGNAL);
-        if (n < 0) {
+        if (left.SendSome(Socket(link), MSG_DONTWAIT) < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             CloseSockets();
             return kLinkSend;
         }
-        sent += size_t(n);
     }
     return kLinkOk;
 }
@@ -108,10 +114,10 @@ int EngineLink::RecvData(Link link, uint8_t* data, size_t length, uint32_t start
     if (const int c = Connect(link); c != kLinkOk) return c;
     size_t got = 0;
     while (got < length) {
-        const int w = wait_ready(Socket(link), POLLIN, start, options_.timeoutMs, cancelled_);
+        const int w = WaitReady(link, POLLIN, start);
         if (w != kLinkOk) {
             CloseSockets();
-            return w == kLinkTimeout ? kLinkTimeout : kLinkReceive;
+            return w == kLinkTimeout || w == kLinkStalled ? w : kLinkReceive;
         }
         const ssize_t n = ::recv(Socket(link), data + got, length - got, MSG_DONTWAIT);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
@@ -149,11 +155,8 @@ int EngineLink::SendCommand(Link link, MessageHeader& request, const std::vector
                             MessageHeader& answer) {
     if (options_.logComm) WriteLog("Fendo_SendCommand %d", int(request[MessageField::kCommand]));
     SetMessageCheck(request.data());
-    if (const int e = SendData(link, request.data(), request.size()); e != kLinkOk) return e;
-    if (payload && !payload->empty()) {
-        if (options_.logComm) WriteLog("Fendo_SendData %d", int(payload->size()));
-        if (const int e = SendData(link, payload->data(), payload->size()); e != kLinkOk) return e;
-    }
+    if (payload && !payload->empty() && options_.logComm) WriteLog("Fendo_SendData %d", int(payload->size()));
+    if (const int e = SendData(link, request, payload); e != kLinkOk) return e;
     if (const int e = RecvData(link, answer.data(), answer.size(), plat::tick_count()); e != kLinkOk) {
         if (options_.logComm) WriteLog("Fendo_RecvData Err %d", e);
         return e;
@@ -185,6 +188,9 @@ int EngineLink::Exchange(Link link, MessageHeader& request, const std::vector<ui
     std::lock_guard lock(linkMutex_);
     // A failed exchange never leaves an earlier answer's payload behind.
     if (answerPayload) answerPayload->clear();
+    // A stopped engine would answer only once it runs again: it is not
+    // asked, and the links stay as they are for when it does.
+    if (EngineStalled()) return kLinkStalled;
     if (const int e = SendCommand(link, request, payload, answer); e != kLinkOk) {
         // After a refused answer header the bytes that follow it (a payload
         // it may announce) cannot be framed: both links start again.

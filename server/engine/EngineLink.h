@@ -3,9 +3,11 @@
 // the data link (port 58163) on the loopback address. One exchange is a
 // 32-byte request (sign "BROLT", command, p1-p3, check byte) with an optional
 // payload, and a 32-byte answer with an optional payload whose length and
-// CRC-32 the answer announces. The link lock serialises exchanges; any
+// CRC-32 the answer announces. A request and its payload leave in one write,
+// on sockets without Nagle's wait. The link lock serialises exchanges; any
 // socket error, time-out or refused length closes both links, and the next
-// operation connects again with a PING.
+// operation connects again with a PING. While the engine's heartbeat stands
+// nothing is asked of it: every exchange fails at once.
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -30,6 +32,7 @@ enum EngineLinkError : int {
     kLinkCrc = 10,      // the payload's CRC-32 differs from the announced one
     kLinkTimeout = 11,
     kLinkTooLong = 12,  // an announced length above the engine's packet capacity
+    kLinkStalled = 13,  // the engine's heartbeat stands: it was not asked
 };
 
 enum class EngineCommand : uint8_t {
@@ -47,6 +50,9 @@ public:
         uint16_t dataPort = 58163;
         uint32_t timeoutMs = 10'000;
         bool logComm = false;
+        // Set by the watchdog while the engine's heartbeat stands (none: never):
+        // an exchange under way ends within one wait step, later ones at once.
+        const std::atomic<bool>* engineStalled = nullptr;
     };
 
     explicit EngineLink(Options options);
@@ -85,7 +91,13 @@ public:
 
 private:
     int Connect(Link link);
-    int SendData(Link link, const uint8_t* data, size_t length);
+    // The request and its payload (none when null or empty) in one write.
+    int SendData(Link link, const MessageHeader& request, const std::vector<uint8_t>* payload);
+    // Ready for the events: kLinkOk; kLinkTimeout after the time-out from
+    // start; kLinkStalled while the engine stands; -1 on the owner's cancel
+    // or a socket error.
+    int WaitReady(Link link, short events, uint32_t start);
+    bool EngineStalled() const { return options_.engineStalled && options_.engineStalled->load(); }
     // Waits at most the time-out from `start` for the whole length.
     int RecvData(Link link, uint8_t* data, size_t length, uint32_t start);
     // An announced answer payload into `out`, which grows as the bytes come.

@@ -71,6 +71,7 @@ void EngineWatchdog::Begin() {
     changeSeen_ = false;
     lastHeartbeat_ = 0;
     stalled_ = false;
+    HoldEngineLink(false);
     beatSinceStart_ = false;
 }
 
@@ -115,12 +116,20 @@ void EngineWatchdog::EnsureDataServer() {
     // A new engine: whatever the last one's heartbeat did is over.
     if (stalled_ && slot.server) slot.server->EngineAnswers();
     stalled_ = false;
+    HoldEngineLink(false);
+}
+
+void EngineWatchdog::HoldEngineLink(bool stalled) {
+    if (parts_.dataServer) parts_.dataServer->engineStalled = stalled;
 }
 
 void EngineWatchdog::MarkStalled(uint32_t standingMs) {
+    // From now on the link asks the engine nothing: a command that waits on
+    // it under the lock ends within a wait step.
+    HoldEngineLink(true);
     if (parts_.dataServer) {
-        // A command may hold the lock while it waits on the stalled engine:
-        // the mark then comes on a later pass, never after that wait.
+        // A command may still hold the lock: the mark then comes on a later
+        // pass, once that command has let go.
         std::unique_lock lock(parts_.dataServer->mutex, std::try_to_lock);
         if (!lock.owns_lock()) return;
         if (parts_.dataServer->server) parts_.dataServer->server->EngineStalled();
@@ -132,6 +141,7 @@ void EngineWatchdog::MarkStalled(uint32_t standingMs) {
 }
 
 void EngineWatchdog::MarkAnswering() {
+    HoldEngineLink(false);
     if (parts_.dataServer) {
         std::unique_lock lock(parts_.dataServer->mutex, std::try_to_lock);
         if (!lock.owns_lock()) return;
@@ -235,6 +245,9 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         if (value != lastHeartbeat_) {
             lastHeartbeat_ = value;
             beatSinceStart_ = true;
+            // A mark begun but not completed (a command held the lock) ends
+            // with the beat; a completed one ends in MarkAnswering below.
+            if (!stalled_) HoldEngineLink(false);
             lastChange_ = now;
             changeSeen_ = true;
             if (now - lastTest_ >= timings_.runningTestMs) {
@@ -256,6 +269,8 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
                 if (!engine.IsAlive() || attempt >= timings_.terminateAttempts) {
                     WriteLog("WD : K5800 stopped");
                     engine.Forget();
+                    // Gone, not stalled: the link finds no engine to connect to.
+                    HoldEngineLink(false);
                     EngineAway();
                     break;
                 }
@@ -283,6 +298,7 @@ EngineWatchdog::State EngineWatchdog::DownHandling(const std::atomic<bool>& stop
     else if (!clock.Sleep(timings_.downWaitMs, stop)) return State::Stopping;
     if (!clock.Sleep(timings_.downWaitMs, stop)) return State::Stopping;
     parts_.engine->Forget();
+    HoldEngineLink(false);
     EngineAway();
     if (restartMin > 0 && inactive > restartMin * 60) {
         WriteLog("WD : Restarting unit....");

@@ -135,6 +135,8 @@ private:
     // its lock can be had now; else on a later pass.
     void MarkStalled(uint32_t standingMs);
     void MarkAnswering();
+    // Whether the engine link may ask the engine (the slot's flag).
+    void HoldEngineLink(bool stalled);
     // Writes the stop request, grants the grace, then ends the engine by
     // force and withdraws the request.
     void EndEngine(int32_t request);

@@ -175,7 +175,8 @@ bool ServiceHost::Run() {
     };
     threads_ = std::make_unique<ServiceThreads>(table_, factory);
     threads_->SetRebootNotice(options_.rebootAsked);
-    threads_->DataServer().maker = options_.dataServerMaker ? options_.dataServerMaker : [paths, settings] {
+    DataServerSlot* slot = &threads_->DataServer();
+    slot->maker = options_.dataServerMaker ? options_.dataServerMaker : [paths, settings, slot] {
         CK58DataServer::Options o;
         o.dataFolder = paths.dataFolder;
         o.limitsFile = paths.limitsFile;
@@ -185,6 +186,7 @@ bool ServiceHost::Run() {
         o.link.commandPort = uint16_t(settings->GetEngineCommandPort());
         o.link.dataPort = uint16_t(settings->GetEngineDataPort());
         o.link.logComm = settings->GetLogComm();
+        o.link.engineStalled = &slot->engineStalled;
         o.removeIdAlterNames = settings->GetUaRemoveIdAlterNames();
         o.oldBehaviour = settings->GetUaOldBehaviour();
         CK58DataServer::Options::Ua ua;

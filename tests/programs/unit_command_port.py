@@ -23,7 +23,15 @@ CRC-32 of the payload):
   2 GiB is refused with result 2 and a log line both ways (on a second unit
   with the service's own request time, so a busy machine cannot fail them);
 - CFGVEXEL of another Vexel project removes the old one's averaging files,
-  of the same project keeps them.
+  of the same project keeps them;
+- every answer (50 Pings, 20 Recv File of 1 KiB on one connection) is in the
+  client's receive queue whole once its first byte is: header and data left
+  in one write, so none waits for the client's delayed acknowledgement;
+- with the engine stopped by SIGSTOP and the standing heartbeat logged (on a
+  third unit with [Engine] StalledSec=2), every request that asks the engine
+  answers its error as after a crash, because the heartbeat stands (its log
+  line says so, none a time-out), while Ping, Get Status and another client
+  are served; after SIGCONT the engine answers again.
 Usage: unit_command_port.py <pellion program> <engine program>
 Exits 77 when the engine program is missing.
 """
@@ -419,6 +427,106 @@ def replaced_vexel_project_clears_averages(unit):
     check(result(unit.port, 35, project) == 0, "the first project back")
 
 
+def answers_arrive_whole(unit):
+    """A block sent in two writes on a socket that waits for acknowledgements
+    (Nagle) arrives in two pieces, the second only after the client's delayed
+    acknowledgement: a peek at the first bytes of each answer finds it whole
+    when header and data left together."""
+    for k in range(20):
+        with open(unit.file("whole_%d.bin" % k), "wb") as f:
+            f.write(bytes([k]) * 1024)
+    requests = [(request(0), 24, "Ping")] * 50
+    requests += [(request(4, field("Data/whole_%d.bin" % k, 1024)), 20 + 4 + 1024, "Recv File") for k in range(20)]
+    split = []
+    with connect(unit.port) as s:
+        for k, (block, size, what) in enumerate(requests):
+            s.sendall(block)
+            first = s.recv(1 << 16, socket.MSG_PEEK)  # returns once bytes are there, leaves them
+            if len(first) < size:
+                split.append("%s %d: %d of %d bytes" % (what, k, len(first), size))
+            got = answer(s)
+            if got is None or got[0] != 0 or len(got[1]) != size - 24:
+                check(False, "%s %d is answered" % (what, k))
+                return
+    check(not split, "every answer of 50 Pings and 20 Recv File on one connection arrives whole (%d split: %s)"
+          % (len(split), "; ".join(split[:3])))
+
+
+def engine_pid(unit):
+    try:
+        with open(os.path.join(unit.root, "kolvane.lock")) as f:
+            pid = int(f.read().strip() or 0)
+        return pid if pid > 0 and os.path.exists("/proc/%d" % pid) else 0
+    except (OSError, ValueError):
+        return 0
+
+
+def process_state(pid):
+    """The state letter of a process ("T" stopped), "" once it has ended."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return ""
+
+
+def stalled_engine_answers_at_once(pellion, engine):
+    unit = Unit(pellion, engine, request_ms=0, ini="[Engine]\r\nStalledSec=2\r\n")
+    try:
+        if not eventually(lambda: _pings(unit.port)):
+            check(False, "the third service answers on its command port")
+            return
+        check(eventually(lambda: result(unit.port, 34) == 0), "Queue Data Size answers 0 while the engine runs")
+        names = []
+        eventually(lambda: names.extend(re.findall(r"OnlineData: id = \d+, opcname = ([^\r\n]+)", unit.logs())) or names)
+        pid = engine_pid(unit)
+        check(pid > 0 and bool(names), "the engine runs and names its measurements")
+        if not (pid > 0 and names):
+            return
+        offset = len(unit.log())
+        os.kill(pid, signal.SIGSTOP)
+        try:
+            check(eventually(lambda: "heartbeat unchanged" in unit.log()[offset:]), "the standing heartbeat is logged")
+            start_all = b"\x01" + struct.pack("<II", 10, 0)
+            # As after a crash: the fetching commands answer 2, the saving and state ones 6.
+            cases = [(34, b"", 2, "Queue Data Size", "GetQueueDataSize -> err 13"),
+                     (29, b"", 2, "Get Queue Data", "Get Queue -> err 13"),
+                     (32, b"", 2, "Get Log", "RGet Log -> err 13"),
+                     (30, struct.pack("<i", 1), 2, "Clear Queue Data", "Clear Queue -> err 13"),
+                     (19, field(names[0], NAME_FIELD), 2, "Get Act Data", "Get Act Data -> err 13"),
+                     (38, b"", 6, "Get Button State", None),
+                     (40, b"", 6, "Get All Readings State", None),
+                     (39, start_all, 6, "Saving All Data", "Saving Data Start Err:13"),
+                     (31, b"\x00", 6, "Saving Manual Data (stop)", "Saving Data Stop Err:13"),
+                     (41, struct.pack("<I", 0), 6, "Saving All Data One reading", None),
+                     (42, struct.pack("<I", 0), 6, "Saving All Data Stop", None),
+                     (43, struct.pack("<I", 0), 6, "Saving Manual", None)]
+            with connect(unit.port) as s, connect(unit.port) as other:
+                # Answered once, it has the idle time between requests, not the first request's time.
+                check(ask(other, 0) == (0, b""), "another client's Ping is answered with the engine stopped")
+                for code, data, expected, what, line in cases:
+                    got = ask(s, code, data)
+                    check(got is not None and got[0] == expected,
+                          "%s answers %d with the engine stopped (%s)" % (what, expected, got and got[0]))
+                    if line:
+                        check(line in unit.log()[offset:], "%s: the log says the heartbeat stands (%s)" % (what, line))
+                    check(ask(other, 0) == (0, b""), "another client's Ping is answered after %s" % what)
+                check(ask(s, 0) == (0, b"") and (ask(s, 7) or (None,))[0] == 0 and ask(s, 27) is not None,
+                      "Ping, Get Status and Get meas state are answered meanwhile")
+            log = unit.log()[offset:]
+            waited = re.findall(r"[^\n]*(?:err |Err:)(?:5|11)\b[^\n]*", log)
+            check(not waited, "no request waited on the stopped engine to a time-out (%s)" % "; ".join(waited[:2]))
+            check(process_state(pid) == "T" and "not responding" not in log,
+                  "all of it while the engine is stopped, before it is called hung")
+        finally:
+            if process_state(pid):
+                os.kill(pid, signal.SIGCONT)
+        check(eventually(lambda: result(unit.port, 34) == 0), "after SIGCONT the engine answers Queue Data Size again")
+        check(engine_pid(unit) == pid, "the same engine runs on")
+    finally:
+        unit.stop()
+
+
 def main():
     pellion, engine = sys.argv[1], sys.argv[2]
     if not os.access(engine, os.X_OK):
@@ -429,6 +537,7 @@ def main():
         if not eventually(lambda: _pings(unit.port)):
             print("FAIL the service does not answer on its command port")
             return 1
+        answers_arrive_whole(unit)
         idle_clients_give_way(unit)
         never_reading_clients_end(unit)
         other_account_is_served(unit)
@@ -447,6 +556,7 @@ def main():
         replaced_vexel_project_clears_averages(unit)
     finally:
         unit.stop()
+    stalled_engine_answers_at_once(pellion, engine)
     print("%d failed" % len(failures))
     return 1 if failures else 0
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
+
 #include "server/host/ServiceLog.h"
 #include "tests/peers/SimulatedEngineLink.h"
+#include "tests/support/Eventually.h"
+#include "tests/support/WaitBound.h"
 
 using namespace k2200::service;
 using testpeers::SimulatedEngineLink;
@@ -114,6 +118,48 @@ TEST(EngineLink, AnnouncedLengthAloneAllocatesNothingLarge) {
     peer.SetPayload(6, large);
     ASSERT_TRUE(link.GetActual(1, data, error)) << error;
     EXPECT_EQ(data, large);
+}
+
+// While the watchdog finds the engine's heartbeat standing, the link asks it
+// nothing: an exchange that waits on it ends (not at the link's time-out,
+// here the suite's bound), later ones fail at once without a request, and
+// once the mark is gone the engine is asked again.
+TEST(EngineLink, AStalledEngineIsNotAsked) {
+    SimulatedEngineLink peer;
+    peer.SetPayload(6, {1, 2, 3});
+    std::atomic<bool> stalled{false};
+    EngineLink::Options o = options_for(peer, testsupport::WaitBoundMs() * 2);
+    o.engineStalled = &stalled;
+    EngineLink link(o);
+    std::vector<uint8_t> data;
+    int error = -1;
+    ASSERT_TRUE(link.GetActual(1, data, error)) << error;
+    peer.SetFault(SimulatedEngineLink::Fault::Stall);
+    const auto asked = [&peer] { return peer.Requests().size(); };
+    const size_t before = asked();
+    auto waiting = std::async(std::launch::async, [&link] {
+        std::vector<uint8_t> out;
+        int e = -1;
+        const bool ok = link.GetActual(1, out, e);
+        return std::make_pair(ok, e);
+    });
+    ASSERT_TRUE(testsupport::Eventually([&] { return asked() > before; })) << "the request reached the engine";
+    stalled = true;
+    ASSERT_EQ(waiting.wait_for(testsupport::WaitBound()), std::future_status::ready);
+    const auto [ok, waited] = waiting.get();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(waited, kLinkStalled);
+    const size_t marked = asked();
+    int32_t a = 0, b = 0;
+    EXPECT_FALSE(link.GetQueueSize(a, b, error));
+    EXPECT_EQ(error, kLinkStalled);
+    EXPECT_FALSE(link.StartAllReadings(10, {1, 2}, error));
+    EXPECT_EQ(error, kLinkStalled);
+    EXPECT_EQ(asked(), marked) << "nothing asked of the stalled engine";
+    stalled = false;
+    peer.SetFault(SimulatedEngineLink::Fault::None);
+    ASSERT_TRUE(link.GetActual(1, data, error)) << error;
+    EXPECT_EQ(data, (std::vector<uint8_t>{1, 2, 3}));
 }
 
 TEST(EngineLink, NoEngineIsAConnectFailure) {

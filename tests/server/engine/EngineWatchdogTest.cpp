@@ -323,6 +323,52 @@ TEST(EngineWatchdogStates, AStandingHeartbeatMarksTheValuesUntilItMovesAgain) {
     EXPECT_EQ(last(), "answers") << "the new engine's start clears the stall";
 }
 
+// The engine link is held from the pass that finds the heartbeat standing,
+// also while a command holds the data-server lock (whose wait on the engine
+// the hold ends), and let go once the heartbeat moves, whether the values'
+// mark came or not, and when the engine is gone.
+TEST(EngineWatchdogStates, AStandingHeartbeatHoldsTheEngineLinkUntilItMovesOrTheEngineEnds) {
+    Rig rig;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    const auto passUntilHeld = [&rig] {
+        int n = 0;
+        while (!rig.slot.engineStalled.load() && n < 1000) {
+            EXPECT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+            ++n;
+        }
+        return n;
+    };
+    {
+        // A command holds the lock throughout: the values' mark waits, the link's hold does not.
+        std::promise<void> taken, release;
+        std::thread command([&] {
+            std::lock_guard lock(rig.slot.mutex);
+            taken.set_value();
+            release.get_future().wait();
+        });
+        taken.get_future().wait();
+        EXPECT_EQ(passUntilHeld(), int(WatchdogTimings{}.stalledMs / 500));
+        EXPECT_EQ(std::count(rig.calls.begin(), rig.calls.end(), "stalled"), 0);
+        ++rig.signals.beat;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+        EXPECT_FALSE(rig.slot.engineStalled.load()) << "the beat moved before the mark came";
+        release.set_value();
+        command.join();
+    }
+    passUntilHeld();
+    EXPECT_EQ(rig.calls.back(), "stalled");
+    ++rig.signals.beat;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    EXPECT_FALSE(rig.slot.engineStalled.load());
+    EXPECT_EQ(rig.calls.back(), "answers");
+    // Held, then the engine ends: gone, not stalled.
+    passUntilHeld();
+    ASSERT_TRUE(rig.slot.engineStalled.load());
+    rig.engine.alive = false;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+    EXPECT_FALSE(rig.slot.engineStalled.load());
+}
+
 TEST(EngineWatchdogStates, StopSequenceWritesTheRequestGrantsGraceAndEnds) {
     for (const bool powerOff : {false, true}) {
         Rig rig;
