@@ -1,10 +1,17 @@
 #pragma once
 // What the benchmarks share: timing a benchmark's loop, the ratio of a run to
 // a baseline run in the same process, timing a body for at least a given
-// time, a temporary folder, the noisy test tone, and binding a processor and
-// feeding it through the module's cycle. Header only: every .cpp here is a
+// time, a temporary folder, the noisy test tone, a loopback connection, and
+// binding a processor and feeding it through the module's cycle. Header only: every .cpp here is a
 // benchmark program of its own.
 #include <benchmark/benchmark.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
 
 #include <stdlib.h>
 
@@ -21,6 +28,27 @@
 #include "settings/paths/AppPaths.h"
 
 namespace benchfix {
+
+// A TCP connection to 127.0.0.1:port, -1 when refused. noDelay sends each
+// write at once; a receive time-out (ms, 0 none) ends a read that never comes.
+inline int ConnectLoopback(uint16_t port, bool noDelay, int receiveTimeoutMs) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    const int on = 1;
+    if (noDelay) ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    if (receiveTimeoutMs > 0) {
+        timeval tv{receiveTimeoutMs / 1000, (receiveTimeoutMs % 1000) * 1000};
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    }
+    return fd;
+}
 
 // The envelope stream that the whole-chain benchmarks read: a 500 Hz high-pass
 // at 65536 Hz, enveloped at 4096 Hz up to 1000 Hz.

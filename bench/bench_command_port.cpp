@@ -30,6 +30,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchFixtures.h"
 #include "bench/BenchGoals.h"
 #include "online/OnlineMessage.h"
 #include "system/process/Process.h"
@@ -68,21 +69,9 @@ uint16_t free_port_block() {
     return 0;
 }
 
-int connect_loopback(uint16_t port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        if (fd >= 0) ::close(fd);
-        return -1;
-    }
-    // An answer that never comes ends the run rather than hanging it.
-    timeval tv{30, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
+// The client sends as the PC software does; an answer that never comes ends
+// the run rather than hanging it.
+int connect_loopback(uint16_t port) { return benchfix::ConnectLoopback(port, false, 30000); }
 
 void put_le32(std::string& out, uint32_t v) {
     for (int i = 0; i < 4; ++i) out += char(v >> (8 * i));

@@ -28,6 +28,7 @@
 #include <thread>
 #include <string>
 
+#include "bench/BenchFixtures.h"
 #include "opcua/UaBinary.h"
 #include "opcua/UaServer.h"
 #include "opcua/UaTransport.h"
@@ -43,22 +44,7 @@ using namespace k2200::opcua;
 constexpr uint32_t kItems = 1000;
 constexpr int kOutstandingPublishes = 4;
 
-int connect_loopback(uint16_t port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const int one = 1;
-    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    timeval tv{0, 100000};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-    return fd;
-}
+int connect_loopback(uint16_t port) { return benchfix::ConnectLoopback(port, true, 100); }
 
 bool send_all(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
