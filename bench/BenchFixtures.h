@@ -1,7 +1,8 @@
 #pragma once
 // What the benchmarks share: timing a benchmark's loop, the ratio of a run to
 // a baseline run in the same process, timing a body for at least a given
-// time, a temporary folder, the noisy test tone, a loopback connection, and
+// time, a temporary folder, the noisy test tone, a loopback connection and its
+// reads, and
 // binding a processor and feeding it through the module's cycle. Header only: every .cpp here is a
 // benchmark program of its own.
 #include <benchmark/benchmark.h>
@@ -28,6 +29,18 @@
 #include "settings/paths/AppPaths.h"
 
 namespace benchfix {
+
+// Reads exactly size bytes; false when the peer ends or a read fails first.
+inline bool RecvAll(int fd, void* data, size_t size) {
+    auto* bytes = static_cast<uint8_t*>(data);
+    while (size > 0) {
+        const ssize_t n = ::recv(fd, bytes, size, 0);
+        if (n <= 0) return false;
+        bytes += n;
+        size -= size_t(n);
+    }
+    return true;
+}
 
 // A TCP connection to 127.0.0.1:port, -1 when refused. noDelay sends each
 // write at once; a receive time-out (ms, 0 none) ends a read that never comes.

@@ -89,15 +89,7 @@ bool send_request(int fd, int32_t code, const std::string& data = {}) {
     return ::send(fd, block.data(), block.size(), MSG_NOSIGNAL) == ssize_t(block.size());
 }
 
-bool recv_all(int fd, uint8_t* out, size_t n) {
-    while (n > 0) {
-        const ssize_t got = ::recv(fd, out, n, 0);
-        if (got <= 0) return false;
-        out += got;
-        n -= size_t(got);
-    }
-    return true;
-}
+bool recv_all(int fd, uint8_t* out, size_t n) { return benchfix::RecvAll(fd, out, n); }
 
 // One answer: its result code and the bytes after it; false when none came.
 bool read_answer(int fd, int32_t& result, std::vector<uint8_t>& data) {

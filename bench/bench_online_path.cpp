@@ -44,12 +44,7 @@ int connect_to(uint16_t port) {
 }
 
 void read_exactly(int fd, uint8_t* p, size_t n) {
-    while (n > 0) {
-        const ssize_t got = ::recv(fd, p, n, 0);
-        if (got <= 0) std::abort();
-        p += got;
-        n -= static_cast<size_t>(got);
-    }
+    if (!benchfix::RecvAll(fd, p, n)) std::abort();
 }
 
 void send_all(int fd, const uint8_t* p, size_t n) {

@@ -27,6 +27,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/BenchFixtures.h"
 #include "online/OnlineMessage.h"
 #include "server/commands/CommandContext.h"
 #include "server/commands/CommandServer.h"
@@ -76,16 +77,7 @@ bool send_all(int fd, const void* data, size_t size) {
     return true;
 }
 
-bool recv_all(int fd, void* data, size_t size) {
-    auto* bytes = static_cast<uint8_t*>(data);
-    while (size > 0) {
-        const ssize_t n = ::recv(fd, bytes, size, 0);
-        if (n <= 0) return false;
-        bytes += n;
-        size -= size_t(n);
-    }
-    return true;
-}
+bool recv_all(int fd, void* data, size_t size) { return benchfix::RecvAll(fd, data, size); }
 
 // One client: Send File of `content` bytes made from the pattern, then Recv
 // File of `fetch`, checked against its CRC; true when both answered 0.
