@@ -2,9 +2,8 @@
 // What the benchmarks share: timing a benchmark's loop, the ratio of a run to
 // a baseline run in the same process, timing a body for at least a given
 // time, a temporary folder, the noisy test tone, a loopback connection and its
-// reads, and
-// binding a processor and feeding it through the module's cycle. Header only: every .cpp here is a
-// benchmark program of its own.
+// reads, and binding a processor and feeding it through the module's cycle.
+// Header only: every .cpp here is a benchmark program of its own.
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
