@@ -322,8 +322,10 @@ void CGraphWnd::RemoveAllGraphs() {
 
 void CGraphWnd::DeleteLastReading() {
     HistoryPosition& h = HistoryPosition::Global();
-    const plat::FileTime old = h.current;
-    if (h.current == h.last) {
+    // The newest reading goes, wherever the view stands; the view steps back
+    // only when it showed that reading.
+    const plat::FileTime newest = h.last;
+    if (h.current == newest) {
         if (h.current > h.first) {
             plat::FileTime previous = h.first;
             if (provider && provider->PreviousReadingTime(h.current, previous)) h.current = previous;
@@ -335,15 +337,19 @@ void CGraphWnd::DeleteLastReading() {
         }
     }
     const std::string project = provider ? provider->GetProjectName() : std::string();
+    bool removed = false;
     for (const auto& g : graphs) {
         DataBuffer* b = g->Buffer();
         if (!b) continue;
         std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-        if (!b->DeleteLastRecord(old, DataFolderOf(*b)))
+        const size_t before = b->Index().Count();
+        if (!b->DeleteLastRecord(newest, DataFolderOf(*b)))
             app_log().Logf(1, "Deleting the last reading of item %u in project %s failed", b->ItemId(), project.c_str());
+        removed = removed || b->Index().Count() < before;
     }
     if (provider) {
-        provider->MarkDeleted(old);
+        // Only a reading that is gone counts as deleted.
+        if (removed) provider->MarkDeleted(newest);
         h.first = std::numeric_limits<plat::FileTime>::max();
         h.last = 0;
         provider->GetTimeRange(h.first, h.last);

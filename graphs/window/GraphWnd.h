@@ -78,8 +78,8 @@ public:
     void ReplaceGraphCell(const DataCellTypeParam& params, std::uint32_t id, bool renew);
     void RebuildFromProvider(std::uint32_t selectId);
     void RemoveAllGraphs();
-    // Removes the history reading at the current time from every buffer
-    // that ends with it, and from the provider's lists.
+    // Removes the newest history reading from every buffer that ends with
+    // it, and marks it deleted in the provider's lists when any went.
     void DeleteLastReading();
 
     // ---- alarm limits ----

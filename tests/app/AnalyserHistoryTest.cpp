@@ -26,6 +26,7 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/MenuProjectSection.h"
 #include "core/cells/TrendHistory.h"
 #include "graphs/base/HistoryPosition.h"
 #include "graphs/kinds/GraphStatic.h"
@@ -76,11 +77,17 @@ struct CheckerInUse {
     ~CheckerInUse() { k2200::cont_saving_limits().Configure(false, 0, 0, false); }
 };
 
-// The records of one data file, read back by a fresh buffer.
-size_t StoredRecords(const k2200::k2200_item& item, const std::string& dataFolder) {
+// The reading times of one data file, read back by a fresh buffer.
+std::vector<plat::FileTime> StoredTimes(const k2200::k2200_item& item, const std::string& dataFolder) {
+    std::vector<plat::FileTime> out;
     std::unique_ptr<k2200::DataBuffer> fresh = k2200::create_buffer_for_item(&item, nullptr);
-    if (!fresh || !fresh->Open(dataFolder, dataFolder)) return 0;
-    return fresh->Index().Count();
+    if (!fresh || !fresh->Open(dataFolder, dataFolder)) return out;
+    for (const k2200::RecordIndexEntry& e : fresh->Index().Entries()) out.push_back(e.Time());
+    return out;
+}
+
+size_t StoredRecords(const k2200::k2200_item& item, const std::string& dataFolder) {
+    return StoredTimes(item, dataFolder).size();
 }
 
 std::vector<std::string> SubFolders(const std::string& folder) {
@@ -687,39 +694,46 @@ TEST(AnalyserHistoryScreen, ADataFolderThatCannotBeMadeStopsTheRun) {
     EXPECT_TRUE(fs::is_regular_file(AppPaths::AnalyserDir() + "/Pump/data"));
 }
 
-// The set list's "View Trend" opens the chosen place with the readings stored
-// in the project's own data files.
-TEST(AnalyserHistoryScreen, TheSetListShowsTheChosenPlacesStoredReadings) {
-    const plat::FileTime t0 = Stamp(2026, 3, 4, 5, 6, 7, 0);
-    ToneRig t([&] {
-        const std::string folder = AppPaths::AnalyserDir();
-        ASSERT_EQ(apptest::MakeTreeProject(folder, "Plant",
-                                           {{"Pump", {{"Motor", apptest::SpectrumAndOverall()},
-                                                      {"Bearing", apptest::SpectrumAndOverall()}}}}),
-                  0);
-        // Two saved readings of the bearing.
-        Analyzer holder;
-        Analyzer::Errors errors;
-        int32_t code = -1;
-        ASSERT_TRUE(holder.OpenProject(folder, "Plant", code, errors));
-        ASSERT_TRUE(holder.OpenSet(apptest::StoredItemId(folder, "Plant", "Bearing")));
-        for (int i = 1; i <= 2; ++i) {
-            StoreReadings(holder.GetBuffers(), t0 + i * 10'000'000);
-            ASSERT_TRUE(holder.SaveSetData());
-        }
-        holder.CloseAll();
-    });
-    ScreenModulAnalyser* screen = t.Open(1, "Plant");
-    ASSERT_NE(screen, nullptr);
-    MySelectDlg* list = screen->List1();
-    ASSERT_NE(list, nullptr);
+// The analyser's tree project "Plant" whose place "Bearing" holds saved
+// readings at t0 + 1 s, t0 + 2 s ...
+void PlantWithBearingReadings(plat::FileTime t0, int readings) {
+    const std::string folder = AppPaths::AnalyserDir();
+    ASSERT_EQ(apptest::MakeTreeProject(folder, "Plant",
+                                       {{"Pump", {{"Motor", apptest::SpectrumAndOverall()},
+                                                  {"Bearing", apptest::SpectrumAndOverall()}}}}),
+              0);
+    Analyzer holder;
+    Analyzer::Errors errors;
+    int32_t code = -1;
+    ASSERT_TRUE(holder.OpenProject(folder, "Plant", code, errors));
+    ASSERT_TRUE(holder.OpenSet(apptest::StoredItemId(folder, "Plant", "Bearing")));
+    for (int i = 1; i <= readings; ++i) {
+        StoreReadings(holder.GetBuffers(), t0 + i * plat::kTicksPerSecond);
+        ASSERT_TRUE(holder.SaveSetData());
+    }
+    holder.CloseAll();
+}
+
+// The set list's F2 "View Trend" on the place "Bearing" of the machine.
+void ViewBearingTrend(ToneRig& t, ScreenModulAnalyser& screen) {
+    ASSERT_NE(screen.List1(), nullptr);
     t.rig.Key(plat::VK_RETURN);  // into the machine
-    list = screen->List1();
+    MySelectDlg* list = screen.List1();
     ASSERT_NE(list, nullptr);
     const int bearing = list->FindCellByText("Bearing");
     ASSERT_GE(bearing, 0);
     list->SelectCell(static_cast<unsigned>(bearing), true);
-    t.rig.Key(0x71);  // F2: "View Trend"
+    t.rig.Key(0x71);
+}
+
+// The set list's "View Trend" opens the chosen place with the readings stored
+// in the project's own data files.
+TEST(AnalyserHistoryScreen, TheSetListShowsTheChosenPlacesStoredReadings) {
+    const plat::FileTime t0 = Stamp(2026, 3, 4, 5, 6, 7, 0);
+    ToneRig t([&] { PlantWithBearingReadings(t0, 2); });
+    ScreenModulAnalyser* screen = t.Open(1, "Plant");
+    ASSERT_NE(screen, nullptr);
+    ViewBearingTrend(t, *screen);
 
     Analyzer& analyzer = screen->GetAnalyzer();
     ASSERT_NE(analyzer.GetSetPlace(), nullptr);
@@ -727,7 +741,49 @@ TEST(AnalyserHistoryScreen, TheSetListShowsTheChosenPlacesStoredReadings) {
     ASSERT_NE(screen->GraphWindow(), nullptr);
     EXPECT_EQ(screen->List1(), nullptr);
     EXPECT_TRUE(k2200::HistoryPosition::Global().historyView);
-    ExpectHistory(analyzer, 2, t0 + 10'000'000, t0 + 20'000'000);
+    ExpectHistory(analyzer, 2, t0 + plat::kTicksPerSecond, t0 + 2 * plat::kTicksPerSecond);
+}
+
+// "Clear Last Data" in the trend view removes the newest reading of the
+// place, also while an older one is shown (Up steps back); the view keeps an
+// older reading it showed, and no reading still stored is marked pending.
+TEST(AnalyserHistoryScreen, ClearLastDataRemovesTheNewestReadingWhereverTheViewStands) {
+    const plat::FileTime t0 = Stamp(2026, 3, 4, 5, 6, 7, 0);
+    const plat::FileTime second = plat::kTicksPerSecond;
+    struct Case {
+        int stepsBack;
+        plat::FileTime shownAfter;
+    };
+    const Case cases[] = {{0, t0 + 2 * second}, {1, t0 + 2 * second}, {2, t0 + second}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stepsBack);
+        ToneRig t([&] { PlantWithBearingReadings(t0, 3); });
+        ScreenModulAnalyser* screen = t.Open(1, "Plant");
+        ASSERT_NE(screen, nullptr);
+        ViewBearingTrend(t, *screen);
+        k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+        ASSERT_TRUE(h.historyView);
+        for (int i = 0; i < c.stepsBack; ++i) t.rig.Key(plat::VK_UP);
+        ASSERT_EQ(h.current, t0 + (3 - c.stepsBack) * second);
+        t.rig.Boxes().planned = {msgbits::kYes};
+        ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 31));
+        EXPECT_TRUE(t.rig.Boxes().Saw(texts::MenuProject.ClearLastDataQuestion));
+
+        Analyzer& analyzer = screen->GetAnalyzer();
+        const std::string data = k2200::data_dir(analyzer.GetProjectPath());
+        const std::vector<k2200::DataBuffer*> buffers = analyzer.GetBuffers();
+        ASSERT_EQ(buffers.size(), 2u);
+        const std::vector<plat::FileTime> kept{t0 + second, t0 + 2 * second};
+        for (k2200::DataBuffer* b : buffers) {
+            const std::vector<plat::FileTime> stored = StoredTimes(b->Item(), data);
+            EXPECT_EQ(stored, kept) << b->Item().GetName();
+            std::lock_guard<std::recursive_mutex> guard(b->Mutex());
+            if (b->hasData && b->notInFile)
+                EXPECT_EQ(std::count(stored.begin(), stored.end(), b->CurrentHeader().timeStamp), 0);
+        }
+        EXPECT_EQ(h.last, t0 + 2 * second);
+        EXPECT_EQ(h.current, c.shownAfter);
+    }
 }
 
 // ---- the route's save after a run ----
@@ -938,3 +994,4 @@ TEST(AnalyserHistoryStart, TheRoutesSaveAfterTheRunJoinsTheShownHistory) {
 }
 
 } // namespace
+

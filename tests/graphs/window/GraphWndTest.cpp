@@ -256,18 +256,55 @@ TEST_F(GraphWndHistoryTest, TrendViewStepsThroughTheReadings) {
 }
 
 TEST_F(GraphWndHistoryTest, DeletingTheLastReading) {
+    // Shown: the newest reading, or one before it; the newest goes either way
+    // and the view keeps an older reading it showed.
+    struct Case {
+        int stepsBack;
+        plat::FileTime shownAfter;
+    };
+    const Case cases[] = {{0, 3}, {1, 3}, {2, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stepsBack);
+        Open();
+        wnd->ShowTrend(1, 0);
+        HistoryPosition& h = HistoryPosition::Global();
+        const plat::FileTime last = h.last;
+        ASSERT_EQ(last, kHostT0 + 4 * plat::kTicksPerSecond);
+        for (int i = 0; i < c.stepsBack; ++i) wnd->StepHistoryBack(1);
+        ASSERT_EQ(h.current, last - c.stepsBack * plat::kTicksPerSecond);
+        const auto size = std::filesystem::file_size(buffers[0]->DataFilePath());
+        provider.deleted.clear();
+        wnd->DeleteLastReading();
+        EXPECT_EQ(provider.deleted, (std::vector<plat::FileTime>{last}));
+        EXPECT_EQ(h.last, kHostT0 + 3 * plat::kTicksPerSecond);
+        EXPECT_EQ(h.current, kHostT0 + c.shownAfter * plat::kTicksPerSecond);
+        EXPECT_EQ(buffers[0]->Index().Count(), 4u);
+        EXPECT_EQ(buffers[1]->Index().Count(), 2u);
+        EXPECT_LT(std::filesystem::file_size(buffers[0]->DataFilePath()), size);
+        // Put the newest reading back for the next case.
+        for (auto& b : buffers) {
+            b->Allocate(16);
+            k2200::MeasHeader m;
+            m.timeStamp = m.startTime = last;
+            m.valueCount = 16;
+            ASSERT_TRUE(b->StoreRecord(m, true, false));
+        }
+    }
+}
+
+// Where no buffer holds the newest reading any longer nothing is marked deleted.
+TEST_F(GraphWndHistoryTest, NothingRemovedMarksNothingDeleted) {
     Open();
     wnd->ShowTrend(1, 0);
     HistoryPosition& h = HistoryPosition::Global();
-    const plat::FileTime last = h.last;
-    const auto size = std::filesystem::file_size(buffers[0]->DataFilePath());
+    // A range that ends after every stored reading.
+    h.last += plat::kTicksPerSecond;
+    wnd->StepHistoryBack(1);
     wnd->DeleteLastReading();
-    EXPECT_EQ(provider.deleted, (std::vector<plat::FileTime>{last}));
-    EXPECT_EQ(h.last, kHostT0 + 3 * plat::kTicksPerSecond);
-    EXPECT_EQ(h.current, h.last);
-    EXPECT_EQ(buffers[0]->Index().Count(), 4u);
-    EXPECT_EQ(buffers[1]->Index().Count(), 2u);
-    EXPECT_LT(std::filesystem::file_size(buffers[0]->DataFilePath()), size);
+    EXPECT_TRUE(provider.deleted.empty());
+    EXPECT_EQ(buffers[0]->Index().Count(), 5u);
+    EXPECT_EQ(buffers[1]->Index().Count(), 3u);
+    EXPECT_EQ(h.last, kHostT0 + 4 * plat::kTicksPerSecond);
 }
 
 TEST_F(GraphWndHistoryTest, EmptyHistoryClearsTheTimeText) {
