@@ -97,7 +97,11 @@ void ScreenModulAnalyser::RefreshItemList() {
     list->escapeKeyEnabled = 1;
     list->leftKeyEnabled = 1;
     list->rightKeyEnabled = kind == k2200::kItemRoot || (route_ && kind == k2200::kItemMachine) ? 1 : 0;
-    list->okCaption = route_ && kind != k2200::kItemRoot ? &texts::Buttons.Start : &texts::Buttons.Ok;
+    const bool routeStart = route_ && kind != k2200::kItemRoot;
+    list->okCaption = routeStart ? &texts::Buttons.Start : &texts::Buttons.Ok;
+    // START on the instrument's first key as well (the soft button 0 of the classic look).
+    list->customF2Shown = routeStart ? 1 : 0;
+    list->customF2Text = &texts::Buttons.Start;
     list->cancelCaption = analyzer_.IsAtTopLevel() ? &texts::Menu.CloseProject : &texts::Buttons.Back;
     list->SetMarkAllowed(true);
     if (kind != k2200::kItemRoot) {
@@ -416,6 +420,8 @@ void ScreenModulAnalyser::HandleKey(int vk, plat::LParam data) {
     }
     ScreenModul::HandleKey(vk, data);
 }
+
+bool ScreenModulAnalyser::OnExtraKey1() { return RouteStartOffered() && OnListButton0(); }
 
 bool ScreenModulAnalyser::OnListButton0() {
     if (!ShownItemList()) return false;

@@ -389,8 +389,10 @@ public:
     bool OnSubListButton1();
     bool OnSubListButton2();
     bool OnList1F2Key() override { return OnListButton3(); }
-    // Soft button 0 of the route's point and measurement lists is START.
+    // Soft button 0 of the route's point and measurement lists is START, and
+    // so is the instrument's first key.
     void HandleKey(int vk, plat::LParam data) override;
+    bool OnExtraKey1() override;
     void SetupItemListSoftKeys();
     // The item list's preview of last values and its picture gallery
     // (AnalyserGallery.cpp); they go with the list.

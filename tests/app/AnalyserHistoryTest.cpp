@@ -856,6 +856,49 @@ TEST(AnalyserRouteSave, AutoForwardChoosesTheNextPointAfterTheSave) {
     ScreenModulAnalyser::DoNotAskAgain() = false;
 }
 
+// On the large display instrument key 0 (F2) of the route's point list and
+// of a point's measurement list reads START and starts as Enter does: the
+// chosen point, or the chosen measurement alone.
+TEST(AnalyserRouteStart, Key0OfThePointAndMeasurementListsStarts) {
+    struct Case {
+        const char* row;  // the measurement's row; empty: START in the point list
+        std::vector<std::string> measured;
+    };
+    const std::vector<Case> cases = {{"", {"spectrum", "overall"}}, {"1.overall", {"overall"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ToneRig t([] { EXPECT_EQ(apptest::MakeTreeProject(AppPaths::RouteDir(), "Plant", TwoPoints()), 0); }, false,
+                  {}, true);
+        ASSERT_TRUE(HardwareKeyMode);
+        t.rig.Boxes();
+        ScreenModulAnalyser* screen = OpenPoint(t, "Bearing");
+        ASSERT_NE(screen, nullptr);
+        if (*c.row) {
+            t.rig.Key(plat::VK_RIGHT);  // into the point
+            ASSERT_NE(screen->List1(), nullptr);
+            ASSERT_TRUE(screen->List1()->SelectCellByTextOnly(c.row));
+        }
+        KeyPanel& keys = KeyPanel::Global();
+        EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Start);
+        ASSERT_TRUE(keys.IsKeyIndexEnabled(0));
+        t.rig.Snapshot(*c.row ? "route_meas_list_start_key.png" : "route_point_list_start_key.png");
+        t.rig.Key(plat::VK_F2);
+        Analyzer& analyzer = screen->GetAnalyzer();
+        ASSERT_NE(analyzer.GetSetPlace(), nullptr);
+        EXPECT_EQ(analyzer.GetSetPlace()->GetName(), "Bearing");
+        ASSERT_TRUE(screen->IsMeasuring()) << t.rig.AllPanes();
+        std::vector<std::string> measured;
+        for (k2200::DataBuffer* b : analyzer.GetBuffers()) measured.push_back(b->Item().GetName());
+        EXPECT_EQ(measured, c.measured);
+        const std::vector<k2200::DataBuffer*> buffers = analyzer.GetBuffers();
+        ASSERT_TRUE(t.rig.WaitUntil([&] {
+            return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return apptest::HasData(b); });
+        }));
+        if (screen->IsMeasuring()) t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    }
+}
+
 // ---- a run started in the history view (the large display's keys) ----
 
 // Records in the project's data file of each buffer of the open set.
