@@ -364,8 +364,9 @@ bool Analyzer::ClearItem(uint32_t id, Errors& errors) {
     if (!treeActual_ || !project_) return false;
     k2200::ClearOptions options;
     options.status = options.data = true;
-    // Without an open set no buffer shows the results, so they go as well.
-    options.freeResults = !setActual_;
+    // Without an open set no buffer shows the results, so they go as well,
+    // with the reading before them: the files that held both are deleted.
+    options.freeResults = options.freePrevious = !setActual_;
     return Fail(project_->ApplyToSubtree(treeActual_->id, id, options), errors);
 }
 

@@ -3,7 +3,9 @@
 // and the history it opens (window-free, on projects in a temporary folder),
 // then the screen with the real engine on a generator tone: the run-up
 // variant's folder per run, the other variants' appends to the project's
-// data files, a saving error that stops the run, and the history view.
+// data files, a saving error that stops the run, the history view and its
+// "Clear Last Data"; the route's point list: its START key, and the preview
+// of a point whose data were cleared.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 
 #include <json/value.h>
 
+#include "app/analyser/AnalyserGallery.h"
 #include "app/analyser/Analyzer.h"
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ProjectList.h"
@@ -897,6 +900,57 @@ TEST(AnalyserRouteStart, Key0OfThePointAndMeasurementListsStarts) {
         if (screen->IsMeasuring()) t.rig.Key(plat::VK_ESCAPE);
         ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     }
+}
+
+// The preview beside the point list of the chosen point: its entries, and
+// the pixels of its window as drawn.
+struct PreviewShown {
+    std::vector<analyser::PreviewEntry> entries;
+    std::vector<plat::Color> pixels;
+};
+PreviewShown ShownPreview(AppRig& rig, ScreenModulAnalyser& screen, const std::string& point) {
+    PreviewShown out;
+    AppRig::SelectRow(screen, point);
+    analyser::RoutePreviewWnd* preview = screen.RoutePreview();
+    if (!preview) return out;
+    out.entries = preview->Entries();
+    const plat::Bitmap& frame = rig.Frame();
+    const plat::Rect r = preview->GetWindowRect();
+    for (int y = r.top; y < r.bottom; ++y)
+        for (int x = r.left; x < r.right; ++x) out.pixels.push_back(frame.GetPixel(x, y) & 0xFFFFFF);
+    return out;
+}
+
+// "Clear Data" on a measured point deletes its readings; its preview then
+// shows no value, drawn as that of a point never measured.
+TEST(AnalyserRouteClear, AClearedPointsPreviewShowsNoValue) {
+    ScreenModulAnalyser::DoNotAskAgain() = true;
+    ToneRig t([] { EXPECT_EQ(apptest::MakeTreeProject(AppPaths::RouteDir(), "Plant", TwoPoints()), 0); }, false,
+              "route save=1\r\nroute forward=0\r\n");
+    t.rig.Boxes();
+    ScreenModulAnalyser* screen = OpenPoint(t, "Bearing");
+    ASSERT_NE(screen, nullptr);
+    MeasureOnce(t.rig, *screen);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    const uint32_t bearing = analyzer.GetSetPlace()->id;
+    t.rig.Key(plat::VK_ESCAPE);  // "Back" to the point list
+    ASSERT_EQ(Shown(*screen), "list:Bearing");
+    const PreviewShown never = ShownPreview(t.rig, *screen, "Motor");
+    const PreviewShown measured = ShownPreview(t.rig, *screen, "Bearing");
+    ASSERT_EQ(measured.entries.size(), 1u);
+    ASSERT_TRUE(measured.entries[0].currentValid);
+    EXPECT_TRUE(measured.pixels != never.pixels);
+
+    t.rig.Boxes().planned = {msgbits::kYes};
+    ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, 0x74, 23));  // "Clear Data"
+    EXPECT_FALSE(analyzer.ItemHasData(bearing, true));
+    const PreviewShown cleared = ShownPreview(t.rig, *screen, "Bearing");
+    t.rig.Snapshot("route_cleared_point_preview.png");
+    ASSERT_EQ(cleared.entries.size(), 1u);
+    EXPECT_FALSE(cleared.entries[0].currentValid);
+    EXPECT_FALSE(cleared.entries[0].previousValid) << cleared.entries[0].previous;
+    EXPECT_TRUE(cleared.pixels == never.pixels) << "the cleared point is drawn as one never measured";
+    ScreenModulAnalyser::DoNotAskAgain() = false;
 }
 
 // ---- a run started in the history view (the large display's keys) ----
