@@ -477,6 +477,11 @@ TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
     ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
     EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{indexed});
     EXPECT_TRUE(fs::is_regular_file(t.disc + "/csv/runs.csv"));
+    // WAV: the time signal shown.
+    ASSERT_TRUE(wnd.SelectGraph(0));
+    t.Type({"shown.wav", "10"});
+    ASSERT_TRUE(t.Choose(*screen, kWavEntry));
+    EXPECT_TRUE(fs::is_regular_file(t.disc + "/wav/shown.wav"));
     // CSV of all graphs: one file for each graph, the overall value's among them.
     for (k2200::CGraph* g : wnd.ShownGraphs()) EXPECT_TRUE(CanExportCsv(g->Buffer(), false));
     t.Type({"history"});
@@ -780,6 +785,10 @@ TEST(AnalyserExportFiles, RouteHistoryExportsEveryStoredReading) {
         ASSERT_TRUE(wnd.SelectGraph(c.graph));
         EXPECT_EQ(t.ExportEntries(*screen), c.entries);
     }
+    // The RMS graph's menu as the user sees it.
+    t.rig.Key(plat::VK_F7);
+    t.rig.Snapshot("analyser_route_history_menu.png");
+    t.rig.Key(plat::VK_ESCAPE);
     // The RMS graph's own file, then every graph's.
     t.Type({"rms"});
     ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
