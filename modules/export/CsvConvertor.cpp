@@ -210,8 +210,7 @@ void CsvConvertor::WriteHeader(const k2200::DataBuffer& buffer) {
     Cell("ch:" + channels);
     if (CountedType(type) && buffer.ValueCount() > 0) Cell(k2200::format("n:%u", buffer.ValueCount()));
     // Octave bands and the rows of stored single values have no step.
-    const double step =
-        type == DataType::OctaveSpectrum || buffer.HasStaticValues() ? 0.0 : cell.GetAbscissaStep();
+    const double step = type == DataType::OctaveSpectrum || buffer.HasStaticValues() ? 0.0 : cell.GetAbscissaStep();
     if (step > 0) Cell("d:" + Default6(step));
     if (const k2200::Unit* unit = cell.GetUnit()) Cell("eu:" + unit->ToText());
     Cell("t:" + StampText(h.timeStamp));

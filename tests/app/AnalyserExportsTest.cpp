@@ -22,8 +22,8 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
-#include "core/cells/RecordIndex.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/cells/RecordIndex.h"
 #include "core/files/Disks.h"
 #include "core/notes/Note.h"
 #include "core/notes/NotesFile.h"
@@ -147,6 +147,14 @@ struct ExportRig {
             rig.Key(plat::VK_ESCAPE);
         }
         return out;
+    }
+    // Menu 3's export entries with each graph selected in turn, the first first.
+    void ExpectEntries(ScreenModulAnalyser& screen, const std::vector<std::map<int, bool>>& byGraph) {
+        for (size_t g = 0; g < byGraph.size(); ++g) {
+            SCOPED_TRACE(g);
+            ASSERT_TRUE(screen.GraphWindow()->SelectGraph(static_cast<int>(g)));
+            EXPECT_EQ(ExportEntries(screen), byGraph[g]);
+        }
     }
     apptest::RigPrompt& Prompt() { return rig.prompt; }
     void Type(std::initializer_list<std::optional<std::string>> answers) {
@@ -299,21 +307,12 @@ TEST(AnalyserExports, EntriesFollowTheBuffersAndNothingIsWrittenWithoutData) {
     EXPECT_FALSE(fs::exists(t.disc + "/csv"));
 
     ASSERT_TRUE(t.Measure(*screen));
-    k2200::CGraphWnd& wnd = *screen->GraphWindow();
     // The time signal: every export; the spectrum: no WAV; the overall value: CSV only of stored values.
-    struct Case {
-        int graph;
-        std::map<int, bool> entries;
-    } cases[] = {
-        {0, {{kUffEntry, true}, {kWavEntry, true}, {kCsvEntry, true}, {kCsvAllEntry, true}}},
-        {1, {{kUffEntry, true}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}}},
-        {2, {{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, false}, {kCsvAllEntry, true}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.graph);
-        ASSERT_TRUE(wnd.SelectGraph(c.graph));
-        EXPECT_EQ(t.ExportEntries(*screen), c.entries);
-    }
+    t.ExpectEntries(*screen, {
+                                 {{kUffEntry, true}, {kWavEntry, true}, {kCsvEntry, true}, {kCsvAllEntry, true}},
+                                 {{kUffEntry, true}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}},
+                                 {{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, false}, {kCsvAllEntry, true}},
+                             });
 }
 
 TEST(AnalyserExports, NamesAreAskedAgainUntilValidAndFoldersAreReplaced) {
@@ -773,18 +772,11 @@ TEST(AnalyserExportFiles, RouteHistoryExportsEveryStoredReading) {
     ASSERT_EQ(spectrum.Index().Count(), 2u);
     ASSERT_EQ(rms.Index().Count(), 2u);
 
-    struct Case {
-        int graph;
-        std::map<int, bool> entries;
-    } cases[] = {
-        {0, {{kUffEntry, true}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}}},
-        {1, {{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.graph);
-        ASSERT_TRUE(wnd.SelectGraph(c.graph));
-        EXPECT_EQ(t.ExportEntries(*screen), c.entries);
-    }
+    // The spectrum: no WAV; the RMS value: CSV only.
+    t.ExpectEntries(*screen, {
+                                 {{kUffEntry, true}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}},
+                                 {{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}},
+                             });
     // The RMS graph's menu as the user sees it.
     t.rig.Key(plat::VK_F7);
     t.rig.Snapshot("analyser_route_history_menu.png");
