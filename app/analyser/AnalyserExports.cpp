@@ -162,11 +162,14 @@ void run_saving(Processor& job) {
 
 // ---- the screen ----
 
-bool ScreenModulAnalyser::IsMultiReadingMode() const { return graphWnd_ && graphWnd_->ShowsHistory(); }
+// The graph window's mode decides, in every variant: its history view works
+// on all stored readings, its actual view on the current ones (whether the
+// place keeps a history at all is another question).
+bool ScreenModulAnalyser::IsMultiReadingMode() const { return ShowsHistoryView(); }
 
 // no program calls this: one of the analyser's export predicates; no menu entry or key names it
 bool ScreenModulAnalyser::IsSingleItemView() const {
-    return subscreen_ != nullptr || (graphWnd_ && !graphWnd_->ShowsHistory());
+    return subscreen_ != nullptr || (graphWnd_ && !ShowsHistoryView());
 }
 
 int ScreenModulAnalyser::ActiveGraphPosition() const {

@@ -209,7 +209,8 @@ void CsvConvertor::WriteHeader(const k2200::DataBuffer& buffer) {
     }
     Cell("ch:" + channels);
     if (CountedType(type) && buffer.ValueCount() > 0) Cell(k2200::format("n:%u", buffer.ValueCount()));
-    const double step = type == DataType::OctaveSpectrum ? 0.0 : cell.GetAbscissaStep();
+    // Octave bands and the rows of stored single values have no step.
+    const double step = type == DataType::OctaveSpectrum || buffer.HasStaticValues() ? 0.0 : cell.GetAbscissaStep();
     if (step > 0) Cell("d:" + Default6(step));
     if (const k2200::Unit* unit = cell.GetUnit()) Cell("eu:" + unit->ToText());
     Cell("t:" + StampText(h.timeStamp));
@@ -377,6 +378,10 @@ void CsvConvertor::ExportStatic(const k2200::DataBuffer& buffer) {
     // own stored trend exists only where a history graph has drawn it.
     std::unique_ptr<k2200::DataBuffer> stored = buffer.CreateEmptyCopy();
     if (!stored) throw utils::UtilsError("Data not loaded", "");
+    // The header line of the first stored reading, as the files of stored
+    // array records begin, so every file of the export is read the same way.
+    if (!stored->SelectRecord(0)) throw utils::UtilsError("Data not loaded", "");
+    WriteHeader(*stored);
     stored->RebuildStoredTrend(buffer.CellParams().GetUnitOrNone(), nullptr);
     SignalAnalysis::ExportColumnSet views;
     views.Build(*stored, false, inViewUnit);

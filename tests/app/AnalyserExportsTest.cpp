@@ -23,6 +23,7 @@
 #include "core/buffers/CellWrapper.h"
 #include "core/buffers/DataBuffer.h"
 #include "core/cells/DataCellTypeParam.h"
+#include "core/cells/RecordIndex.h"
 #include "core/files/Disks.h"
 #include "core/notes/Note.h"
 #include "core/notes/NotesFile.h"
@@ -36,6 +37,7 @@
 #include "core/texts/MessagesSection.h"
 #include "core/time/DateTime.h"
 #include "graphs/base/Graph.h"
+#include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 #include "modules/export/CsvConvertor.h"
 #include "modules/export/WavConvertor.h"
@@ -60,18 +62,24 @@ using apptest::AppRig;
 constexpr double kToneHz = 250.0;
 constexpr double kToneAmplitude = 200.0;
 
-// Menu 3's export entries.
+// Menu 3's export entries; menu 1's "View Trend".
 constexpr int kUffEntry = 7, kWavEntry = 8, kCsvEntry = 9, kCsvAllEntry = 10;
+constexpr int kViewTrendEntry = 27;
 
 std::vector<apptest::MeasSpec> TimeSpectrumOverall() {
     return {{"time", k2200::DataType::Time}, {"spectrum", k2200::DataType::Spec}, {"overall", k2200::DataType::Wideband}};
 }
 
+// Where the project lives: the analyser's flat "Pump", the run-up's flat
+// "Pump", or the route's "Plant" with the place "Motor" on the machine "Pump".
+enum class ExportModule { kAnalyser, kRunup, kRoute };
+
 // What the rig measures: the generator's tone, or the demo source playing
-// these profile lines; the project's measurements.
+// these profile lines; the project's measurements and its module.
 struct ExportSource {
     std::string demo;
     std::vector<apptest::MeasSpec> meas = TimeSpectrumOverall();
+    ExportModule module = ExportModule::kAnalyser;
 };
 
 // The tone on AC 1, a flat project "Pump" with a time signal, a spectrum and
@@ -85,24 +93,40 @@ struct ExportRig {
                       AppRig::WriteTone("tone.json", kToneHz, kToneAmplitude);
                   else
                       AppRig::WriteDemo("demo.txt", source.demo);
-                  EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", source.meas), 0);
+                  switch (source.module) {
+                  case ExportModule::kAnalyser:
+                      EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", source.meas), 0);
+                      break;
+                  case ExportModule::kRunup:
+                      EXPECT_EQ(apptest::MakeFlatProject(AppPaths::RunupDir(), "Pump", source.meas), 0);
+                      break;
+                  case ExportModule::kRoute:
+                      EXPECT_EQ(apptest::MakeTreeProject(AppPaths::RouteDir(), "Plant",
+                                                         {{"Pump", {{"Motor", source.meas}}}}),
+                                0);
+                      break;
+                  }
               }) {
         EXPECT_TRUE(rig.Open());
         disc = discFolder.empty() ? rig.dir.File("disc") : discFolder;
         fs::create_directories(disc);
         k2200::set_instrument_disc_folder(disc);
     }
-    ~ExportRig() { k2200::set_instrument_disc_folder({}); }
+    ~ExportRig() {
+        k2200::set_instrument_disc_folder({});
+        k2200::HistoryPosition::Global().Reset();
+    }
 
     ScreenModulAnalyser* Open(unsigned module = 1, const std::string& project = "Pump") {
         rig.OpenModule(module, project);
         return rig.ModuleAs<ScreenModulAnalyser>();
     }
-    // One run until every buffer holds a reading.
+    // One run until every buffer holds a reading (a route's point list
+    // opens the chosen point first).
     bool Measure(ScreenModulAnalyser& screen) {
-        const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
         rig.Key(plat::VK_RETURN);
         if (!screen.IsMeasuring()) return false;
+        const std::vector<k2200::DataBuffer*> buffers = screen.GetAnalyzer().GetBuffers();
         const bool all = rig.WaitUntil([&] {
             return std::all_of(buffers.begin(), buffers.end(), [](k2200::DataBuffer* b) { return apptest::HasData(b); });
         });
@@ -123,6 +147,14 @@ struct ExportRig {
             rig.Key(plat::VK_ESCAPE);
         }
         return out;
+    }
+    // Menu 3's export entries with each graph selected in turn, the first first.
+    void ExpectEntries(ScreenModulAnalyser& screen, const std::vector<std::map<int, bool>>& byGraph) {
+        for (size_t g = 0; g < byGraph.size(); ++g) {
+            SCOPED_TRACE(g);
+            ASSERT_TRUE(screen.GraphWindow()->SelectGraph(static_cast<int>(g)));
+            EXPECT_EQ(ExportEntries(screen), byGraph[g]);
+        }
     }
     apptest::RigPrompt& Prompt() { return rig.prompt; }
     void Type(std::initializer_list<std::optional<std::string>> answers) {
@@ -151,6 +183,15 @@ std::vector<double> CurrentValues(const k2200::DataBuffer& buffer) {
 Json::Value JsonArray(const std::vector<double>& values) {
     Json::Value out(Json::arrayValue);
     for (double v : values) out.append(v);
+    return out;
+}
+
+// The time stamps of a buffer's stored readings, oldest first, as its data
+// file's index holds them.
+Json::Value StoredStamps(const k2200::DataBuffer& buffer) {
+    std::lock_guard<std::recursive_mutex> guard(buffer.Mutex());
+    Json::Value out(Json::arrayValue);
+    for (const k2200::RecordIndexEntry& e : buffer.Index().Entries()) out.append(Json::Int64(e.header.timeStamp));
     return out;
 }
 
@@ -266,21 +307,12 @@ TEST(AnalyserExports, EntriesFollowTheBuffersAndNothingIsWrittenWithoutData) {
     EXPECT_FALSE(fs::exists(t.disc + "/csv"));
 
     ASSERT_TRUE(t.Measure(*screen));
-    k2200::CGraphWnd& wnd = *screen->GraphWindow();
     // The time signal: every export; the spectrum: no WAV; the overall value: CSV only of stored values.
-    struct Case {
-        int graph;
-        std::map<int, bool> entries;
-    } cases[] = {
-        {0, {{kUffEntry, true}, {kWavEntry, true}, {kCsvEntry, true}, {kCsvAllEntry, true}}},
-        {1, {{kUffEntry, true}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}}},
-        {2, {{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, false}, {kCsvAllEntry, true}}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.graph);
-        ASSERT_TRUE(wnd.SelectGraph(c.graph));
-        EXPECT_EQ(t.ExportEntries(*screen), c.entries);
-    }
+    t.ExpectEntries(*screen, {
+                                 {{kUffEntry, true}, {kWavEntry, true}, {kCsvEntry, true}, {kCsvAllEntry, true}},
+                                 {{kUffEntry, true}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}},
+                                 {{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, false}, {kCsvAllEntry, true}},
+                             });
 }
 
 TEST(AnalyserExports, NamesAreAskedAgainUntilValidAndFoldersAreReplaced) {
@@ -371,18 +403,14 @@ void SaveRun(ScreenModulAnalyser& screen) {
     screen.OnMenu1Command(0, 29, text);
 }
 
-// The analyser's project "Pump" opened by the run-up variant, whose graphs
-// show the stored readings (the multi-reading mode).
-ScreenModulAnalyser* ReopenInHistory(ExportRig& t) {
-    t.rig.Key(plat::VK_F9);
-    fs::create_directories(AppPaths::RunupDir());
-    fs::copy(AppPaths::AnalyserDir() + "/Pump", AppPaths::RunupDir() + "/Pump", fs::copy_options::recursive);
-    ScreenModulAnalyser* screen = t.Open(3);
-    if (!screen || !screen->GraphWindow() || !screen->IsMultiReadingMode() || !screen->GetAnalyzer().GetSet())
+// Menu 1's "View Trend" (Set, F5) of the open place: its graphs show the
+// stored readings, the newest one current (the multi-reading mode).
+ScreenModulAnalyser* ViewTrend(ExportRig& t, ScreenModulAnalyser& screen) {
+    if (!apptest::ChooseMenu1(t.rig, screen, kViewTrendEntry)) return nullptr;
+    if (!screen.GraphWindow() || !k2200::HistoryPosition::Global().historyView || !screen.IsMultiReadingMode() ||
+        !screen.GetAnalyzer().GetHistoryBuffers())
         return nullptr;
-    // The stored readings as the history view reads them.
-    screen->GetAnalyzer().GetSet()->OpenDataFiles();
-    return screen;
+    return &screen;
 }
 
 TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
@@ -393,7 +421,9 @@ TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
         ASSERT_TRUE(t.Measure(*screen));
         SaveRun(*screen);
     }
-    screen = ReopenInHistory(t);
+    // The actual view works on the current readings.
+    EXPECT_FALSE(screen->IsMultiReadingMode());
+    screen = ViewTrend(t, *screen);
     ASSERT_NE(screen, nullptr);
     EXPECT_FALSE(screen->IsSingleItemView());
     k2200::CGraphWnd& wnd = *screen->GraphWindow();
@@ -407,21 +437,28 @@ TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
     k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[1]->Buffer();
     const std::string indexed = analyser::MakeIndexedExportName(spectrum, 2);
 
-    // The question first; "One" without a current reading is "No Data", a
-    // cancel ends, and neither asks for a name.
+    // The question first; a cancel ends without asking a name.
     apptest::BoxAnswerer& boxes = t.rig.Boxes();
-    boxes.planned = {msgbits::kExportOne, msgbits::kCancel};
+    boxes.planned = {msgbits::kCancel};
     ASSERT_TRUE(t.Choose(*screen, kUffEntry));
-    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
-    ASSERT_EQ(boxes.seen.size(), 3u);
+    ASSERT_EQ(boxes.seen.size(), 1u);
     EXPECT_EQ(boxes.seen[0].caption, texts::Messages.ExportAllOneQuestion);
     EXPECT_EQ(boxes.seen[0].mask, msgbits::kExportAll | msgbits::kExportOne | msgbits::kCancel);
-    EXPECT_EQ(boxes.seen[1].caption, texts::Messages.Error);
-    EXPECT_EQ(boxes.seen[1].text, texts::Error.NoData);
-    EXPECT_EQ(boxes.seen[2].caption, texts::Messages.ExportAllOneQuestion);
     EXPECT_TRUE(t.Prompt().asked.empty());
 
+    // "One": the shown reading, into a file of the timed name.
+    boxes.planned = {msgbits::kExportOne};
+    t.Type({"one.uff"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(boxes.seen.back().caption, texts::Messages.ExportAllOneQuestion);
+    EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{analyser::MakeTimedExportName(spectrum, 2) + ".uff"});
+    EXPECT_EQ(t.Prompt().refusedSets.at(0), analyser::kRefusedFileNameChars);
+    EXPECT_TRUE(fs::is_regular_file(t.disc + "/uff/one.uff"));
+
     // "All": a folder name, so a dot is refused; one file per stored reading.
+    t.Prompt().asked.clear();
+    t.Prompt().proposed.clear();
+    t.Prompt().refusedSets.clear();
     boxes.planned = {msgbits::kExportAll};
     t.Type({"all.uff", "all"});
     ASSERT_TRUE(t.Choose(*screen, kUffEntry));
@@ -439,13 +476,16 @@ TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
     ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
     EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{indexed});
     EXPECT_TRUE(fs::is_regular_file(t.disc + "/csv/runs.csv"));
-    // CSV of all graphs: one file for each graph with stored readings.
-    const size_t stored = std::count_if(wnd.ShownGraphs().begin(), wnd.ShownGraphs().end(),
-                                        [](k2200::CGraph* g) { return CanExportCsv(g->Buffer(), false); });
-    EXPECT_GE(stored, 2u);
+    // WAV: the time signal shown.
+    ASSERT_TRUE(wnd.SelectGraph(0));
+    t.Type({"shown.wav", "10"});
+    ASSERT_TRUE(t.Choose(*screen, kWavEntry));
+    EXPECT_TRUE(fs::is_regular_file(t.disc + "/wav/shown.wav"));
+    // CSV of all graphs: one file for each graph, the overall value's among them.
+    for (k2200::CGraph* g : wnd.ShownGraphs()) EXPECT_TRUE(CanExportCsv(g->Buffer(), false));
     t.Type({"history"});
     ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
-    EXPECT_EQ(FilesIn(t.disc + "/csv/history").size(), stored);
+    EXPECT_EQ(FilesIn(t.disc + "/csv/history").size(), 3u);
 }
 
 // The tone measured twice, the exports written with the values they must
@@ -509,7 +549,7 @@ TEST(AnalyserExportFiles, ToneExportsWithTheirExpectedValues) {
     SaveRun(*screen);
 
     // Both stored spectra from the history view, one file each.
-    screen = ReopenInHistory(t);
+    screen = ViewTrend(t, *screen);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
     t.rig.Boxes().planned = {msgbits::kExportAll};
@@ -588,7 +628,7 @@ TEST(AnalyserExportFiles, OverloadedReadingIsExportedAsOverloaded) {
     // The stored reading in the one-file layout of the history view: a
     // status line below its values, none of which is a number.
     SaveRun(*screen);
-    screen = ReopenInHistory(t);
+    screen = ViewTrend(t, *screen);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
     t.Type({"runs"});
@@ -603,6 +643,29 @@ TEST(AnalyserExportFiles, OverloadedReadingIsExportedAsOverloaded) {
     EXPECT_EQ(std::count(fields.begin() + 2, fields.end(), "-"), std::ptrdiff_t(fields.size() - 2)) << stored[2];
     EXPECT_NE(std::find(stored.begin(), stored.end(), ";status;" + said + ";"), stored.end());
     std::ofstream(t.disc + "/expected.json") << expected;
+}
+
+// The spectrum and the overall value of a place in the route or the run-up.
+ExportSource HistorySource(ExportModule module) { return {{}, apptest::SpectrumAndOverall(), module}; }
+
+// The sensor's mV/g and the tone: what the script computes the RMS from.
+void ExpectTone(Json::Value& expected) {
+    k2200::MeasPlaceSettings sources;
+    Instrument::Global().GetSourcesSettings(sources);
+    ASSERT_NE(sources.GetSensor(0), nullptr);
+    expected["tone_hz"] = kToneHz;
+    expected["tone_mv"] = kToneAmplitude;
+    expected["mv_per_g"] = sources.GetSensor(0)->GetSensitivity();
+}
+
+// The file "Export to csv (all)" wrote into folder for the graph at position
+// (1-based), relative to the disc; empty when there is none.
+std::string CsvAllFileOf(const std::string& disc, const std::string& folder, const k2200::DataBuffer& buffer,
+                         int position) {
+    const std::string name = analyser::MakeIndexedExportName(buffer, position);
+    for (const std::string& f : FilesIn(disc + "/" + folder))
+        if (f.find(name) != std::string::npos) return folder + "/" + f;
+    return {};
 }
 
 // An overall value has one number per reading: the history view exports its
@@ -625,15 +688,15 @@ TEST(AnalyserExportFiles, OverallValuesAreExportedAsTheirStoredTrend) {
         }
         SaveRun(*screen);
     }
-    screen = ReopenInHistory(t);
+    screen = ViewTrend(t, *screen);
     ASSERT_NE(screen, nullptr);
     k2200::CGraphWnd& wnd = *screen->GraphWindow();
     ASSERT_TRUE(wnd.SelectGraph(2));
     const k2200::DataBuffer& overall = *wnd.ShownGraphs()[2]->Buffer();
     ASSERT_TRUE(overall.HasStaticValues());
-    const std::map<int, bool> entries = t.ExportEntries(*screen);
-    EXPECT_TRUE(entries.at(kCsvEntry));
-    EXPECT_TRUE(entries.at(kCsvAllEntry));
+    // Its stored values by CSV; no UFF dataset or WAV holds a single value.
+    const std::map<int, bool> entries{{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}};
+    EXPECT_EQ(t.ExportEntries(*screen), entries);
     t.Type({"overall"});
     ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
     t.Type({"all"});
@@ -648,10 +711,13 @@ TEST(AnalyserExportFiles, OverallValuesAreExportedAsTheirStoredTrend) {
         SCOPED_TRACE(file);
         expected["csv"].append(file);
         const std::vector<std::string> lines = FileLines(t.disc + "/" + file);
-        ASSERT_GE(lines.size(), 3u);
-        EXPECT_EQ(lines[0].rfind("date / time;", 0), 0u) << lines[0];
+        ASSERT_GE(lines.size(), 4u);
+        // The header line of the spectrum's and the orders' files, then the columns.
+        EXPECT_EQ(lines[0].rfind("u:", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(";eu:g;"), std::string::npos) << lines[0];
+        EXPECT_EQ(lines[1].rfind("date / time;", 0), 0u) << lines[1];
         for (size_t i = 0; i < shown.size(); ++i) {
-            const std::string& line = lines[i + 1];
+            const std::string& line = lines[i + 2];
             const size_t value = line.find(';') + 1;
             ASSERT_GT(value, 1u) << line;
             // The 6 significant digits written.
@@ -659,13 +725,161 @@ TEST(AnalyserExportFiles, OverallValuesAreExportedAsTheirStoredTrend) {
             EXPECT_EQ(line.back(), ';') << line;
         }
     }
-    k2200::MeasPlaceSettings sources;
-    Instrument::Global().GetSourcesSettings(sources);
-    ASSERT_NE(sources.GetSensor(0), nullptr);
-    expected["tone_hz"] = kToneHz;
-    expected["tone_mv"] = kToneAmplitude;
-    expected["mv_per_g"] = sources.GetSensor(0)->GetSensitivity();
+    ExpectTone(expected);
     expected["count"] = Json::UInt(shown.size());
+    expected["values"] = JsonArray(shown);
+    expected["stamps"] = StoredStamps(overall);
+    std::ofstream(t.disc + "/expected.json") << expected;
+}
+
+// A route's place measured twice, its readings saved at each run's end; then
+// Set > "View Trend": the RMS graph exports by "Export to csv" (UFF and WAV
+// take no single value), "Export to csv (all)" writes both spectra and both
+// RMS values with their date / time, and "Export to uff" asks "Export
+// (All/One)?": "All" a file per stored reading, "One" the reading shown after
+// a step back. The script reads them (pandas, its dataset-58 reader) against
+// the readings the screen showed, the stamps stored and the tone's RMS.
+TEST(AnalyserExportFiles, RouteHistoryExportsEveryStoredReading) {
+    ExportRig t("route save=1\r\nroute forward=0\r\n", KeptFolder("route"), HistorySource(ExportModule::kRoute));
+    ScreenModulAnalyser* screen = t.Open(2, "Plant");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->List1(), nullptr);
+    t.rig.Key(plat::VK_RETURN);  // into the machine: its point list on "Motor"
+    // The place measured before is measured again.
+    t.rig.Boxes().decide = [](const apptest::SeenBox& b) {
+        return b.caption == texts::Messages.MeasPlaceContainsData || b.caption == texts::Messages.MeasContainsData
+                   ? msgbits::kContinue
+                   : 0;
+    };
+    Json::Value expected;
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(t.Measure(*screen)) << run;
+        ASSERT_EQ(screen->GetAnalyzer().GetSetPlace()->GetName(), "Motor");
+        ASSERT_FALSE(screen->GetAnalyzer().HasPendingReadings()) << "saved at the run's end";
+        const std::vector<k2200::DataBuffer*> live = screen->GetAnalyzer().GetBuffers();
+        ASSERT_EQ(live.size(), 2u);
+        expected["spectra"].append(JsonArray(CurrentValues(*live[0])));
+        std::lock_guard<std::recursive_mutex> hold(live[1]->Mutex());
+        expected["values"].append(live[1]->CurrentValue(0));
+    }
+    EXPECT_FALSE(screen->IsMultiReadingMode());
+    screen = ViewTrend(t, *screen);
+    ASSERT_NE(screen, nullptr);
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    ASSERT_EQ(wnd.ShownGraphs().size(), 2u);
+    k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[0]->Buffer();
+    k2200::DataBuffer& rms = *wnd.ShownGraphs()[1]->Buffer();
+    ASSERT_EQ(spectrum.Index().Count(), 2u);
+    ASSERT_EQ(rms.Index().Count(), 2u);
+
+    // The spectrum: no WAV; the RMS value: CSV only.
+    t.ExpectEntries(*screen, {
+                                 {{kUffEntry, true}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}},
+                                 {{kUffEntry, false}, {kWavEntry, false}, {kCsvEntry, true}, {kCsvAllEntry, true}},
+                             });
+    // The RMS graph's menu as the user sees it.
+    t.rig.Key(plat::VK_F7);
+    t.rig.Snapshot("analyser_route_history_menu.png");
+    t.rig.Key(plat::VK_ESCAPE);
+    // The RMS graph's own file, then every graph's.
+    t.Type({"rms"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    t.Type({"route"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
+    EXPECT_EQ(FilesIn(t.disc + "/csv/route").size(), 2u);
+    expected["csv_spectrum"] = CsvAllFileOf(t.disc, "csv/route", spectrum, 1);
+    expected["csv_overall"].append("csv/rms.csv");
+    expected["csv_overall"].append(CsvAllFileOf(t.disc, "csv/route", rms, 2));
+
+    // The spectrum's UFF: all stored readings, then the older one alone.
+    ASSERT_TRUE(wnd.SelectGraph(0));
+    apptest::BoxAnswerer& boxes = t.rig.Boxes();
+    const size_t asked = boxes.seen.size();
+    boxes.planned = {msgbits::kExportAll, msgbits::kExportOne};
+    t.Type({"spectrum_all"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+    ASSERT_EQ(h.current, h.last);
+    t.rig.Key(plat::VK_UP);  // one reading back
+    ASSERT_EQ(h.current, h.first);
+    t.Prompt().proposed.clear();
+    t.Type({"older.uff"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{analyser::MakeTimedExportName(spectrum, 1) + ".uff"});
+    ASSERT_EQ(boxes.seen.size(), asked + 2);
+    for (size_t i = asked; i < boxes.seen.size(); ++i)
+        EXPECT_EQ(boxes.seen[i].caption, texts::Messages.ExportAllOneQuestion);
+    EXPECT_EQ(FilesIn(t.disc + "/uff/spectrum_all").size(), 2u);
+    expected["uff_all"] = "uff/spectrum_all";
+    expected["uff_one"] = "uff/older.uff";
+    expected["uff_one_index"] = 0;
+    expected["stamps"] = StoredStamps(spectrum);
+    expected["overall_stamps"] = StoredStamps(rms);
+    expected["line_spacing"] = spectrum.GetLineSpacing();
+    ExpectTone(expected);
+    t.rig.Snapshot("analyser_route_history_exports.png");
+    std::ofstream(t.disc + "/expected.json") << expected;
+}
+
+// The run-up's history view still exports the run: its actual view works on
+// the current readings (no question), the run opened from "View Trend"'s list
+// on every reading the run stored, the same files as the other variants'. The
+// script finds each spectrum's line at the tone and each RMS value the
+// tone's; the newest reading is the one the screen showed at the run's end.
+TEST(AnalyserExportFiles, RunupHistoryExportsTheRunsReadings) {
+    ExportRig t({}, KeptFolder("runup"), HistorySource(ExportModule::kRunup));
+    ScreenModulAnalyser* screen = t.Open(3);
+    ASSERT_NE(screen, nullptr);
+    apptest::BoxAnswerer& boxes = t.rig.Boxes();
+    const std::vector<k2200::DataBuffer*> live = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(live.size(), 2u);
+    auto stored = [](k2200::DataBuffer* b) {
+        std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+        return b->hasData ? b->recordCount : 0;
+    };
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring());
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return stored(live[0]) >= 3 && stored(live[1]) >= 3; }));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    Json::Value expected;
+    expected["newest_spectrum"] = JsonArray(CurrentValues(*live[0]));
+
+    // The actual view: the current reading, without the question.
+    EXPECT_FALSE(screen->IsMultiReadingMode());
+    ASSERT_TRUE(screen->GraphWindow()->SelectGraph(0));
+    const size_t asked = boxes.seen.size();
+    t.Type({"actual.uff"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(boxes.seen.size(), asked);
+    EXPECT_TRUE(fs::is_regular_file(t.disc + "/uff/actual.uff"));
+
+    // "View Trend" lists the runs; Enter opens the newest.
+    ASSERT_TRUE(apptest::ChooseMenu1(t.rig, *screen, kViewTrendEntry));
+    ASSERT_NE(screen->List2(), nullptr);
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(k2200::HistoryPosition::Global().historyView);
+    ASSERT_TRUE(screen->IsMultiReadingMode());
+    k2200::CGraphWnd& wnd = *screen->GraphWindow();
+    ASSERT_EQ(wnd.ShownGraphs().size(), 2u);
+    k2200::DataBuffer& spectrum = *wnd.ShownGraphs()[0]->Buffer();
+    k2200::DataBuffer& rms = *wnd.ShownGraphs()[1]->Buffer();
+    ASSERT_GE(spectrum.Index().Count(), 3u);
+    t.Type({"runup"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
+    expected["csv_spectrum"] = CsvAllFileOf(t.disc, "csv/runup", spectrum, 1);
+    expected["csv_overall"].append(CsvAllFileOf(t.disc, "csv/runup", rms, 2));
+    ASSERT_TRUE(wnd.SelectGraph(0));
+    boxes.planned = {msgbits::kExportAll};
+    t.Type({"spectrum_all"});
+    ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+    EXPECT_EQ(boxes.seen.size(), asked + 1);
+    EXPECT_EQ(FilesIn(t.disc + "/uff/spectrum_all").size(), spectrum.Index().Count());
+    expected["uff_all"] = "uff/spectrum_all";
+    expected["stamps"] = StoredStamps(spectrum);
+    expected["overall_stamps"] = StoredStamps(rms);
+    expected["line_spacing"] = spectrum.GetLineSpacing();
+    ExpectTone(expected);
     std::ofstream(t.disc + "/expected.json") << expected;
 }
 
@@ -701,7 +915,7 @@ TEST(AnalyserExportFiles, AverageStoppedBeforeItsCountSaysHowManyWereDone) {
     ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
     t.Type({"spectrum.uff"});
     ASSERT_TRUE(t.Choose(*screen, kUffEntry));
-    screen = ReopenInHistory(t);
+    screen = ViewTrend(t, *screen);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
     t.Type({"runs"});

@@ -93,20 +93,30 @@ def main():
         fields = dict(f.split(":", 1) for f in header.split(";") if ":" in f)
         if fields.get("n") != "1601" or fields.get("eu") != "g":
             sys.exit(f"export: header {header}")
-        table = pd.read_csv(csv, sep=";", skiprows=1, encoding="utf-8-sig", na_values=["-"])
-        f, a = table["f[Hz]"].to_numpy(float), table["A[g]"].to_numpy(float)
+        # The stored readings' layout: the lines' frequencies in a row, then
+        # per reading a row of its stamp, "A[g]" and its lines (the rows of
+        # further views begin with an empty field).
+        table = pd.read_csv(csv, sep=";", skiprows=1, header=None, dtype=str, encoding="utf-8-sig",
+                            keep_default_na=False).iloc[:, :-1]
+        if list(table.iloc[0, :2]) != ["date / time", "f[Hz]"]:
+            sys.exit(f"export: abscissa row {list(table.iloc[0, :3])}")
+        f = table.iloc[0, 2:].to_numpy(float)
         if len(f) != 1601 or not np.allclose(np.diff(f), float(fields["d"])):
             sys.exit(f"export: {len(f)} lines, not 1601 at {fields['d']} Hz")
-        top = int(np.argmax(a))
-        if f[top] != freq:
-            sys.exit(f"export: the largest line at {f[top]} Hz, the tone at {freq} Hz")
-        check_line(a[top], freq, rms, "export")
+        readings = table[(table.iloc[:, 0] != "") & (table.iloc[:, 1] == "A[g]")]
+        if len(readings) != 2:
+            sys.exit(f"export: {len(readings)} stored readings, expected both")
+        for n, a in enumerate(readings.iloc[:, 2:].to_numpy(float)):
+            top = int(np.argmax(a))
+            if f[top] != freq:
+                sys.exit(f"export: reading {n}: the largest line at {f[top]} Hz, the tone at {freq} Hz")
+            check_line(a[top], freq, rms, f"export reading {n}")
+            far = np.abs(f - freq) > 3
+            if a[far].max() > TOLERANCE * rms:
+                sys.exit(f"export: reading {n}: a line away from the tone reaches {a[far].max()} g")
         # The newest reading, as the check shows it (6 digits both).
         if abs(a[top] - peak) > 1e-5 * peak:
             sys.exit(f"export: {a[top]} at {freq} Hz, the check {peak}")
-        far = np.abs(f - freq) > 3
-        if a[far].max() > TOLERANCE * rms:
-            sys.exit(f"export: a line away from the tone reaches {a[far].max()} g")
         print(f"tone {freq} Hz: reference {rms:.6g} g, check {peak:.6g} g, export {a[top]:.6g} g")
 
 

@@ -20,10 +20,17 @@ Averages stopped early (folder "averages"): the CSV header's "avg", the
 one-file layout's "avg" line and the UFF ID line 4 give the averages done of
 those asked.
 Overall values (folder "overall"): their stored trend, by the selected graph's
-entry and among all graphs, a "date / time" column and one column of values
-whose every row is the RMS of the tone in g: the generator's millivolts
+entry and among all graphs: the header line of the other files, a "date /
+time" column of the stored stamps and one column of values whose every row is
+the value shown and the RMS of the tone in g: the generator's millivolts
 through the sensor's mV/g, the root of the mean square over whole periods
 (numpy), within 0.1 % (the band filter's pass band).
+Stored readings of a route's place and of a run-up's run (folders "route" and
+"runup", from their history views): the spectrum file of "Export to csv (all)"
+holds a row per stored reading with its stamp, each the reading shown (route)
+or with its line at the tone (run-up, the newest the one shown); the overall
+value's files each stored value with its stamp; "Export to uff" "All" a file
+per stored reading, "One" the reading chosen.
 WAV (scipy.io.wavfile, soundfile as the second opinion; both must read past
 the channel-information chunk): two channels at the rate of the time signal,
 the first the time signal divided by the full scale within the sample
@@ -188,32 +195,131 @@ def check_averages(folder, failures):
         failures.append("averages uff: ID line 4 %r, expected %r" % (d["id"][3], "avg:" + averages))
 
 
-def check_overall(folder, failures):
-    expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
+def tone_rms(expected):
+    """The RMS in g of the generator's tone over whole periods (numpy)."""
     fs = 25600.0
     t = np.arange(int(fs)) / fs
     tone_g = expected["tone_mv"] * np.sin(2.0 * np.pi * expected["tone_hz"] * t) / expected["mv_per_g"]
-    rms = float(np.sqrt(np.mean(tone_g ** 2)))
+    return float(np.sqrt(np.mean(tone_g ** 2)))
+
+
+def stamp_times(ticks):
+    """FILETIME ticks (100 ns since 1601-01-01 UTC) to the milliseconds the CSV writes."""
+    unix_ticks = 116444736000000000  # 1970-01-01 in ticks since 1601
+    return pd.to_datetime([(int(t) - unix_ticks) // 10000 for t in ticks], unit="ms")
+
+
+def check_stamps(name, texts, ticks, failures):
+    stamps = pd.to_datetime(pd.Series(list(texts)), format="%Y-%m-%d %H:%M:%S.%f", errors="coerce")
+    want = stamp_times(ticks)
+    if stamps.isna().any() or len(stamps) != len(want) or (stamps.to_numpy() != want.to_numpy()).any():
+        failures.append("%s: time stamps %r, expected %r" % (name, list(texts), [str(w) for w in want]))
+
+
+def check_header_line(name, path, first_stamp, single, failures):
+    """The header line every export file begins with: computer, channel, unit,
+    the first reading's stamp and its speed; a count and a step only for
+    arrays."""
+    header = csv_header(path, failures)
+    for key in ("u", "ch", "eu", "t", "s"):
+        if key not in header:
+            failures.append("%s: header %r without %r" % (name, header, key))
+    if header.get("eu") != "g":
+        failures.append("%s: unit %r, expected g" % (name, header.get("eu")))
+    if single and ("d" in header or "n" in header):
+        failures.append("%s: header %r gives a step or a count to single values" % (name, header))
+    if not single and ("d" not in header or "n" not in header):
+        failures.append("%s: header %r without the count and step of its lines" % (name, header))
+    if first_stamp is not None and header.get("t") != stamp_times([first_stamp])[0].strftime("%Y-%m-%d %H:%M:%S.%f")[:-3]:
+        failures.append("%s: header stamp %r, expected the first reading's" % (name, header.get("t")))
+
+
+def check_overall_file(name, path, expected, stamps, values, failures):
+    check_header_line(name, path, stamps[0] if stamps else None, True, failures)
+    table = csv_table(path)
+    if list(table.columns[:1]) != ["date / time"] or len(table.columns) != 2:
+        failures.append("%s: columns %r" % (name, list(table.columns)))
+        return
+    if not table.columns[1].endswith("[g]"):
+        failures.append("%s: value column %r, expected one in g" % (name, table.columns[1]))
+    if len(table) != len(stamps):
+        failures.append("%s: %d rows, expected %d" % (name, len(table), len(stamps)))
+        return
+    check_stamps(name, table["date / time"], stamps, failures)
+    got = table.iloc[:, 1].to_numpy(dtype=float)
+    if values is not None:
+        close(name + " shown", got, values, 1e-5, 1e-15, failures)
+    close(name + " rms", got, np.full(len(table), tone_rms(expected)), 1e-3, 0.0, failures)
+
+
+def check_overall(folder, failures):
+    expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
+    if len(expected["stamps"]) != expected["count"]:
+        failures.append("overall: %d stamps, expected %d" % (len(expected["stamps"]), expected["count"]))
     for name in expected["csv"]:
-        table = pd.read_csv(os.path.join(folder, name), sep=";", encoding="utf-8-sig")
-        table = table.loc[:, ~table.columns.str.startswith("Unnamed")]
-        if list(table.columns[:1]) != ["date / time"] or len(table.columns) != 2:
-            failures.append("%s: columns %r" % (name, list(table.columns)))
-            continue
-        if not table.columns[1].endswith("[g]"):
-            failures.append("%s: value column %r, expected one in g" % (name, table.columns[1]))
-        if len(table) != expected["count"]:
-            failures.append("%s: %d rows, expected %d" % (name, len(table), expected["count"]))
-        stamps = pd.to_datetime(table["date / time"], format="%Y-%m-%d %H:%M:%S.%f", errors="coerce")
-        if stamps.isna().any() or not stamps.is_monotonic_increasing:
-            failures.append("%s: time stamps %r" % (name, list(table["date / time"])))
-        close(name, table.iloc[:, 1].to_numpy(dtype=float), np.full(len(table), rms), 1e-3, 0.0, failures)
+        check_overall_file(name, os.path.join(folder, name), expected, expected["stamps"], expected["values"], failures)
+
+
+def stored_spectra(path):
+    """The one-file layout of stored spectra: per reading a row of its stamp,
+    the view's name and its lines (rows of further views and notes begin with
+    an empty field). The abscissa row's values and the rows, as pandas reads them."""
+    table = pd.read_csv(path, sep=";", skiprows=1, header=None, dtype=str, encoding="utf-8-sig", keep_default_na=False)
+    table = table.iloc[:, :-1]  # the field after the last ";"
+    abscissa = table.iloc[0]
+    rows = table.iloc[1:]
+    rows = rows[rows.iloc[:, 0] != ""]
+    return abscissa, rows
+
+
+def check_history(folder, failures):
+    expected = json.load(open(os.path.join(folder, "expected.json"), encoding="utf-8"))
+    stamps = expected["stamps"]
+    spacing = expected["line_spacing"]
+    path = os.path.join(folder, expected["csv_spectrum"])
+    check_header_line(folder + " csv spectrum", path, stamps[0], False, failures)
+    abscissa, rows = stored_spectra(path)
+    if abscissa.iloc[0] != "date / time" or not abscissa.iloc[1].startswith("f["):
+        failures.append("%s: abscissa row %r" % (path, list(abscissa.iloc[:3])))
+        return
+    f = abscissa.iloc[2:].to_numpy(dtype=float)
+    close(folder + " csv frequencies", f, np.arange(len(f)) * spacing, 1e-5, 1e-9, failures)
+    if len(rows) != len(stamps):
+        failures.append("%s csv spectrum: %d readings, expected %d" % (folder, len(rows), len(stamps)))
+        return
+    check_stamps(folder + " csv spectrum", rows.iloc[:, 0], stamps, failures)
+    spectra = rows.iloc[:, 2:].to_numpy(dtype=float)
+    for i, a in enumerate(spectra):
+        if not rows.iloc[i, 1].startswith("A["):
+            failures.append("%s csv spectrum row %d: view %r" % (folder, i, rows.iloc[i, 1]))
+        peak = f[int(np.argmax(a))]
+        if abs(peak - expected["tone_hz"]) > 2 * spacing:
+            failures.append("%s csv spectrum %d: peak at %.3f Hz, expected %.3f Hz" % (folder, i, peak, expected["tone_hz"]))
+    if "spectra" in expected:
+        for i, want in enumerate(expected["spectra"]):
+            close("%s csv spectrum %d" % (folder, i), spectra[i], want, 1e-5, 1e-15, failures)
+    if "newest_spectrum" in expected:
+        close(folder + " csv newest spectrum", spectra[-1], expected["newest_spectrum"], 1e-5, 1e-15, failures)
+    for name in expected["csv_overall"]:
+        check_overall_file("%s %s" % (folder, name), os.path.join(folder, name), expected, expected["overall_stamps"],
+                           expected.get("values"), failures)
+    all_folder = os.path.join(folder, expected["uff_all"])
+    names = sorted(n for n in os.listdir(all_folder) if n.endswith(".uff"))
+    if len(names) != len(stamps):
+        failures.append("%s uff all: %d files, expected %d" % (folder, len(names), len(stamps)))
+        return
+    for i, name in enumerate(names):
+        check_uff("%s uff all %s" % (folder, name), os.path.join(all_folder, name), spectra[i], spacing, failures)
+    if "uff_one" in expected:
+        one = expected["uff_one_index"]
+        check_uff(folder + " uff one", os.path.join(folder, expected["uff_one"]), spectra[one], spacing, failures)
 
 
 def main():
     folder = sys.argv[1]
     failures = []
-    for sub, check in (("overload", check_overload), ("averages", check_averages), ("overall", check_overall)):
+    for sub, check in (("overload", check_overload), ("averages", check_averages), ("overall", check_overall),
+                       ("route", check_history), ("runup", check_history)):
         if not os.path.isfile(os.path.join(folder, sub, "expected.json")):
             failures.append("%s: no exports" % sub)
         else:
@@ -234,7 +340,8 @@ def main():
     if failures:
         print("\n".join(failures))
         return 1
-    print("read: csv, uff spectrum, uff time, wav, %d stored readings; overload; averages done; overall trend" % len(names))
+    print("read: csv, uff spectrum, uff time, wav, %d stored readings; overload; averages done; overall trend; "
+          "route and run-up histories" % len(names))
     return 0
 
 
