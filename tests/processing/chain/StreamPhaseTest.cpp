@@ -21,8 +21,7 @@ using namespace SignalAnalysis;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int kRootRate = 65536;
-constexpr int kBlock = 1024;
+constexpr int kBlock = 1536;  // whole windows of every path below
 
 double wrap(double radians) { return std::remainder(radians, 2.0 * kPi); }
 
@@ -31,24 +30,25 @@ TEST(StreamPhase, FollowsWhatTheStagesDoToATone) {
     testsupport::SettingsScope settings;
     settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
     struct Case {
-        int fs;
+        int root, fs;
         float f1, f2;
         int integration;
         double hz;
         double seconds;  // fed before the fit: the stages settled
     } cases[] = {
-        {65536, 0.0f, 3200.0f, 0, 100.0, 0.5},  // the low-pass alone
-        {4096, 0.0f, 200.0f, 0, 100.0, 1.0},    // four decimators, the low-pass near the tone
-        {16384, 5.0f, 800.0f, 0, 12.5, 4.0},    // a high-pass well below the tone
-        {16384, 2.0f, 800.0f, 1, 12.5, 6.0},    // integrated: its -90 degrees stay
-        {16384, 2.0f, 800.0f, 2, 25.0, 6.0},
+        {65536, 65536, 0.0f, 3200.0f, 0, 100.0, 0.5},  // the low-pass alone
+        {65536, 4096, 0.0f, 200.0f, 0, 100.0, 1.0},    // four decimators, the low-pass near the tone
+        {196608, 8192, 0.0f, 3200.0f, 0, 50.0, 0.5},   // the 130 taps of a 3 (64.5 samples' delay)
+        {65536, 16384, 5.0f, 800.0f, 0, 12.5, 4.0},    // a high-pass well below the tone
+        {65536, 16384, 2.0f, 800.0f, 1, 12.5, 6.0},    // integrated: its -90 degrees stay
+        {65536, 16384, 2.0f, 800.0f, 2, 25.0, 6.0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.fs << " Hz, f1 " << c.f1 << ", f2 " << c.f2 << ", I " << c.integration
+        SCOPED_TRACE(::testing::Message() << c.root << " to " << c.fs << " Hz, f1 " << c.f1 << ", f2 " << c.f2 << ", I " << c.integration
                                           << ", tone " << c.hz);
-        testsupport::ArrayBoard board(kRootRate, kBlock);
+        testsupport::ArrayBoard board(c.root, kBlock);
         FilterBank bank;
-        bank.Init(&board, kRootRate, 0, board.channels[0].data(), kBlock);
+        bank.Init(&board, c.root, 0, board.channels[0].data(), kBlock);
         StreamRequest r;
         r.fs = c.fs;
         r.f1 = c.f1;
@@ -58,11 +58,11 @@ TEST(StreamPhase, FollowsWhatTheStagesDoToATone) {
         ASSERT_NE(s, nullptr);
         ASSERT_NE(s->stage, nullptr);
         const double phase = 0.7;
-        const double step = 2.0 * kPi * c.hz / kRootRate;
-        const int blocks = static_cast<int>(c.seconds * kRootRate / kBlock);
+        const double step = 2.0 * kPi * c.hz / c.root;
+        const int blocks = static_cast<int>(c.seconds * c.root / kBlock);
         // Least squares of the last quarter second on sin and cos at the
         // root time of each stream sample.
-        const int fitFrom = blocks - kRootRate / 4 / kBlock;
+        const int fitFrom = blocks - c.root / 4 / kBlock;
         double ss = 0, sc = 0, cc = 0, ys = 0, yc = 0;
         const double rootPerSample = static_cast<double>(s->rateNum) / s->rateDen;
         for (int b = 0; b < blocks; ++b) {
