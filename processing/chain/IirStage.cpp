@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 
@@ -59,6 +60,8 @@ bool IirStage::InitHighPass(const SignalStream& parent, bool iso, float f1, int 
     block_.clear();
     stream_.DeriveFrom(parent);
     stream_.samples = nullptr;
+    stream_.stage = this;
+    integrations_ = integration == 1 || integration == 2 ? integration : 0;
     if (integration == 0 && f1 == 0.0f) return false;
     if (stream_.envelope) {
         stream_.envF1 = f1;
@@ -89,6 +92,8 @@ bool IirStage::InitLowPass(const SignalStream& parent, bool iso, float f2) {
     block_.clear();
     stream_.DeriveFrom(parent);
     stream_.samples = nullptr;
+    stream_.stage = this;
+    integrations_ = 0;
     if (!(f2 > 0.0f) || !std::isfinite(f2)) return false;
     stream_.SetLowCorner(f2);
     if (!stream_.envelope) stream_.iso = iso;
@@ -96,6 +101,18 @@ bool IirStage::InitLowPass(const SignalStream& parent, bool iso, float f2) {
     if (!(rate / f2 >= 2.5)) return false;
     const float key = static_cast<float>(kKeyRate / rate * f2);
     return Take(parent, AppPaths::LpCoefFile(iso).c_str(), key, 1.0);
+}
+
+std::complex<double> IirStage::Response(double hz) const {
+    const double rate = stream_.Rate();
+    if (!initialised_ || !(rate > 0.0)) return 1.0;
+    const std::complex<double> z1 = std::polar(1.0, -2.0 * std::numbers::pi * hz / rate);
+    const std::complex<double> z2 = z1 * z1;
+    std::complex<double> h = filter_.InputGain() * filter_.OutputGain();
+    const double* c = filter_.Taps();
+    for (int s = 0; s < 5; ++s, c += 6) h *= (c[0] + c[1] * z1 + c[2] * z2) / (c[3] + c[4] * z1 + c[5] * z2);
+    for (int32_t n = 0; n < integrations_; ++n) h *= std::complex<double>(0.0, 2.0 * std::numbers::pi * hz);
+    return h;
 }
 
 bool IirStage::Process() {

@@ -17,7 +17,7 @@
 
 namespace SignalAnalysis {
 
-class IirStage {
+class IirStage final : public StreamStage {
 public:
     IirStage() = default;
     IirStage(const IirStage&) = delete;
@@ -46,12 +46,17 @@ public:
     double OutputGain() const { return filter_.OutputGain(); }
     const double* Coefficients() const { return filter_.Taps(); }
     double DesignKey() const { return filter_.DesignKey(); }
+    // The gains and sections at the stream's rate, times (i 2 pi hz)^n for
+    // an integrating high-pass of n integrations: what it does beside
+    // integrating.
+    std::complex<double> Response(double hz) const override;
 
 private:
     bool Take(const SignalStream& parent, const char* path, float key, double gainScale);
 
     SignalStream stream_;
     bool initialised_ = false;
+    int32_t integrations_ = 0;  // of this stage (its stream copies its parent's too)
     std::vector<double> block_;
     IirFilter filter_;
 };

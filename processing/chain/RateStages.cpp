@@ -1,6 +1,8 @@
 #include "processing/chain/RateStages.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "core/numeric/NumericHelpers.h"
 #include "platform/dsp/VectorOps.h"
@@ -42,6 +44,10 @@ bool FirStage::Init(const SignalStream& parent, int factor, bool withBlock) {
     stream_.SetLowCorner(std::min(stream_.LowCorner(), limit));
     int taps = 0;
     const double* coefficients = Taps(factor, taps);
+    taps_ = coefficients;
+    tapCount_ = taps;
+    inputRate_ = parent.Rate();
+    stream_.stage = this;
     stream_.delay += (taps / 2) * stream_.rateNum / stream_.rateDen;
     stream_.count = parent.count;
     stream_.samples = nullptr;
@@ -52,6 +58,15 @@ bool FirStage::Init(const SignalStream& parent, int factor, bool withBlock) {
     }
     initialised_ = true;
     return true;
+}
+
+std::complex<double> FirStage::Response(double hz) const {
+    if (!taps_ || tapCount_ <= 0 || !(inputRate_ > 0.0)) return 1.0;
+    // Horner in z^-1 from the last tap down.
+    const std::complex<double> z = std::polar(1.0, -2.0 * std::numbers::pi * hz / inputRate_);
+    std::complex<double> sum = taps_[tapCount_ - 1];
+    for (int k = tapCount_ - 2; k >= 0; --k) sum = sum * z + taps_[k];
+    return sum;
 }
 
 bool FirStage::Process() {

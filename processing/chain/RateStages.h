@@ -23,7 +23,7 @@ namespace SignalAnalysis {
 
 // The anti-alias low-pass of a rate change by factor: the 130-tap table for
 // 3, the 87-tap table otherwise.
-class FirStage {
+class FirStage final : public StreamStage {
 public:
     // The stream copies the parent; its low-pass corner drops to the rate
     // after the change / 2.56 (90000 Hz when that rate is 196608 Hz) and its
@@ -38,9 +38,14 @@ public:
     double* Block() { return block_.empty() ? nullptr : block_.data(); }
     // The taps of a rate change by factor and their number.
     static const double* Taps(int factor, int& count);
+    // The taps' response at the input's rate (with or without a block).
+    std::complex<double> Response(double hz) const override;
 
 private:
     SignalStream stream_;
+    const double* taps_ = nullptr;
+    int tapCount_ = 0;
+    double inputRate_ = 0.0;
     bool initialised_ = false;
     std::vector<double> block_;
     plat::dsp::FirFilter fir_;

@@ -1,6 +1,11 @@
 #include "processing/chain/SignalStream.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <numbers>
+
+#include "processing/triggers/TriggerConnectors.h"
 
 namespace SignalAnalysis {
 
@@ -11,6 +16,26 @@ void SignalStream::DeriveFrom(const SignalStream& from) {
     parent = &from;
     samples = keepSamples;
     count = keepCount;
+    stage = nullptr;
+}
+
+double SignalStream::PhaseAgainstFlags(double hz) const {
+    // Each stage's response as a unit phasor: ten poles deep in a stop band
+    // would otherwise leave too little of the product to take an angle of.
+    std::complex<double> turn = 1.0;
+    const SignalStream* s = this;
+    for (; s->parent; s = s->parent) {
+        if (!s->stage) continue;
+        const std::complex<double> r = s->stage->Response(hz);
+        const double m = std::abs(r);
+        if (m > 0.0 && std::isfinite(m)) turn *= r / m;
+    }
+    const double rootRate = s->Rate();
+    if (!(rootRate > 0.0) || !std::isfinite(hz)) return 0.0;
+    // The flags come late by the delay line and, on average, by their
+    // reduction to this stream's samples: the tone is seen that much later.
+    const double late = std::max(delay, 0) + FlagDecimator::MeanLateness(rateNum);
+    return std::arg(turn * std::polar(1.0, 2.0 * std::numbers::pi * hz * late / rootRate));
 }
 
 void SignalStream::ScaleRateDown(int32_t factor) {

@@ -7,10 +7,22 @@
 //
 // A StreamRequest is what a data processor asks the bank for: the same
 // description without parent, delay, rate fraction and block.
+#include <complex>
 #include <cstdint>
 #include <string>
 
 namespace SignalAnalysis {
+
+// A stage of a filter bank as the phase of its stream sees it.
+class StreamStage {
+public:
+    virtual ~StreamStage() = default;
+    // The stage's complex gain for a tone of hz, in the time base of its
+    // input, with the integration it is meant to do divided out: an
+    // integrating high-pass is meant to turn a phase by -90 degrees per
+    // integration, and only what it does beside that counts here.
+    virtual std::complex<double> Response(double hz) const = 0;
+};
 
 struct StreamRequest {
     uint8_t channel = 0;
@@ -70,10 +82,21 @@ struct SignalStream {
     int32_t rateDen = 1;
     const double* samples = nullptr;
     int32_t count = 0;
+    // The stage that makes this stream from its parent when it filters (FIR
+    // and IIR stages); null for the root and the stages that only pick,
+    // stuff or reduce samples.
+    const StreamStage* stage = nullptr;
 
     // Everything from channel to rateDen taken from the parent, which becomes
-    // this stream's parent; samples and count stay.
+    // this stream's parent; samples and count stay, stage is null.
     void DeriveFrom(const SignalStream& from);
+    // The phase in radians by which a tone of hz leads in this stream against
+    // the trigger and tacho flags of its connector (TriggerConnectorPool):
+    // every filtering stage's response up to the root, integration excepted,
+    // against the flags' delay and the mean lateness of their reduction to
+    // this stream's rate. 0 for the root. A phase measured against the flags
+    // less this one is the tone's phase at the input.
+    double PhaseAgainstFlags(double hz) const;
 
     // The rate and low-pass corner that rate changes act on: envFs and envF2
     // for an envelope, else fs and f2.

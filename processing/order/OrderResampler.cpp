@@ -211,6 +211,11 @@ int OrderResampler::Compute() {
     int64_t inner = 0;
     for (uint32_t j = 1; j <= revolutions_; ++j) inner += static_cast<int64_t>(revolution_[j].samples.size());
     averageSpeed_ = revolutions_ * fs_ / static_cast<double>(inner);
+    if (pathPhase_) TurnLines();
+    if (windowKind_ == k2200::WinHanning) {
+        hann_.SetHanning(recordLength_);
+        hann_.ApplyInPlace(record_.data(), recordLength_);
+    }
     const double top = std::trunc(maxFrequency2_ / (averageSpeed_ / revolutions_));
     lastLine_ = static_cast<int32_t>(std::min<double>(top, lines_ - 1));
     if (lastLine_ < static_cast<int64_t>(revolutions_)) return SpeedTooHigh;
@@ -248,9 +253,41 @@ void OrderResampler::Resample() {
             }
         }
     }
-    if (windowKind_ == k2200::WinHanning) {
-        hann_.SetHanning(recordLength_);
-        hann_.ApplyInPlace(record_.data(), recordLength_);
+}
+
+void OrderResampler::TurnLines() {
+    const size_t n = record_.size();
+    if (n < 2 || !(averageSpeed_ > 0.0)) return;
+    if (turnDft_.Size() != n) {
+        if (!turnDft_.Prepare(n)) return;
+        turnLines_.assign(plat::dsp::RealDft::OutputSize(n), 0.0);
+        turnWork_.assign(n, 0.0);
+    }
+    // X[k] = (1/n) sum x[j] e^(-2 pi i j k / n), k = 0 ... n/2.
+    double* x = turnLines_.data();
+    if (!turnDft_.Forward(record_.data(), x)) return;
+    const size_t half = n / 2;
+    const double lineHz = averageSpeed_ / revolutions_;
+    for (size_t k = 1; k <= half && 2 * k != n; ++k) {
+        const std::complex<double> turned =
+            std::complex<double>(x[2 * k], x[2 * k + 1]) * std::polar(1.0, -pathPhase_(static_cast<double>(k) * lineHz));
+        x[2 * k] = turned.real();
+        x[2 * k + 1] = turned.imag();
+    }
+    // Back through one more forward transform: with c[k] = Re X[k] + Im X[k]
+    // and c[n - k] = Re X[k] - Im X[k] (the spectrum's even real and odd
+    // imaginary parts), its transform C gives x[j] = n (Re C[j] + Im C[j]) and
+    // x[n - j] = n (Re C[j] - Im C[j]).
+    double* c = turnWork_.data();
+    for (size_t k = 0; k <= half; ++k) {
+        c[k] = x[2 * k] + x[2 * k + 1];
+        if (k > 0 && k != n - k) c[n - k] = x[2 * k] - x[2 * k + 1];
+    }
+    if (!turnDft_.Forward(c, x)) return;
+    const double scale = static_cast<double>(n);
+    for (size_t j = 0; j <= half; ++j) {
+        record_[j] = scale * (x[2 * j] + x[2 * j + 1]);
+        if (j > 0 && j != n - j) record_[n - j] = scale * (x[2 * j] - x[2 * j + 1]);
     }
 }
 

@@ -11,8 +11,10 @@
 // revolution slots; Add only appends within them.
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
+#include "platform/dsp/Fft.h"
 #include "processing/transforms/RealFft.h"
 #include "processing/transforms/WindowVector.h"
 #include "processing/wrappers/PhaseAccumulator.h"
@@ -47,6 +49,12 @@ public:
     void Release();
     // A live speed in Hz (not owned) that replaces the fixed speed when it changes.
     void SetSpeedSource(const double* hz) { speedSource_ = hz; }
+    // The phase in radians by which a tone of a frequency in Hz leads in the
+    // samples against their pulses and marks (the path's filters against the
+    // flags' delay): every record, which starts at a pulse or a mark, has each
+    // line turned back by it at its frequency, before any window, so that
+    // its phases are the input's. Empty: records stay as resampled.
+    void SetPathPhase(std::function<double(double)> phase) { pathPhase_ = std::move(phase); }
     void SetSpeed(double hz);
     // The record length for at least `wanted` lines; false when none up to
     // 16777216 points (6553600 lines) fits.
@@ -84,6 +92,10 @@ private:
     void SetClock(double hz);
     int Compute();
     void Resample();
+    // The record's lines turned back by the path's phase (transform, turn,
+    // transform back); the line at half the record length has no phase and
+    // stays.
+    void TurnLines();
 
     double fs_ = 0.0;
     double maxFrequency_ = 0.0;
@@ -115,6 +127,10 @@ private:
     int32_t windowKind_ = -1;  // none
     WindowVector hann_;
     double averageSpeed_ = 0.0;
+    std::function<double(double)> pathPhase_;
+    plat::dsp::RealDft turnDft_;
+    std::vector<double> turnLines_;
+    std::vector<double> turnWork_;
 };
 
 } // namespace SignalAnalysis

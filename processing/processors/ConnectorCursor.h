@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "processing/chain/SignalStream.h"
 #include "processing/chain/StreamConnector.h"
 #include "processing/processors/ModuleInterfaces.h"
 
@@ -30,6 +31,9 @@ public:
     double Sample2() const override { return connector_->SecondOutput() ? connector_->SecondValue() : 0.0; }
     uint8_t Mark() const override { return connector_->Flags() ? connector_->Flag() : 0; }
     uint8_t TachoMark() const override { return connector_->SecondFlags() ? connector_->TachoFlag() : Mark(); }
+    double PhaseAgainstMarks(double hz) const override {
+        return connector_->First() ? connector_->First()->PhaseAgainstFlags(hz) : 0.0;
+    }
     // The counter's step (the stream's interpolation factor) of samples from
     // the current index.
     int32_t StepSamples(const double*& first) const override {

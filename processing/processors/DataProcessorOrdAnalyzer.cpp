@@ -117,6 +117,9 @@ bool DataProcessorOrdAnalyzer::BeginMeasuring(int) {
     // A speed source of the cell drives the revolutions through the speed
     // the module keeps for it.
     if (speedSource) tracker.SetSpeedSource(blockFormat->GetSpeedInterval(*speedSource));
+    // The records' phases against the tacho: the path's filters lag the pulses
+    // by more than the flags' delay line takes up.
+    tracker.SetPathPhase([path = cursor](double hz) { return path->PhaseAgainstMarks(hz); });
     divider.count = 0;
     trigger.Init(blockFormat->FreeRun(), 0, 0);
     finished = true;

@@ -87,6 +87,13 @@ public:
         first = nullptr;
         return 0;
     }
+    // The phase in radians by which a tone of hz leads in the path's samples
+    // against its marks and pulses (SignalStream::PhaseAgainstFlags); 0 for
+    // a path that neither filters nor delays.
+    virtual double PhaseAgainstMarks(double hz) const {
+        (void)hz;
+        return 0.0;
+    }
 };
 
 // The module's sampling and block description as the processors see it.

@@ -45,6 +45,14 @@ FlagDecimator::FlagDecimator(const uint8_t* source, int32_t n, int32_t m, int32_
       output_(size_of(m_) * size_of(stretch_), 0),
       factor_(m_ > 0 ? n_ / m_ : 0) {}
 
+double FlagDecimator::MeanLateness(int32_t factor) {
+    if (factor <= 1) return 0.0;
+    // Inputs half ... factor - 1 of a window land 1 ... factor - half late on
+    // the next output, inputs 0 ... half - 1 that many early on their own.
+    const double f = factor, h = factor / 2;
+    return ((f - h) * (f - h + 1.0) - h * (h - 1.0)) / (2.0 * f);
+}
+
 void FlagDecimator::Take(uint8_t flag) {
     if (flag == 0) return;
     if (pending_)

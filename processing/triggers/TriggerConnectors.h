@@ -45,6 +45,11 @@ class FlagDecimator {
 public:
     FlagDecimator(const uint8_t* source, int32_t n, int32_t m, int32_t stretch = 1);
     void Process();
+    // The input samples by which a flag lands late on its output sample, on
+    // average over flags spread evenly, for a reduction by factor (outputs
+    // at every factor-th input): the early half of a window goes back to its
+    // start, the rest on to the next. 0 for a factor of 1 or less.
+    static double MeanLateness(int32_t factor);
 
     const uint8_t* Output() const { return output_.data(); }
     const uint8_t* Source() const { return source_; }

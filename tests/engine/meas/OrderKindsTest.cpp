@@ -169,17 +169,6 @@ double ExpectedRms(const Harmonic& h, const k2200::Unit& unit) {
     return &unit == &G() ? rms : rms * kGToMmPerS / (2 * M_PI * h.order * kSpeed);
 }
 
-// The phase lead in degrees at f of the integrator's lower corner, a 9-pole
-// Butterworth high-pass at 1 Hz: H(s) = 1 / prod(1/s - p_k) over the poles of
-// the low-pass prototype, s = j f / 1 Hz.
-double CornerLead(double f) {
-    constexpr int n = 9;
-    std::complex<double> h = 1.0;
-    const std::complex<double> s(0.0, f / 1.0);
-    for (int k = 1; k <= n; ++k) h /= 1.0 / s - std::polar(1.0, M_PI * (2 * k + n - 1) / (2.0 * n));
-    return std::arg(h) * 180.0 / M_PI;
-}
-
 // Line k of a record of n samples as a peak amplitude phasor (the record
 // starts at a revolution).
 std::complex<double> Line(const double* x, uint32_t n, uint32_t k) {
@@ -340,9 +329,11 @@ TEST_F(OrderKinds, WaveformInMmPerSIsTheIntegratedAcceleration) {
         // The integrating stage itself is within 0.05 %; the 1 Hz corner takes
         // well under 0.1 % at 16 Hz.
         EXPECT_NEAR(std::abs(v), expected, 0.002 * expected);
-        // 90 degrees behind, less the lead of the integrator's 1 Hz corner.
+        // 90 degrees behind, as the integral is: the lead of the integrator's
+        // 1 Hz corner (20 degrees at 16 Hz) is taken back with the path's
+        // other filters.
         const double lag = std::arg(v / a) * 180.0 / M_PI;
-        EXPECT_NEAR(lag, -90.0 + CornerLead(f), 0.5);
+        EXPECT_NEAR(lag, -90.0, 0.5);
     }
 }
 
