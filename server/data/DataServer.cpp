@@ -110,38 +110,67 @@ void CK58DataServer::UpdateCycle() {
     if (vexel_) FetchVexelValues();
 }
 
+namespace {
+// Requests the engine could not take, with those written meanwhile after
+// them: they wait for it, each input's latest alone.
+template <typename Request>
+std::vector<Request> waiting_for_engine(std::vector<Request> held, const std::vector<Request>& meanwhile) {
+    held.insert(held.end(), meanwhile.begin(), meanwhile.end());
+    std::vector<Request> latest;
+    for (size_t k = 0; k < held.size(); ++k) {
+        bool newer = false;
+        for (size_t j = k + 1; j < held.size() && !newer; ++j) newer = held[j].inputId == held[k].inputId;
+        if (newer) continue;
+        latest.push_back(held[k]);
+        latest.back().waiting = true;
+    }
+    return latest;
+}
+} // namespace
+
 void CK58DataServer::QueueSpeedRequest(int32_t inputId, float hz) {
     {
         std::lock_guard<std::mutex> hold(speedMutex_);
-        speedRequests_[inputId] = SpeedRequest{hz, false};
+        // One waiting for the engine is older than this: it never goes. A
+        // standing engine takes none now: this one waits for it too.
+        std::erase_if(speedRequests_, [inputId](const SpeedRequest& r) { return r.waiting && r.inputId == inputId; });
+        speedRequests_.push_back(SpeedRequest{inputId, hz, stalled_.load()});
     }
     // The update thread sleeps until its next cycle: the request goes out now.
     if (host_) host_->WakeUpdate();
 }
 
 void CK58DataServer::SendSpeedRequests() {
-    // A standing engine is not asked: its speeds wait until it answers.
-    if (stalled_.load()) return;
-    std::map<int32_t, SpeedRequest> requests;
+    std::vector<SpeedRequest> requests;
     {
         std::lock_guard<std::mutex> hold(speedMutex_);
+        // A standing engine is not asked: its speeds wait until it answers.
+        if (stalled_.load()) {
+            speedRequests_ = waiting_for_engine(std::move(speedRequests_), {});
+            return;
+        }
         requests.swap(speedRequests_);
     }
     const bool logSpeed = options_.ua && options_.ua->logSpeed;
-    for (auto& [id, request] : requests) {
+    size_t k = 0;
+    for (; k < requests.size(); ++k) {
+        SpeedRequest& request = requests[k];
         int error = 0;
-        const bool sent = link_.SendSpeed(id, request.hz, error);
-        // Not taken (no engine, a standing one, a broken link): it goes again
-        // on the next pass. One the engine refused would be refused again.
+        const bool sent = link_.SendSpeed(request.inputId, request.hz, error);
+        // Not taken (no engine, a standing one, a broken link): it and those
+        // after it wait for the engine. One it refused would be refused again.
         const bool again = !sent && error != kLinkAnswerCode && running_.load();
         if (logSpeed && !(again && request.failureLogged))
-            WriteOpcLog("Set speed id %d value %g Hz - return %d/%d ", id, double(request.hz), sent ? 1 : 0, error);
+            WriteOpcLog("Set speed id %d value %g Hz - return %d/%d ", request.inputId, double(request.hz),
+                        sent ? 1 : 0, error);
         if (!again) continue;
         request.failureLogged = true;
-        std::lock_guard<std::mutex> hold(speedMutex_);
-        // A value written meanwhile is newer: it stands.
-        speedRequests_.emplace(id, request);
+        break;
     }
+    if (k == requests.size()) return;
+    std::lock_guard<std::mutex> hold(speedMutex_);
+    speedRequests_ = waiting_for_engine(std::vector<SpeedRequest>(requests.begin() + long(k), requests.end()),
+                                        speedRequests_);
 }
 
 StatusVariables& CK58DataServer::StatusSink() {

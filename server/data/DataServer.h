@@ -114,9 +114,9 @@ public:
     void UpdateCycle();
     // A client wrote a speed input: the SPEED request goes out on the update
     // thread, never under the UA lock.
-    // The latest value of each input is kept until the engine took it: one
-    // written while the engine stands or is away reaches it once it answers,
-    // and never after a newer one.
+    // Each write goes in order; one the engine cannot take now (it stands or
+    // is away) waits for it, and only the latest of each input waits: it
+    // reaches the engine once it answers, never an older one after it.
     void QueueSpeedRequest(int32_t inputId, float hz);
     // The engine's copied condition values and the machines' advisor texts,
     // fetched without the UA lock, then published under it.
@@ -142,12 +142,14 @@ private:
     // The points' velocity bands: values of the tree file, not of the engine.
     std::vector<UaPublisher::Slot> fileValueSlots_;
     struct SpeedRequest {
+        int32_t inputId = 0;
         float hz = 0.0f;
+        bool waiting = false;       // the engine could not take it yet
         bool failureLogged = false; // its first failed send was logged
     };
     std::mutex speedMutex_;
-    // By input id: the latest value written and not yet taken by the engine.
-    std::map<int32_t, SpeedRequest> speedRequests_;
+    // In the order written: those not yet taken by the engine.
+    std::vector<SpeedRequest> speedRequests_;
     std::atomic<bool> running_{true};
     std::mutex mapsMutex_;
     std::map<std::string, std::unique_ptr<CK58ServerMeas>> allMeas_;
