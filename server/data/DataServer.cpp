@@ -212,6 +212,7 @@ void CK58DataServer::EngineStalled() {
     // Set before the values are marked: an answer on its way is dropped.
     stalled_ = true;
     MarkAway(LocalNow());
+    stalledAway_ = awayCount_.load();
 }
 
 plat::FileTime CK58DataServer::ReadingFloor() {
@@ -223,9 +224,11 @@ plat::FileTime CK58DataServer::ReadingFloor() {
 
 void CK58DataServer::EngineAnswers() {
     // Set before the stall ends: nothing is published without them.
-    const plat::FileTime now = LocalNow();
-    answeredAt_ = now;
-    waitingSince_ = now;
+    if (awayCount_.load() == stalledAway_.load()) {
+        const plat::FileTime now = LocalNow();
+        answeredAt_ = now;
+        waitingSince_ = now;
+    }
     stalled_ = false;
     if (host_) host_->WakeUpdate();
 }

@@ -79,7 +79,9 @@ public:
     // From now on the engine's values are published again: a reading it
     // took before (held while it stood) as of now, the moment it answers,
     // so that none goes back behind its BadNoCommunication sample; a value
-    // not read yet reads BadWaitingForInitialData as of now.
+    // not read yet reads BadWaitingForInitialData as of now. An engine that
+    // went away meanwhile (ended as hung, started anew) is a new one: its
+    // readings keep their times.
     void EngineAnswers() override;
     // A new engine is about to start: its values not read yet read
     // BadWaitingForInitialData as of now, before any reading it takes.
@@ -113,10 +115,10 @@ public:
     // when all were fetched, the Vexel values.
     void UpdateCycle();
     // A client wrote a speed input: the SPEED request goes out on the update
-    // thread, never under the UA lock.
-    // Each write goes in order; one the engine cannot take now (it stands or
-    // is away) waits for it, and only the latest of each input waits: it
-    // reaches the engine once it answers, never an older one after it.
+    // thread, never under the UA lock, each in the order written. One that
+    // the engine cannot take now (it stands or is away) waits for it, only
+    // the latest of each input: it reaches the engine once it answers, never
+    // an older one after it.
     void QueueSpeedRequest(int32_t inputId, float hz);
     // The engine's copied condition values and the machines' advisor texts,
     // fetched without the UA lock, then published under it.
@@ -163,6 +165,8 @@ private:
     // fetched before a call is dropped instead of published over its mark.
     std::atomic<uint64_t> awayCount_{0};
     std::atomic<bool> stalled_{false};
+    // The away count that the last stall's mark left.
+    std::atomic<uint64_t> stalledAway_{0};
     // The local time at which the engine answered again after its last
     // stall (0: none): a reading taken before it is published as of it.
     std::atomic<plat::FileTime> answeredAt_{0};

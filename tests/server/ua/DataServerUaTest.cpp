@@ -368,9 +368,10 @@ TEST_F(DataServerUaTest, AfterAStallEveryValueReadsAgainAsOfTheEnginesAnswer) {
 
 // After the engine went away its values wait for the next engine's readings
 // as of that engine's start, which the watchdog tells before it starts it:
-// its first readings, taken after, keep their own times. Without that word
-// (an engine found running) a reading older than the waiting sample is
-// stamped just after it. Either way no value goes back in source time.
+// its first readings, taken after, keep their own times (an engine that
+// stood and was ended as hung too). Without that word (an engine found
+// running) a reading older than the waiting sample is stamped just after it.
+// Either way no value goes back in source time.
 TEST_F(DataServerUaTest, AfterTheEngineWentAwayNoSourceTimeGoesBack) {
     // Written before any client could read: the first reading keeps its own
     // time behind the variable's first sample.
@@ -386,8 +387,19 @@ TEST_F(DataServerUaTest, AfterTheEngineWentAwayNoSourceTimeGoesBack) {
     ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 3.25; }));
     const std::string names[] = {n + "-value", "VexelItem_9-vel_mms", "VexelItem_9-Unbalance-Live"};
     int64_t later = SimulatedEngineLink::kReadingTime;
-    for (const bool told : {true, false}) {
-        SCOPED_TRACE(told ? "the new engine's start told" : "an engine found running");
+    const struct {
+        const char* name;
+        bool stood; // the engine that went had stood first
+        bool told;
+    } cases[] = {
+        {"the new engine's start told", false, true},
+        {"the new engine's start told after a stall", true, true},
+        {"an engine found running", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool told = c.told;
+        if (c.stood) server->EngineStalled();
         engine.SetFault(SimulatedEngineLink::Fault::Close);
         server->EngineAway();
         std::map<std::string, DataValue> bad;
@@ -396,6 +408,9 @@ TEST_F(DataServerUaTest, AfterTheEngineWentAwayNoSourceTimeGoesBack) {
         // The new engine's first readings: after its start, or (found
         // running) taken before the service marked the values.
         const int64_t taken = told ? LocalNow() : (later += 10'000'000);
+        // The watchdog's word that the stall is over comes once the new
+        // engine runs, after its first readings.
+        if (c.stood) server->EngineAnswers();
         ServeWideband(0.0, 0, 0);
         SimulatedEngineLink::VexelValues none = v;
         none.time = 0;
