@@ -70,6 +70,9 @@ CK58DataServer::CK58DataServer(Options options) : options_(std::move(options)), 
         std::lock_guard<std::mutex> hold(statusMutex_);
         status_ = options_.statusMaker(StatusSink());
     }
+    // What was written so far no client has read: the first readings keep
+    // their own times behind the values' first samples.
+    if (publisher_) publisher_->OpenToClients();
     if (host_) host_->Start();
 }
 
@@ -107,27 +110,67 @@ void CK58DataServer::UpdateCycle() {
     if (vexel_) FetchVexelValues();
 }
 
+namespace {
+// Requests the engine could not take, with those written meanwhile after
+// them: they wait for it, each input's latest alone.
+template <typename Request>
+std::vector<Request> waiting_for_engine(std::vector<Request> held, const std::vector<Request>& meanwhile) {
+    held.insert(held.end(), meanwhile.begin(), meanwhile.end());
+    std::vector<Request> latest;
+    for (size_t k = 0; k < held.size(); ++k) {
+        bool newer = false;
+        for (size_t j = k + 1; j < held.size() && !newer; ++j) newer = held[j].inputId == held[k].inputId;
+        if (newer) continue;
+        latest.push_back(held[k]);
+        latest.back().waiting = true;
+    }
+    return latest;
+}
+} // namespace
+
 void CK58DataServer::QueueSpeedRequest(int32_t inputId, float hz) {
     {
         std::lock_guard<std::mutex> hold(speedMutex_);
-        speedRequests_.emplace_back(inputId, hz);
+        // One waiting for the engine is older than this: it never goes. A
+        // standing engine takes none now: this one waits for it too.
+        std::erase_if(speedRequests_, [inputId](const SpeedRequest& r) { return r.waiting && r.inputId == inputId; });
+        speedRequests_.push_back(SpeedRequest{inputId, hz, stalled_.load()});
     }
     // The update thread sleeps until its next cycle: the request goes out now.
     if (host_) host_->WakeUpdate();
 }
 
 void CK58DataServer::SendSpeedRequests() {
-    std::vector<std::pair<int32_t, float>> requests;
+    std::vector<SpeedRequest> requests;
     {
         std::lock_guard<std::mutex> hold(speedMutex_);
+        // A standing engine is not asked: its speeds wait until it answers.
+        if (stalled_.load()) {
+            speedRequests_ = waiting_for_engine(std::move(speedRequests_), {});
+            return;
+        }
         requests.swap(speedRequests_);
     }
-    for (const auto& [id, hz] : requests) {
+    const bool logSpeed = options_.ua && options_.ua->logSpeed;
+    size_t k = 0;
+    for (; k < requests.size(); ++k) {
+        SpeedRequest& request = requests[k];
         int error = 0;
-        link_.SendSpeed(id, hz, error);
-        if (options_.ua && options_.ua->logSpeed)
-            WriteOpcLog("Set speed id %d value %g Hz - return %d/%d ", id, double(hz), error == 0 ? 1 : 0, error);
+        const bool sent = link_.SendSpeed(request.inputId, request.hz, error);
+        // Not taken (no engine, a standing one, a broken link): it and those
+        // after it wait for the engine. One it refused would be refused again.
+        const bool again = !sent && error != kLinkAnswerCode && running_.load();
+        if (logSpeed && !(again && request.failureLogged))
+            WriteOpcLog("Set speed id %d value %g Hz - return %d/%d ", request.inputId, double(request.hz),
+                        sent ? 1 : 0, error);
+        if (!again) continue;
+        request.failureLogged = true;
+        break;
     }
+    if (k == requests.size()) return;
+    std::lock_guard<std::mutex> hold(speedMutex_);
+    speedRequests_ = waiting_for_engine(std::vector<SpeedRequest>(requests.begin() + long(k), requests.end()),
+                                        speedRequests_);
 }
 
 StatusVariables& CK58DataServer::StatusSink() {
@@ -151,6 +194,8 @@ void CK58DataServer::RefreshStatus() {
 void CK58DataServer::EngineAway() { MarkAway(LocalNow()); }
 
 void CK58DataServer::MarkAway(plat::FileTime now) {
+    // Until the next engine starts or answers, a value not read yet waits as of its write.
+    waitingSince_ = 0;
     {
         // The status lock before the UA lock, as every status write takes them.
         std::lock_guard<std::mutex> hold(statusMutex_);
@@ -164,29 +209,31 @@ void CK58DataServer::MarkAway(plat::FileTime now) {
 }
 
 void CK58DataServer::EngineStalled() {
+    // Set before the values are marked: an answer on its way is dropped.
     stalled_ = true;
-    const plat::FileTime now = LocalNow();
-    // Set before the values are marked: an answer on its way is held to it.
-    stalledAt_ = now;
-    MarkAway(now);
+    MarkAway(LocalNow());
+    stalledAway_ = awayCount_.load();
 }
 
-plat::FileTime CK58DataServer::StallMark() {
-    plat::FileTime mark = stalledAt_.load();
+plat::FileTime CK58DataServer::ReadingFloor() {
+    plat::FileTime mark = answeredAt_.load();
     // The clock went back behind the mark: times no longer tell old from new.
-    if (mark != 0 && LocalNow() < mark && stalledAt_.compare_exchange_strong(mark, 0)) return 0;
-    return stalledAt_.load();
-}
-
-bool CK58DataServer::TakenAfterStall(plat::FileTime readingTime) {
-    const plat::FileTime mark = stalledAt_.load();
-    return mark == 0 || readingTime > mark || StallMark() == 0;
+    if (mark != 0 && LocalNow() < mark && answeredAt_.compare_exchange_strong(mark, 0)) return 0;
+    return answeredAt_.load();
 }
 
 void CK58DataServer::EngineAnswers() {
+    // Set before the stall ends: nothing is published without them.
+    if (awayCount_.load() == stalledAway_.load()) {
+        const plat::FileTime now = LocalNow();
+        answeredAt_ = now;
+        waitingSince_ = now;
+    }
     stalled_ = false;
     if (host_) host_->WakeUpdate();
 }
+
+void CK58DataServer::EngineStarting() { waitingSince_ = LocalNow(); }
 
 std::vector<size_t> CK58DataServer::ConfigurationStamp() const {
     std::vector<size_t> stamp;
@@ -349,9 +396,8 @@ bool CK58DataServer::FetchVexelValues() {
     }
     if (publisher_) {
         std::lock_guard<std::recursive_mutex> hold(host_->Lock());
-        // Records computed before a stall are left out, item by item.
-        if (awayCount_.load() == away)
-            UpdateVexelTree(*vexel_, *publisher_, options_.ua->additInfo, StallMark());
+        if (awayCount_.load() == away && !stalled_.load())
+            UpdateVexelTree(*vexel_, *publisher_, options_.ua->additInfo, ReadingFloor(), waitingSince_.load());
     }
     if (logComm) WriteLog("updating values");
     return true;
@@ -407,14 +453,13 @@ bool CK58DataServer::FetchMeas(CK58ServerMeas& meas, int& error) {
     size_t consumed = 0;
     if (meas.SetEngineReading(answer.data() + kNameFieldSize, answer.size() - kNameFieldSize, consumed,
                               options_.oldBehaviour)) {
-        // A reading taken before a stall is not published after it (one
-        // never taken, without a time, still says so).
-        const plat::FileTime taken = meas.Header().startTime;
-        const bool isNew = taken == 0 || TakenAfterStall(taken);
-        // Decoded outside the UA lock; only the writes take it.
-        if (publisher_ && isNew) {
+        // Decoded outside the UA lock; only the writes take it. An answer
+        // of a standing engine, or one fetched before it went away or
+        // stood, is not published.
+        if (publisher_) {
             std::lock_guard<std::recursive_mutex> hold(host_->Lock());
-            if (awayCount_.load() == away) publisher_->UpdateMeasNodes(meas);
+            if (awayCount_.load() == away && !stalled_.load())
+                publisher_->UpdateMeasNodes(meas, ReadingFloor(), waitingSince_.load());
         }
         return true;
     }

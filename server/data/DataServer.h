@@ -74,11 +74,18 @@ public:
     // before the call is not published after it.
     void EngineAway() override;
     // As EngineAway, and until EngineAnswers neither the status blocks nor
-    // the link are read. From then on only readings taken after this mark
-    // are published: what the engine still held from before it stopped would
-    // go back in time behind the mark.
+    // the link are read, nor anything published.
     void EngineStalled() override;
+    // From now on the engine's values are published again: a reading it
+    // took before (held while it stood) as of now, the moment it answers,
+    // so that none goes back behind its BadNoCommunication sample; a value
+    // not read yet reads BadWaitingForInitialData as of now. An engine that
+    // went away meanwhile (ended as hung, started anew) is a new one: its
+    // readings keep their times.
     void EngineAnswers() override;
+    // A new engine is about to start: its values not read yet read
+    // BadWaitingForInitialData as of now, before any reading it takes.
+    void EngineStarting() override;
     // Compares the contents of the script, limits, names and Vexel files with
     // those that the model was built from.
     bool ConfigurationChanged() override;
@@ -108,7 +115,10 @@ public:
     // when all were fetched, the Vexel values.
     void UpdateCycle();
     // A client wrote a speed input: the SPEED request goes out on the update
-    // thread, never under the UA lock.
+    // thread, never under the UA lock, each in the order written. One that
+    // the engine cannot take now (it stands or is away) waits for it, only
+    // the latest of each input: it reaches the engine once it answers, never
+    // an older one after it.
     void QueueSpeedRequest(int32_t inputId, float hz);
     // The engine's copied condition values and the machines' advisor texts,
     // fetched without the UA lock, then published under it.
@@ -133,8 +143,15 @@ private:
     std::map<int32_t, VexelNodeValues*> vexelDestinations_;
     // The points' velocity bands: values of the tree file, not of the engine.
     std::vector<UaPublisher::Slot> fileValueSlots_;
+    struct SpeedRequest {
+        int32_t inputId = 0;
+        float hz = 0.0f;
+        bool waiting = false;       // the engine could not take it yet
+        bool failureLogged = false; // its first failed send was logged
+    };
     std::mutex speedMutex_;
-    std::vector<std::pair<int32_t, float>> speedRequests_;
+    // In the order written: those not yet taken by the engine.
+    std::vector<SpeedRequest> speedRequests_;
     std::atomic<bool> running_{true};
     std::mutex mapsMutex_;
     std::map<std::string, std::unique_ptr<CK58ServerMeas>> allMeas_;
@@ -148,14 +165,17 @@ private:
     // fetched before a call is dropped instead of published over its mark.
     std::atomic<uint64_t> awayCount_{0};
     std::atomic<bool> stalled_{false};
-    // The local time at which the last stall was marked (0: none): readings
-    // that are not newer were taken before it.
-    std::atomic<plat::FileTime> stalledAt_{0};
-    // The mark that readings must pass to be published (0: none); a clock
-    // set back behind it drops it.
-    plat::FileTime StallMark();
-    // A reading of that local time passes the stall mark.
-    bool TakenAfterStall(plat::FileTime readingTime);
+    // The away count that the last stall's mark left.
+    std::atomic<uint64_t> stalledAway_{0};
+    // The local time at which the engine answered again after its last
+    // stall (0: none): a reading taken before it is published as of it.
+    std::atomic<plat::FileTime> answeredAt_{0};
+    // Since when the values not read yet have been waiting for the engine's
+    // readings (0: as of each write): its start, or its answer after a stall.
+    std::atomic<plat::FileTime> waitingSince_{0};
+    // answeredAt_, dropped when the clock was set back behind it (times no
+    // longer tell old from new).
+    plat::FileTime ReadingFloor();
     // The away count at which the Vexel values were marked as of another
     // project (none: they were read); only the update thread uses them.
     std::optional<uint64_t> vexelMismatchMarked_;

@@ -194,21 +194,14 @@ bool has_reading(const VexelNodeValues& r) {
 // 0.0 stands for none, a measured zero comes as a small number).
 bool live_number(const VexelLiveValue& live) { return live.CarriesValue() && live.live != 0.0; }
 
-// The latest time of an item's record: the time of the reading it was computed from.
-plat::FileTime record_time(const VexelNodeValues& r) {
-    plat::FileTime t = r.speed.time;
-    for (const VexelTimedValue& v : r.values) t = std::max(t, v.time);
-    for (const VexelPointValues& p : r.points) t = std::max(t, p.live.time);
-    return t;
-}
-
 // Each item's writes come in the same order every cycle: the first cycle
 // resolves their names into the item's slots, the later ones walk the slots.
 struct Updater {
     UaPublisher& ua;
     bool additInfo;
     const VexelTree& tree;
-    plat::FileTime heldUntil;
+    plat::FileTime notBefore;
+    plat::FileTime waitingSince;
     VexelItem* item = nullptr;
     size_t next = 0; // the item's next slot
     // No reading behind the item's record: what it computed is not read yet.
@@ -224,16 +217,18 @@ struct Updater {
     template <typename Name>
     void Float(Name&& name, double value, uint32_t status, plat::FileTime t) {
         if (t == 0 || waiting) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
-        else ua.WriteFloat(item, Slot(name), value, status, t);
+        else ua.WriteFloat(item, Slot(name), value, status, Taken(t));
     }
     template <typename Name>
     void UInt(Name&& name, uint32_t value, uint32_t status, plat::FileTime t) {
         if (t == 0 || waiting) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
-        else ua.WriteUInt32(item, Slot(name), value, status, t);
+        else ua.WriteUInt32(item, Slot(name), value, status, Taken(t));
     }
-    // The clock read once a cycle for the values not yet read.
+    // The source time of a value taken at t.
+    plat::FileTime Taken(plat::FileTime t) const { return std::max(t, notBefore); }
+    // Since when the values not yet read wait (the clock read once a cycle without a mark).
     plat::FileTime NotYetReadTime() {
-        if (notYetRead == 0) notYetRead = LocalNow();
+        if (notYetRead == 0) notYetRead = waitingSince != 0 ? waitingSince : LocalNow();
         return notYetRead;
     }
     plat::FileTime notYetRead = 0;
@@ -243,12 +238,12 @@ struct Updater {
         if (unread(v)) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
         else
             ua.WriteFloat(item, Slot(name), SanitiseValue(v.value),
-                          v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, v.time);
+                          v.status != 0 ? UaStatus::GoodNoData : UaStatus::Good, Taken(v.time));
     }
     template <typename Name>
     void TimedState(Name&& name, const VexelTimedValue& v) {
         if (unread(v)) ua.WriteNotYetRead(item, Slot(name), NotYetReadTime());
-        else ua.WriteUInt32(item, Slot(name), v.status, UaStatus::Good, v.time);
+        else ua.WriteUInt32(item, Slot(name), v.status, UaStatus::Good, Taken(v.time));
     }
 
     void Defect(const std::string& nodeName, int index) {
@@ -300,11 +295,7 @@ struct Updater {
 
     void Item(VexelItem& walked) {
         if (walked.path.empty()) return;
-        const VexelNodeValues& r = walked.values;
-        // Computed before a stall from a reading never published: a client has
-        // been told of the stall since, and this would go back behind it.
-        const bool held = heldUntil != 0 && record_time(r) <= heldUntil;
-        if (!held) Write(walked);
+        Write(walked);
         for (const auto& child : walked.children) Item(*child);
     }
 
@@ -337,7 +328,7 @@ struct Updater {
             else
                 ua.WriteString(item, Slot(n("-advisor_text")), walked.advisorText,
                                walked.advisorText.empty() ? UaStatus::GoodNoData : UaStatus::Good,
-                               walked.advisorTime);
+                               Taken(walked.advisorTime));
         }
         waiting = false;
     }
@@ -455,9 +446,10 @@ void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
     for (auto& machine : tree.machines) p.Item(*machine, root);
 }
 
-void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo, plat::FileTime heldUntil) {
+void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo, plat::FileTime notBefore,
+                     plat::FileTime waitingSince) {
     UaPublisher::Cycle cycle(ua);
-    Updater u{ua, additInfo, tree, heldUntil};
+    Updater u{ua, additInfo, tree, notBefore, waitingSince};
     for (const auto& machine : tree.machines) u.Item(*machine);
 }
 

@@ -94,8 +94,10 @@ void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
 // Writes every item's values (after the engine's copy was read into them).
 // What an item's engine computed without a reading behind it (none of its
 // measured quantities taken) reads BadWaitingForInitialData, and a defect of
-// a reading that gave it no value reads GoodNoData. With heldUntil, an item
-// whose record is not newer (a reading from before a stall) is left as it is.
-void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo, plat::FileTime heldUntil = 0);
+// a reading that gave it no value reads GoodNoData. A value taken before
+// notBefore (a reading from before a stall) is stamped notBefore; values not
+// read yet wait as of waitingSince (0: now).
+void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo, plat::FileTime notBefore = 0,
+                     plat::FileTime waitingSince = 0);
 
 } // namespace k2200::service

@@ -30,6 +30,8 @@ public:
     // The stalled engine's heartbeat moves again: its next readings make its
     // values good.
     virtual void EngineAnswers() {}
+    // An engine is about to be started: no reading it takes is older.
+    virtual void EngineStarting() {}
     // True when the files that it was built from changed since.
     virtual bool ConfigurationChanged() { return false; }
 };

@@ -201,6 +201,11 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
             WriteLog("WD : File Kolvane.exe (%s) was not found !!!!!!", parts_.programPath.c_str());
         } else {
             WriteLog("WD : Running Kolvane.exe (%s) ...", parts_.programPath.c_str());
+            if (parts_.dataServer) {
+                // Told before the start: no reading of the new engine is older.
+                std::lock_guard lock(parts_.dataServer->mutex);
+                if (parts_.dataServer->server) parts_.dataServer->server->EngineStarting();
+            }
             if (engine.Launch()) {
                 WriteLog("WD : Kolvane.exe started...");
                 lastSeen_ = clock.NowMs();

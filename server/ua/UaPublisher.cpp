@@ -237,7 +237,13 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
     dv.hasValue = true;
     dv.status = status;
     dv.hasStatus = status != 0;
-    dv.sourceTimestamp = LocalToUtc(localTime);
+    // A reading older than the status sample before it (or a status sample
+    // stamped before the reading it follows) became known only after that
+    // sample: just after it, so a historian never files it behind. A clock
+    // set back behind the last sample takes every time back with it.
+    plat::FileTime stamp = localTime;
+    if (openToClients_ && p.written && stamp <= p.stamp && p.stamp <= LocalNow()) stamp = p.stamp + 1;
+    dv.sourceTimestamp = LocalToUtc(stamp);
     dv.hasSourceTimestamp = true;
     dv.serverTimestamp = ServerNow();
     dv.hasServerTimestamp = true;
@@ -251,7 +257,13 @@ bool UaPublisher::WriteSlot(const void* owner, Slot slot, const Scalar& value, u
     if (value.type == TypeId::String) p.lastText = *value.text;
     p.status = status;
     p.localTime = localTime;
+    p.stamp = stamp;
     return true;
+}
+
+void UaPublisher::OpenToClients() {
+    std::lock_guard<std::recursive_mutex> hold(lock_);
+    openToClients_ = true;
 }
 
 void UaPublisher::MarkEngineValuesAway(plat::FileTime localTime, const std::vector<Slot>& kept) {
@@ -352,7 +364,7 @@ void UaPublisher::WriteMeasValue(const CK58ServerMeas& meas, const std::string& 
     WriteSlot(&meas, MeasSlotOf(meas, suffix, alternative), v, status, localTime);
 }
 
-void UaPublisher::UpdateMeasNodes(const CK58ServerMeas& meas) {
+void UaPublisher::UpdateMeasNodes(const CK58ServerMeas& meas, plat::FileTime notBefore, plat::FileTime notReadSince) {
     if (!meas.Published()) return;
     MeasHeader header;
     MeasReading reading;
@@ -367,13 +379,13 @@ void UaPublisher::UpdateMeasNodes(const CK58ServerMeas& meas) {
         // The engine's answer before its first reading: its header is the default one.
         const auto it = measSlots_.find(&meas);
         if (it == measSlots_.end()) return;
-        const plat::FileTime now = LocalNow();
-        for (const MeasSlot& s : it->second.slots) WriteNotYetRead(&meas, s.slot, now);
+        const plat::FileTime since = notReadSince != 0 ? notReadSince : LocalNow();
+        for (const MeasSlot& s : it->second.slots) WriteNotYetRead(&meas, s.slot, since);
         return;
     }
+    const plat::FileTime taken = std::max(header.startTime, notBefore);
     const std::vector<MeasWrite> writes = MeasUpdateWrites(reading, naming_.oldBehaviour);
-    for (const MeasWrite& w : writes)
-        WriteMeasValue(meas, w.suffix, w.value, w.status, header.startTime, w.alternative);
+    for (const MeasWrite& w : writes) WriteMeasValue(meas, w.suffix, w.value, w.status, taken, w.alternative);
 }
 
 // ---- status variables ----

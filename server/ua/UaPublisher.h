@@ -9,8 +9,11 @@
 // Every variable is resolved once, to a slot that keeps its node and what was
 // last written: a write that brings the same value, status and source time
 // leaves the node as it is but for its server timestamp (the time of this
-// write), so monitored items see no change and nothing is converted. Every
-// call takes the UA lock (re-entrant).
+// write), so monitored items see no change and nothing is converted. Once
+// clients are served no variable's source time goes back: a sample older
+// than the one a client may have read before it is stamped just after that
+// one (unless the clock itself went back behind it). Every call takes the UA
+// lock (re-entrant).
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -88,6 +91,9 @@ public:
     // another): every variable of the Vexel items but the kept ones reads 0,
     // or an empty text, with `status`.
     void MarkVexelValuesBad(plat::FileTime localTime, const std::vector<Slot>& kept, uint32_t status);
+    // From now on clients may read what is written: no later sample of a
+    // variable goes back in source time behind the one it holds.
+    void OpenToClients();
     // Writes that reached the server as changes (tests and benchmarks).
     uint64_t ChangedWrites() const { return changedWrites_.load(); }
 
@@ -98,10 +104,11 @@ public:
     // Creates the variables of a published measurement, each without a value
     // and with BadWaitingForInitialData until its first reading.
     void CreateMeasNodes(const CK58ServerMeas& meas);
-    // Publishes the measurement's held reading (nothing without a valid one);
-    // a header that was never a reading's (no time) leaves every variable
-    // without a value, with BadWaitingForInitialData.
-    void UpdateMeasNodes(const CK58ServerMeas& meas);
+    // Publishes the measurement's held reading (nothing without a valid one),
+    // stamped notBefore when it was taken before that; a header that was
+    // never a reading's (no time) leaves every variable without a value, with
+    // BadWaitingForInitialData as of notReadSince (0: now).
+    void UpdateMeasNodes(const CK58ServerMeas& meas, plat::FileTime notBefore = 0, plat::FileTime notReadSince = 0);
     void WriteMeasValue(const CK58ServerMeas& meas, const std::string& suffix, double value, uint32_t status,
                         plat::FileTime localTime, bool alternative);
 
@@ -146,7 +153,8 @@ private:
         Scalar last;
         std::string lastText;
         uint32_t status = 0;
-        plat::FileTime localTime = 0;
+        plat::FileTime localTime = 0; // as the writer gave it
+        plat::FileTime stamp = 0;     // the source time written (local)
     };
     struct MeasSlot {
         std::string suffix;
@@ -183,6 +191,7 @@ private:
     std::unordered_map<const CK58ServerMeas*, MeasSlots> measSlots_;
     std::map<std::string, StatusNode> statusNodes_;
     opcua::DataValue scratch_;
+    bool openToClients_ = false;
     int cycleDepth_ = 0;
     plat::FileTime cycleNow_ = 0;
     std::atomic<uint64_t> changedWrites_{0};

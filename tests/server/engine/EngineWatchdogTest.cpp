@@ -91,6 +91,7 @@ public:
     void EngineAway() override { calls_.push_back("away"); }
     void EngineStalled() override { calls_.push_back("stalled"); }
     void EngineAnswers() override { calls_.push_back("answers"); }
+    void EngineStarting() override { calls_.push_back("starting"); }
     bool ConfigurationChanged() override { return changed_; }
 
 private:
@@ -223,8 +224,9 @@ TEST(EngineWatchdogStates, AnEngineRestartKeepsTheDataServerUnlessItsFilesChange
         rig.configurationChanged = changed;
         ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
         EXPECT_EQ(rig.engine.launches, 3);
-        const std::vector<std::string> kept{"make", "refresh", "away", "refresh"};
-        const std::vector<std::string> rebuilt{"make", "refresh", "away", "stop", "make", "refresh"};
+        // Each start is told before it, so no reading of the new engine is older.
+        const std::vector<std::string> kept{"make", "refresh", "away", "starting", "starting", "refresh"};
+        const std::vector<std::string> rebuilt{"make", "refresh", "away", "starting", "starting", "stop", "make", "refresh"};
         EXPECT_EQ(rig.calls, changed ? rebuilt : kept) << "marked away once, made again only for changed files";
         // The next absence is marked again.
         rig.engine.alive = false;

@@ -23,7 +23,7 @@ using testpeers::SimulatedEngineLink;
 
 namespace {
 
-constexpr uint8_t kSpeed = 12, kVexelCopied = 14, kVexelText = 15;
+constexpr uint8_t kActual = 6, kSpeed = 12, kVexelCopied = 14, kVexelText = 15;
 
 std::vector<uint8_t> double_bytes(double v) {
     std::vector<uint8_t> b(8);
@@ -283,55 +283,164 @@ TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverT
     EXPECT_EQ(count("Vexel values read again"), 1u);
 }
 
-TEST_F(DataServerUaTest, AStalledEngineIsNotAskedAndWhatItHeldIsNotPublishedAsNew) {
+// After a stall the engine first gives what it held when it stopped: the
+// last reading the service saw, or one it took after that and before it
+// stopped. Either reads again, as of the moment the engine answered, never
+// behind its sample without communication; a value never read waits for its
+// first reading; a newer reading keeps its own time. The machine's record
+// stays the one from before the stall (a blocked measurement) while its
+// point gets new readings.
+TEST_F(DataServerUaTest, AfterAStallEveryValueReadsAgainAsOfTheEnginesAnswer) {
     Make();
     const std::string n = Name(1);
     ServeWideband(2.0);
-    SimulatedEngineLink::VexelValues v;
-    v.velocity = 3.25;
+    SimulatedEngineLink::VexelValues v = FirstVexel();
     ServeVexel(v);
     ASSERT_TRUE(testsupport::Eventually([&] {
-        return Number(n + "-value") == 2.0 && Number("VexelItem_9-vel_mms") == 3.25;
+        return Number(n + "-value") == 2.0 && Number("VexelItem_7-vel_mms") == 3.25 &&
+               Read("VexelItem_7-Semaphore").status == UaStatus::GoodNoData;
     }));
-    server->EngineStalled();
-    const DataValue stalled = Read(n + "-value");
-    EXPECT_EQ(stalled.status, UaStatus::BadNoCommunication);
-    EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::BadNoCommunication);
-    // Answering again, it first gives what it held when it stopped: the last
-    // reading the service saw, or one it took after that and before it
-    // stopped (another value, a time before the mark).
-    for (const bool took : {false, true}) {
-        SCOPED_TRACE(took ? "a reading never published" : "the reading published last");
-        if (took) {
-            server->EngineStalled();
-            ServeWideband(2.5, 0, SimulatedEngineLink::kReadingTime + 10'000'000);
-            v.velocity = 3.5;
-            v.time = SimulatedEngineLink::kReadingTime + 10'000'000;
-            ServeVexel(v);
+    const std::string held[] = {n + "-value", "VexelItem_7-vel_mms", "VexelItem_7-Semaphore",
+                                "VexelItem_7-Unbalance-Live"};
+    struct Case {
+        const char* name;
+        double value;        // what the engine holds for the measurement
+        double velocity;     // and for the machine
+        int64_t time;        // when it took them
+    } cases[] = {
+        {"the reading published last", 2.0, 3.25, SimulatedEngineLink::kReadingTime},
+        {"a reading never published", 2.5, 3.5, SimulatedEngineLink::kReadingTime + 10'000'000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server->EngineStalled();
+        std::map<std::string, DataValue> bad;
+        for (const std::string& name : held) {
+            bad[name] = Read(name);
+            EXPECT_EQ(bad[name].status, UaStatus::BadNoCommunication) << name;
         }
+        const DataValue badNeverRead = Read("VexelItem_7-acc_g");
+        EXPECT_EQ(badNeverRead.status, UaStatus::BadNoCommunication);
+        ServeWideband(c.value, 0, c.time);
+        SimulatedEngineLink::VexelValues machine = v;
+        machine.velocity = c.velocity;
+        machine.time = c.time;
+        SimulatedEngineLink::VexelValues point = machine;
+        point.velocity = c.velocity + 1.0;
+        point.time = LocalNow() + 10'000'000; // its new reading, of after the stall
+        std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, point);
+        const std::vector<uint8_t> m = SimulatedEngineLink::VexelCopiedFrame(7, machine);
+        copied.insert(copied.end(), m.begin(), m.end());
+        engine.SetPayload(kVexelCopied, copied);
+
+        const int64_t answering = LocalToUtc(LocalNow());
         server->EngineAnswers();
+        const int64_t answered = LocalToUtc(LocalNow());
         const size_t before = engine.Requests().size();
+        // The measurement too is asked again (at most every 500 ms), then a few cycles pass.
         ASSERT_TRUE(testsupport::Eventually([&] {
             size_t copied = 0;
+            bool actual = false;
             const auto requests = engine.Requests();
-            for (size_t k = before; k < requests.size(); ++k) copied += requests[k].command == kVexelCopied;
+            for (size_t k = before; k < requests.size(); ++k) {
+                actual = actual || (requests[k].command == kActual && requests[k].p1 == 1);
+                copied += actual && requests[k].command == kVexelCopied;
+            }
             return copied >= 3;
         }));
-        EXPECT_EQ(Read(n + "-value").status, UaStatus::BadNoCommunication) << "the held reading is not a new one";
-        EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::BadNoCommunication);
+        for (const std::string& name : held) {
+            const DataValue d = Read(name);
+            EXPECT_EQ(d.status & 0xC0000000u, 0u) << name << " reads " << std::hex << d.status;
+            EXPECT_GE(d.sourceTimestamp, bad[name].sourceTimestamp) << name;
+            EXPECT_GE(d.sourceTimestamp, answering) << name << ": as of the engine's answer";
+            EXPECT_LE(d.sourceTimestamp, answered) << name;
+        }
+        EXPECT_EQ(Number(n + "-value"), c.value);
+        EXPECT_EQ(Number("VexelItem_7-vel_mms"), c.velocity);
+        EXPECT_EQ(Number("VexelItem_9-vel_mms"), c.velocity + 1.0);
+        EXPECT_EQ(Read("VexelItem_9-vel_mms").sourceTimestamp, LocalToUtc(point.time)) << "a new reading's own time";
+        const DataValue waiting = Read("VexelItem_7-acc_g");
+        EXPECT_EQ(waiting.status, UaStatus::BadWaitingForInitialData);
+        EXPECT_GE(waiting.sourceTimestamp, badNeverRead.sourceTimestamp);
+        EXPECT_GE(waiting.sourceTimestamp, answering);
     }
-    // Its next readings, taken after the mark, are.
-    const int64_t later = LocalNow() + 10'000'000;
-    ServeWideband(3.5, 0, later);
-    v.velocity = 4.75;
-    v.time = later;
+}
+
+// After the engine went away its values wait for the next engine's readings
+// as of that engine's start, which the watchdog tells before it starts it:
+// its first readings, taken after, keep their own times (an engine that
+// stood and was ended as hung too). Without that word (an engine found
+// running) a reading older than the waiting sample is stamped just after it.
+// Either way no value goes back in source time.
+TEST_F(DataServerUaTest, AfterTheEngineWentAwayNoSourceTimeGoesBack) {
+    // Written before any client could read: the first reading keeps its own
+    // time behind the variable's first sample.
+    Make();
+    const std::string n = Name(1);
+    server.reset();
+    engine.SetActual(1, SimulatedEngineLink::ActualBlock(n, 0, servertest::CellBlock(k2200::DataType::Wideband),
+                                                         double_bytes(2.0)));
+    Make();
+    EXPECT_EQ(Read(n + "-value").sourceTimestamp, LocalToUtc(SimulatedEngineLink::kReadingTime));
+    SimulatedEngineLink::VexelValues v = FirstVexel();
     ServeVexel(v);
-    ASSERT_TRUE(testsupport::Eventually([&] {
-        return Read(n + "-value").status == UaStatus::Good && Read("VexelItem_9-vel_mms").status == UaStatus::Good;
-    }));
-    EXPECT_EQ(Number(n + "-value"), 3.5);
-    EXPECT_EQ(Number("VexelItem_9-vel_mms"), 4.75);
-    EXPECT_GT(Read(n + "-value").sourceTimestamp, stalled.sourceTimestamp);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 3.25; }));
+    const std::string names[] = {n + "-value", "VexelItem_9-vel_mms", "VexelItem_9-Unbalance-Live"};
+    int64_t later = SimulatedEngineLink::kReadingTime;
+    const struct {
+        const char* name;
+        bool stood; // the engine that went had stood first
+        bool told;
+    } cases[] = {
+        {"the new engine's start told", false, true},
+        {"the new engine's start told after a stall", true, true},
+        {"an engine found running", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool told = c.told;
+        if (c.stood) server->EngineStalled();
+        engine.SetFault(SimulatedEngineLink::Fault::Close);
+        server->EngineAway();
+        std::map<std::string, DataValue> bad;
+        for (const std::string& name : names) bad[name] = Read(name);
+        if (told) server->EngineStarting();
+        // The new engine's first readings: after its start, or (found
+        // running) taken before the service marked the values.
+        const int64_t taken = told ? LocalNow() : (later += 10'000'000);
+        // The watchdog's word that the stall is over comes once the new
+        // engine runs, after its first readings.
+        if (c.stood) server->EngineAnswers();
+        ServeWideband(0.0, 0, 0);
+        SimulatedEngineLink::VexelValues none = v;
+        none.time = 0;
+        ServeVexel(none);
+        engine.SetFault(SimulatedEngineLink::Fault::None);
+        std::map<std::string, DataValue> waiting;
+        ASSERT_TRUE(testsupport::Eventually([&] {
+            for (const std::string& name : names)
+                if (Read(name).status != UaStatus::BadWaitingForInitialData) return false;
+            return true;
+        }));
+        for (const std::string& name : names) {
+            waiting[name] = Read(name);
+            EXPECT_GE(waiting[name].sourceTimestamp, bad[name].sourceTimestamp) << name;
+        }
+        ServeWideband(3.0, 0, taken);
+        SimulatedEngineLink::VexelValues read = v;
+        read.velocity = 4.5;
+        read.time = taken;
+        ServeVexel(read);
+        ASSERT_TRUE(testsupport::Eventually(
+            [&] { return Number(n + "-value") == 3.0 && Number("VexelItem_9-vel_mms") == 4.5; }));
+        for (const std::string& name : names) {
+            const DataValue d = Read(name);
+            EXPECT_EQ(d.status & 0xC0000000u, 0u) << name << " reads " << std::hex << d.status;
+            EXPECT_GT(d.sourceTimestamp, bad[name].sourceTimestamp) << name;
+            EXPECT_GE(d.sourceTimestamp, waiting[name].sourceTimestamp) << name;
+            if (told) EXPECT_EQ(d.sourceTimestamp, LocalToUtc(taken)) << name << ": its own time";
+        }
+    }
 }
 
 TEST_F(DataServerUaTest, AReadingAskedForBeforeTheEngineWentAwayIsNotPublishedAfterIt) {
@@ -428,6 +537,61 @@ TEST_F(DataServerUaTest, ASpeedInputWriteReachesTheEngineFromTheUpdateThread) {
     const std::string log = testsupport::ReadFile(dir.File("Data/opc.log"));
     EXPECT_NE(log.find("UA Speed input (2) - 26 Hz"), std::string::npos);
     EXPECT_NE(log.find("Set speed id 2 value 26 Hz - return 1/0 "), std::string::npos);
+}
+
+// A speed written while the engine's heartbeat stands (the link asks it
+// nothing) reaches it once it answers again: the latest value written, once,
+// never an older one after it. The data server may be told of the stall
+// only later than the link (the watchdog's mark waits for a command).
+TEST_F(DataServerUaTest, ASpeedWrittenWhileTheEngineStandsReachesItOnceItAnswers) {
+    for (const bool told : {true, false}) {
+        SCOPED_TRACE(told ? "the data server told of the stall" : "only the link held");
+        std::atomic<bool> standing{true};
+        const std::string opcLog = dir.File("Data/opc.log");
+        const size_t logFrom = testsupport::ReadFile(opcLog).size();
+        const size_t from = engine.Requests().size();
+        Make([&](CK58DataServer::Options& o) { o.link.engineStalled = &standing; });
+        if (told) server->EngineStalled();
+        auto write = [&](float value) {
+            std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
+            const k2200::opcua::Node* node = server->Host()->Server().addressSpace().find(NodeId(1, "speed_pump"));
+            ASSERT_NE(node, nullptr);
+            DataValue dv;
+            dv.hasValue = true;
+            dv.value = k2200::opcua::Variant::scalar(k2200::opcua::TypeId::Float, value);
+            EXPECT_EQ(node->onWrite(NodeId(1, "speed_pump"), dv, nullptr), 0u);
+        };
+        const auto speeds = [&] {
+            std::vector<float> hz;
+            const auto requests = engine.Requests();
+            for (size_t k = from; k < requests.size(); ++k) {
+                const auto& r = requests[k];
+                if (r.command != kSpeed) continue;
+                EXPECT_EQ(r.p1, 2);
+                hz.push_back(0.0f);
+                std::memcpy(&hz.back(), &r.p2, 4);
+            }
+            return hz;
+        };
+        const auto logged = [&](const std::string& text) {
+            return testsupport::ReadFile(opcLog).find(text, logFrom) != std::string::npos;
+        };
+        write(12.5f);
+        // The update thread has been at it: without a mark, its send was refused.
+        if (!told) ASSERT_TRUE(testsupport::Eventually([&] { return logged("value 26 Hz - return 0/13"); }));
+        write(15.0f);
+        EXPECT_TRUE(speeds().empty()) << "a standing engine is asked nothing";
+        standing = false;
+        server->EngineAnswers();
+        ASSERT_TRUE(testsupport::Eventually([&] { return !speeds().empty(); }));
+        // Written again and taken: the engine has what the variable shows.
+        write(20.0f);
+        ASSERT_TRUE(testsupport::Eventually([&] { return speeds().size() >= 2; }));
+        EXPECT_EQ(speeds(), (std::vector<float>{31.0f, 41.0f})) << "the latest value, once";
+        server.reset();
+        EXPECT_TRUE(logged("Set speed id 2 value 31 Hz - return 1/0 "));
+        EXPECT_FALSE(logged("value 26 Hz - return 1/0")) << "the older value never goes";
+    }
 }
 
 // An engine that takes a request and never answers: the update thread waits

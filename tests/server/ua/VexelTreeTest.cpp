@@ -450,11 +450,13 @@ TEST_F(VexelPublishTest, ConditionValuesReadTheStateOfTheReadingBehindThem) {
     EXPECT_EQ(Read("U_VexelItem_9-Semaphore").status, UaStatus::GoodNoData);
     EXPECT_EQ(Read("U_VexelItem_9-Machine Condition-Live").status, UaStatus::GoodNoData);
 
-    // A record not newer than a stall's mark (taken before the engine
-    // stopped) is left out; one after it is written.
+    // A value taken before the floor (published after a stall, of a reading
+    // from before it) carries the floor as its time; one after it its own.
     p1.values.values[0].value = 40.5;
-    UpdateVexelTree(*tree, ua, false, taken);
-    EXPECT_EQ(number("U_VexelItem_9-vel_mms"), 36.75) << "held from before the mark";
-    UpdateVexelTree(*tree, ua, false, taken - 1);
+    const plat::FileTime floor = taken + 10'000'000;
+    UpdateVexelTree(*tree, ua, false, floor);
     EXPECT_EQ(number("U_VexelItem_9-vel_mms"), 40.5);
+    EXPECT_EQ(Read("U_VexelItem_9-vel_mms").sourceTimestamp, LocalToUtc(floor)) << "as of the floor";
+    UpdateVexelTree(*tree, ua, false, taken - 1);
+    EXPECT_EQ(Read("U_VexelItem_9-vel_mms").sourceTimestamp, LocalToUtc(taken)) << "its own time";
 }

@@ -20,9 +20,12 @@
 //  5. (before 1.) SIGSTOP of the engine: once its heartbeat has stood for
 //     [Engine] StalledSec (2 s here, far below the watchdog's minute) every
 //     value of the engine reads without communication, the engine not ended;
-//     after SIGCONT, Good again with readings newer than the frozen ones, and
-//     none with a source time older than the value without communication
-//     before it (a reading taken before the stop is not published after it).
+//     after SIGCONT, Good again (those without a new reading too), and none
+//     with a source time older than the value without communication before
+//     it (a reading taken before the stop is published as of the moment the
+//     engine answered again);
+//  through 1. and 5. every variable of the engine, polled as a historian
+//     files it, never goes back in source time from one sample to the next.
 // Usage: node unit_restart.js <source root> <build folder>
 // Exits 77 (skipped) while the engine program or node-opcua is missing.
 "use strict";
@@ -139,6 +142,36 @@ async function engineVariables(session, withBands = false) {
 }
 
 const isBad = (d) => (d.statusCode.value & 0x80000000) !== 0;
+
+// Every variable of a list read again and again, as a historian filing by
+// source time samples them: stop() gives the reads made and, by variable,
+// the first sample whose source time is older than the one before it.
+function historian(session, ids, everyMs) {
+  const last = new Map(), back = new Map();
+  let reads = 0, on = true;
+  const done = (async () => {
+    while (on) {
+      try {
+        const now = await session.read(ids.map((nodeId) => ({ nodeId })));
+        ++reads;
+        now.forEach((d, k) => {
+          // A dropped variable (a card while the engine is away) has none.
+          if (!d.sourceTimestamp) return;
+          const sample = { code: d.statusCode.name, source: d.sourceTimestamp };
+          const before = last.get(ids[k]);
+          if (before && sample.source < before.source && !back.has(ids[k]))
+            back.set(ids[k], `${before.code} ${before.source.toISOString()} then ${sample.code} ${sample.source.toISOString()}`);
+          last.set(ids[k], sample);
+        });
+      } catch (e) { /* counted by the connection checks */ }
+      await sleep(everyMs);
+    }
+  })();
+  return { stop: async () => { on = false; await done; return { reads, back }; } };
+}
+const noneBack = ({ reads, back }, ids, what) =>
+  check(reads > 20 && back.size === 0, `${what}: of ${ids.length} variables read ${reads} times none goes back in source time ` +
+        `(${back.size} do: ${[...back].slice(0, 5).map(([id, d]) => id + " " + d).join(", ")})`);
 const isCard = (id) => /K5xxx_CARD_[A-Z]_/.test(id);
 
 async function main() {
@@ -232,6 +265,7 @@ async function main() {
       // order of its source times (the cards are dropped meanwhile).
       const sampled = valued.filter((id) => !isCard(id));
       const samples = sampled.map(() => []);
+      const filed = historian(session, watched, 100);
       let sampling = true;
       const sampler = (async () => {
         while (sampling) {
@@ -263,12 +297,19 @@ async function main() {
             !(now[k].sourceTimestamp && frozen[k].sourceTimestamp && now[k].sourceTimestamp > frozen[k].sourceTimestamp)));
           return stale.length === 0;
         }), `after SIGCONT every value of the engine is Good again, newer than before the stop (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
+        // Those never read wait for their first reading again (a unit
+        // without multiplexer or I/O board says so of their values).
+        const now = await session.read(watched.map((nodeId) => ({ nodeId })));
+        const lost = watched.filter((id, k) => now[k].statusCode === StatusCodes.BadNoCommunication &&
+          before[k].statusCode !== StatusCodes.BadNoCommunication);
+        check(lost.length === 0, `and none reads without communication any more (${lost.length} do: ${lost.slice(0, 5).join(" ")})`);
         check(/WD : Kolvane\.exe heartbeat moves again/.test(logSince(offset)), "the moving heartbeat is logged");
         check(lockHolder() === engine, "the same engine runs on");
         // A reading the engine took before it stopped, published after the
         // stall, would go back in time behind the value without communication.
         sampling = false;
         await sampler;
+        noneBack(await filed.stop(), watched, "through the stall");
         const backInTime = sampled.filter((id, k) => {
           let bad = null;
           for (const { code, source } of samples[k]) {
@@ -285,6 +326,7 @@ async function main() {
                 .slice(-4).map((d) => `${d.code.name} ${d.source && d.source.toISOString()}`))).join(" ") + ")");
       } finally {
         sampling = false;
+        await filed.stop();
         if (stopped) process.kill(engine, "SIGCONT");
       }
     }
@@ -329,6 +371,7 @@ async function main() {
         await sleep(50);
       }
     })();
+    const filed = historian(session, watched, 150);
     // Moved away, the program cannot be started again until it is put back.
     fs.renameSync(engineFile, engineFile + ".away");
     const killedAt = Date.now();
@@ -356,6 +399,7 @@ async function main() {
         (id.endsWith("-value") && !(now[k].sourceTimestamp && now[k].sourceTimestamp.getTime() > backAt - 1000)));
       return stale.length === 0;
     }), `every value of the engine is Good again, fresh (${stale.length} not: ${stale.slice(0, 5).join(" ")})`);
+    noneBack(await filed.stop(), watched, "through the engine's kill and restart");
     {
       const goodClass = (d) => (d.statusCode.value >>> 30) === 0;
       const inputs = new Map();
