@@ -584,8 +584,9 @@ def answers_within_the_cap(unit, packet):
     finally:
         for s in clients:
             s.close()
-    # Two answers held, and the one taken from the engine as it arrives.
-    budget = before["VmRSS"] + 3 * len(packet) + (32 << 20)
+    # The cap's two answers held, and one on its way from the engine (the
+    # link's buffer grows by doubling to the packet: up to twice its size).
+    budget = before["VmRSS"] + 4 * len(packet) + (32 << 20)
     peak = max(after["VmHWM"], after["VmRSS"])
     print("     eight Get Queue Data of %.1f MB: RSS before %.1f MB, peak %.1f MB, budget %.1f MB"
           % (len(packet) / 1e6, before["VmRSS"] / 1e6, peak / 1e6, budget / 1e6))
