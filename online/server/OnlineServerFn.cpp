@@ -230,8 +230,11 @@ void OnlineServerFn::Execute(const std::vector<uint8_t>*& payload) {
         if (state_.handedOut) {
             if (auto queue = CurrentOnlineQueue().Get()) queue->Return();
         } else {
-            // Only the packet this port handed out may be released.
+            // Only the packet this port handed out may be released. Refused,
+            // so the client knows the packet it holds was not confirmed (an
+            // engine started after it took that packet has none out).
             app_log().Logf(0, "OnlineServer (%s): CMD_ACK without a packet handed out, nothing released", port);
+            a[F::kAnswerCode] = kAnswerUnknownCommand;
         }
         state_.packet.clear();
         state_.handedOut = false;

@@ -264,38 +264,61 @@ private:
     int result_ = kBlockOk;
 };
 
-// Sends an answer whose data is read while it goes: the header with the CRC
-// of the first pass, the result and the first piece of the data in one
-// write, then the other pieces. The last piece goes only when the bytes of
-// this pass give the same CRC, so a file that changed between the passes
-// never arrives as a whole block. `changed` tells that case; `beforeLast`
-// runs just before the last write.
-int send_streamed(CommandSocket& socket, const CommandAnswer& answer, bool& changed,
-                  const std::function<void()>& beforeLast) {
+// Sends an answer in pieces of kBlockPieceBytes: the header, the result and
+// the first piece of the data in one write (a small answer leaves whole in
+// it), then the other pieces. Data held whole gives the header's CRC at
+// once; data read while it goes carries the CRC of its first pass, and its
+// last piece goes only when the bytes of this pass give the same, so a file
+// that changed between the passes never arrives as a whole block (`changed`
+// tells that case). Just before the last write the answer's data is let go
+// (that piece is in hand) and `beforeLast` runs: from then on the connection
+// holds one piece of its answer at most.
+int send_answer(CommandSocket& socket, CommandAnswer& answer, bool& changed, const std::function<void()>& beforeLast) {
     changed = false;
-    const AnswerStream& stream = *answer.stream;
-    const std::string header = MakeBlockHeader(uint32_t(4 + stream.size), stream.crc);
+    std::shared_ptr<const AnswerStream> stream = std::move(answer.stream);
+    std::vector<uint8_t> held = std::move(answer.data);
+    const uint64_t size = stream ? stream->size : held.size();
     uint8_t result[4];
     plat::store_le<int32_t>(result, answer.result);
     uint32_t crc = MessageCrc32Update(0, result, sizeof result);
-    std::vector<uint8_t> piece(size_t(std::min<uint64_t>(stream.size, kBlockPieceBytes)));
+    const uint32_t whole = stream ? stream->crc : MessageCrc32Update(crc, held.data(), held.size());
+    const std::string header = MakeBlockHeader(uint32_t(4 + size), whole);
+    // A stream's pieces, or the last piece of held data once the rest has gone.
+    std::vector<uint8_t> piece;
+    if (stream) piece.resize(size_t(std::min<uint64_t>(size, kBlockPieceBytes)));
     bool headSent = false;
-    for (uint64_t offset = 0; offset < stream.size || !headSent;) {
-        const size_t count = size_t(std::min<uint64_t>(stream.size - offset, piece.size()));
-        if (count > 0 && !stream.read(offset, piece.data(), count)) {
-            changed = true;
-            return kBlockSocketFault;
+    for (uint64_t offset = 0; offset < size || !headSent;) {
+        const size_t count = size_t(std::min<uint64_t>(size - offset, kBlockPieceBytes));
+        const bool last = offset + count == size;
+        const uint8_t* bytes = nullptr;
+        if (stream) {
+            if (count > 0 && !stream->read(offset, piece.data(), count)) {
+                changed = true;
+                return kBlockSocketFault;
+            }
+            crc = MessageCrc32Update(crc, piece.data(), count);
+            if (count > 0 && last && crc != whole) {
+                changed = true;
+                return kBlockSocketFault;
+            }
+            bytes = piece.data();
+        } else if (last && offset > 0) {
+            piece.assign(held.begin() + ptrdiff_t(offset), held.end());
+            bytes = piece.data();
+        } else {
+            bytes = held.data() + offset;
         }
-        crc = MessageCrc32Update(crc, piece.data(), count);
+        if (last) {
+            if (offset > 0) {
+                std::vector<uint8_t>().swap(held);
+                stream.reset();
+            }
+            beforeLast();
+        }
         offset += count;
-        if (count > 0 && offset == stream.size && crc != stream.crc) {
-            changed = true;
-            return kBlockSocketFault;
-        }
-        if (offset == stream.size) beforeLast();
-        const int r = headSent ? socket.SendAll(piece.data(), count)
+        const int r = headSent ? socket.SendAll(bytes, count)
                                : socket.SendAll({{header.data(), header.size()}, {result, sizeof result},
-                                                 {piece.data(), count}});
+                                                 {bytes, count}});
         if (r != kBlockOk) return r;
         headSent = true;
     }
@@ -362,12 +385,13 @@ void CommandServer::ServeClient(Client& client) {
     const uint32_t accepted = plat::tick_count();
     uint32_t lastActivity = accepted;
     bool error = false;
+    bool madeRoom = false;
     // True when the connection is to end now: the server stops, the watchdog
     // is being stopped, or room is made for a new client.
     const auto ending = [&] {
         if ((closeClients_ && closeClients_->load()) || stopping_.load()) return true;
         if (!client.stop.load()) return false;
-        error = true; // room made for a new client
+        error = madeRoom = true;
         return true;
     };
     for (;;) {
@@ -429,25 +453,16 @@ void CommandServer::ServeClient(Client& client) {
         if (withData && !IsQuietAnswer(code))
             WriteLog("C%04d: Sending %d bytes - cmd %d | re %d", number, int(dataSize + 4), code, answer.result);
         bool changed = false;
-        int sent = kBlockOk;
-        // From its answer's last write on the connection is one between
-        // requests: the client that has read its answer may find it so at
-        // once. A place taken from it meanwhile ends it after that write; the
-        // server's own stop still cuts the answer.
+        // Inside its answer the connection keeps its place; from just before
+        // its last write on it is one between requests, so the client that
+        // has read its answer may find it so at once. A place taken from it
+        // then cuts what is left of that write.
         const auto answered = [this, &client] {
             client.idleSince = plat::tick_count();
             client.answerOrder = ++answers_;
             client.busy = false;
         };
-        socket.SetStopFlag(&stopping_);
-        if (answer.stream) {
-            sent = send_streamed(socket, answer, changed, answered);
-        } else {
-            const std::vector<uint8_t> out = AnswerPayload(answer);
-            answered();
-            sent = socket.SendBlock(out.data(), uint32_t(out.size()));
-        }
-        socket.SetStopFlag(&client.stop);
+        const int sent = send_answer(socket, answer, changed, answered);
         if (withData && !IsQuietAnswer(code)) WriteLog("C%04d: Send status :%d", number, sent);
         if (answer.afterSend) answer.afterSend();
         if (changed) {
@@ -468,7 +483,10 @@ void CommandServer::ServeClient(Client& client) {
     // The slot is free before the peer can see the close, so a client that
     // reconnects at once is not refused as one too many.
     client.done = true;
-    socket.Close();
+    // One closed to make room ends now: what its peer has not taken of its
+    // last answer is dropped, not kept sending by the system.
+    if (madeRoom) socket.Abort();
+    else socket.Close();
     // The listener reaps the ended thread now rather than at the next accept.
     WakeListener();
 }

@@ -10,8 +10,11 @@
 // request within the request time, an answer the peer takes nothing of for
 // that time ends its connection, and a full table (or a peer at its share)
 // makes room by closing its longest-idle connection that is not inside a
-// request: one waiting for its first request or between two. Only when
-// every place is working is the new client closed at accept. Shares are
+// request: one waiting for its first request or between two. A connection
+// is inside its request until its answer's last write, so what the service
+// holds for answers stays within the cap; one closed to make room drops what
+// its peer has not taken. Only when every place is working is the new client
+// closed at accept. Shares are
 // counted by what tells clients apart: on loopback the user that owns the
 // peer's socket (every local client has the same address), else the address.
 #include <atomic>
@@ -90,8 +93,9 @@ private:
         std::atomic<bool> done{false};
         std::atomic<bool> stop{false};      // the server stops, or room is made
         std::atomic<bool> completed{false}; // a whole request has arrived
-        std::atomic<bool> busy{false};      // inside a request: receiving, running or answering
-        std::atomic<uint32_t> idleSince{0}; // the tick count its last answer ended
+        // Inside a request: receiving, running or answering up to the last write.
+        std::atomic<bool> busy{false};
+        std::atomic<uint32_t> idleSince{0}; // the tick count its last answer's last write began
         // The order of its last answer among all (answers within one tick
         // are told apart by it).
         std::atomic<uint64_t> answerOrder{0};

@@ -154,7 +154,10 @@ TEST_F(OnlineServerTest, QueuePacketsSendAckAndSize) {
     ASSERT_TRUE(service->Request(a, k2200::CMD_SEND, 50000000));
     EXPECT_EQ(a.r1, 0);
     EXPECT_EQ(a.r2, 0);
-    ASSERT_TRUE(service->Request(a, k2200::CMD_ACK));  // nothing handed out: nothing released
+    // Nothing handed out: nothing released, and the client is told so.
+    ASSERT_TRUE(service->Request(a, k2200::CMD_ACK));
+    EXPECT_EQ(a.code, 2);
+    EXPECT_TRUE(a.xorOk);
     EXPECT_TRUE(log_.Contains("nothing released"));
 
     queue_->Push(Record(5, 100));
@@ -180,6 +183,7 @@ TEST_F(OnlineServerTest, QueuePacketsSendAckAndSize) {
     EXPECT_EQ(a.r2, crc);
 
     ASSERT_TRUE(service->Request(a, k2200::CMD_ACK));
+    EXPECT_EQ(a.code, 0);
     EXPECT_EQ(a.r1, 0);  // the queue had nothing more
     ASSERT_TRUE(service->Request(a, k2200::CMD_SEND, 50000000));
     EXPECT_EQ(a.r1, 0);

@@ -198,12 +198,19 @@ void SimulatedEngineLink::Client(int fd, uint16_t port) {
         }
         std::vector<uint8_t> payload;
         int32_t a1 = 0, a2 = 0;
+        bool released = true;
         {
             std::lock_guard lock(mutex_);
             requests_.push_back(r);
             if (auto it = payloads_.find(r.command); it != payloads_.end()) payload = it->second;
             if (auto it = actuals_.find(r.p1); r.command == 6 && it != actuals_.end()) payload = it->second;
             if (auto it = values_.find(r.command); it != values_.end()) std::tie(a1, a2) = it->second;
+            // The held packet belongs to the server, not to one connection.
+            if (r.command == 1 && !payload.empty()) handedOut_ = true;
+            if (r.command == 2) {
+                released = handedOut_;
+                handedOut_ = false;
+            }
         }
         const bool fetch = r.command == 1 || r.command == 4 || r.command == 6 || r.command == 14 || r.command == 15;
         if (fetch) {
@@ -213,7 +220,7 @@ void SimulatedEngineLink::Client(int fd, uint16_t port) {
         uint8_t answer[32] = {'B', 'R', 'O', 'L', 'T'};
         answer[5] = r.command;
         std::memcpy(answer + 6, request + 6, 12);
-        answer[18] = memcmp(request, "BROLT", 5) != 0 ? 1 : check != request[31] ? 4 : 0;
+        answer[18] = memcmp(request, "BROLT", 5) != 0 ? 1 : check != request[31] ? 4 : released ? 0 : 2;
         const Fault fault = r.command == 0 ? Fault::None : fault_.load();
         if (fault == Fault::Close) return;
         if (fault == Fault::Stall) {

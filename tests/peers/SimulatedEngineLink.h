@@ -61,7 +61,9 @@ public:
         int64_t time = kReadingTime;
     };
     static std::vector<uint8_t> VexelCopiedFrame(int32_t id, const VexelValues& values);
-    // a1 of the query commands (ACK, SIZE, BUTTON_GET, ALL_READINGS_GET).
+    // a1 of the query commands (ACK, SIZE, BUTTON_GET, ALL_READINGS_GET). An
+    // ACK releases the packet a SEND handed out; without one it is refused
+    // (answer code 2).
     void SetAnswerValue(uint8_t command, int32_t a1, int32_t a2 = 0);
 
     std::vector<Request> Requests() const;
@@ -81,6 +83,7 @@ private:
     mutable std::mutex mutex_;
     std::map<uint8_t, std::vector<uint8_t>> payloads_;
     std::map<uint8_t, std::pair<int32_t, int32_t>> values_;
+    bool handedOut_ = false;
     std::map<int32_t, std::vector<uint8_t>> actuals_;
     std::vector<Request> requests_;
     std::vector<std::thread> threads_;

@@ -27,6 +27,15 @@ CRC-32 of the payload):
 - every answer (50 Pings, 20 Recv File of 1 KiB on one connection) is in the
   client's receive queue whole once its first byte is: header and data left
   in one write, so none waits for the client's delayed acknowledgement;
+- with two places (MaxClients=2) and a 45 MB packet left in the unit's
+  queue, eight clients in turn ask Get Queue Data and read only the start
+  of their answers: the two served keep their places to the end of their
+  answers, the others are closed at accept, and the service holds no more
+  than the two answers and one on its way from the engine (under
+  ThreadSanitizer not checked);
+- a Clear Queue Data after the engine was killed between a Get Queue Data
+  and it answers 2 (the new engine released nothing), the next Get Queue
+  Data brings the same packet again, and its Clear answers 0;
 - with the engine stopped by SIGSTOP and the standing heartbeat logged (on a
   third unit with [Engine] StalledSec=2), every request that asks the engine
   answers its error as after a crash, because the heartbeat stands (its log
@@ -159,7 +168,9 @@ def ended_by_server(sock):
 class Unit:
     # request_ms 0 leaves the service's own request time (seconds); ini
     # lines go at the end of its settings file.
-    def __init__(self, pellion, engine, request_ms=REQUEST_MS, ini=""):
+    # socket: more [Socket] lines; packets: {name: bytes} left in the
+    # unit's queue folder before it starts.
+    def __init__(self, pellion, engine, request_ms=REQUEST_MS, ini="", socket="", packets=None):
         self.root = tempfile.mkdtemp(prefix="unit-command-port-")
         os.makedirs(os.path.join(self.root, "Bin"))
         os.makedirs(os.path.join(self.root, "Data", "QR7log"))
@@ -168,13 +179,18 @@ class Unit:
         tables = os.path.join(os.path.dirname(engine), "QR7coef")
         if os.path.isdir(tables):
             shutil.copytree(tables, os.path.join(self.root, "Bin", "QR7coef"))
+        if packets:
+            os.makedirs(os.path.join(self.root, "Data", "queue"))
+            for name, content in packets.items():
+                with open(os.path.join(self.root, "Data", "queue", name), "wb") as f:
+                    f.write(content)
         self.port = free_port()
         self.prefix = "ucp%d-" % os.getpid()
         with open(os.path.join(self.root, "Data", "Pellion.ini"), "w") as f:
-            f.write("[Socket]\r\nCommandPort=%d\r\nRequestTimeoutMs=%d\r\nAllowedUsers=nobody\r\n"
+            f.write("[Socket]\r\nCommandPort=%d\r\nRequestTimeoutMs=%d\r\nAllowedUsers=nobody\r\n%s"
                     "[ua]\r\nport=%d\r\n[Engine]\r\nCommandPort=%d\r\nDataPort=%d\r\nSharedMemoryPrefix=%s\r\n"
                     "[Exec]\r\nhold=/bin/sh\r\n%s"
-                    % (self.port, request_ms, free_port(), free_port(), free_port(), self.prefix, ini))
+                    % (self.port, request_ms, socket, free_port(), free_port(), free_port(), self.prefix, ini))
         program = os.path.join(self.root, "pellion")
         subprocess.run([program, "--root", self.root, "--write-defaults"], check=True,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -527,6 +543,97 @@ def stalled_engine_answers_at_once(pellion, engine):
         unit.stop()
 
 
+def ask_once(port, code, data=b""):
+    with connect(port) as s:
+        return ask(s, code, data)
+
+
+def queue_packet():
+    """45 readings of 1 MB in the queue's file layout (a length, its bytes)."""
+    reading = 1000 * 1000
+    one = struct.pack("<I", reading - 4) + os.urandom(reading - 4)
+    return one * 45
+
+
+def answers_within_the_cap(unit, packet):
+    earlier_connections_gone(unit)
+    before = status(unit.service.pid)
+    clients, served = [], []
+    try:
+        for _ in range(8):
+            s = connect(unit.port, receive_buffer=64 * 1024)
+            clients.append(s)
+            try:
+                s.sendall(request(29))
+                start = read_exact(s, 24 + 1000)  # the answer's start, or the close at accept
+            except OSError:
+                start = None
+            if start:
+                served.append((s, start))
+        after = status(unit.service.pid)
+        check(len(served) == 2, "of eight clients reading their large answers slowly the cap's two are served (%d)"
+              % len(served))
+        whole = 0
+        for s, start in served:
+            try:
+                rest = read_exact(s, 24 + len(packet) - len(start))
+            except OSError:
+                rest = None
+            whole += rest is not None and (start + rest)[24:] == packet
+        check(whole == len(served), "and they get their answers whole (%d of %d)" % (whole, len(served)))
+    finally:
+        for s in clients:
+            s.close()
+    # The cap's two answers held, and one on its way from the engine (the
+    # link's buffer grows by doubling to the packet: up to twice its size).
+    budget = before["VmRSS"] + 4 * len(packet) + (32 << 20)
+    peak = max(after["VmHWM"], after["VmRSS"])
+    print("     eight Get Queue Data of %.1f MB: RSS before %.1f MB, peak %.1f MB, budget %.1f MB"
+          % (len(packet) / 1e6, before["VmRSS"] / 1e6, peak / 1e6, budget / 1e6))
+    if SANITIZER == "thread":
+        print("skip the memory budget: ThreadSanitizer's shadow memory grows with every byte the answers touch")
+    else:
+        check(peak <= max(before["VmHWM"], budget), "the service holds no more than the cap's answers")
+
+
+def clear_after_engine_restart(unit, packet):
+    check(ask_once(unit.port, 29) == (0, packet), "Get Queue Data hands out the packet left in the queue")
+    pid = engine_pid(unit)
+    if not pid:
+        check(False, "the engine runs")
+        return
+    os.kill(pid, signal.SIGKILL)
+    check(eventually(lambda: engine_pid(unit) not in (0, pid)), "the watchdog starts another engine")
+    check(eventually(lambda: result(unit.port, 34) == 0), "which answers Queue Data Size")
+    offset = len(unit.log())
+    got = ask_once(unit.port, 30, struct.pack("<i", 1))
+    check(got == (2, b""), "a Clear Queue Data the new engine has nothing out for answers 2 (%s)"
+          % (got and got[0],))
+    check("Clear Queue -> err 8" in unit.log()[offset:], "the log says the engine refused it")
+    check(ask_once(unit.port, 29) == (0, packet), "the next Get Queue Data brings the same packet again")
+    got = ask_once(unit.port, 30, struct.pack("<i", 1))
+    check(got is not None and got[0] == 0 and len(got[1]) == 1, "and its Clear Queue Data is done (%s)"
+          % (got and got[0],))
+    got = ask_once(unit.port, 29)
+    check(got is not None and got[0] == 0 and got[1] != packet, "the packet is released")
+
+
+def large_answers_and_queue(pellion, engine):
+    packet = queue_packet()
+    # The request time only a hung service meets: the slow readers keep their places.
+    unit = Unit(pellion, engine, request_ms=BOUND_S * 1000, socket="MaxClients=2\r\n",
+                packets={"file.packet.0": packet})
+    try:
+        if not eventually(lambda: _pings(unit.port)):
+            check(False, "the fourth service answers on its command port")
+            return
+        check(eventually(lambda: result(unit.port, 34) == 0), "Queue Data Size answers 0 while the engine runs")
+        answers_within_the_cap(unit, packet)
+        clear_after_engine_restart(unit, packet)
+    finally:
+        unit.stop()
+
+
 def main():
     pellion, engine = sys.argv[1], sys.argv[2]
     if not os.access(engine, os.X_OK):
@@ -557,6 +664,7 @@ def main():
     finally:
         unit.stop()
     stalled_engine_answers_at_once(pellion, engine)
+    large_answers_and_queue(pellion, engine)
     print("%d failed" % len(failures))
     return 1 if failures else 0
 

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -315,6 +316,91 @@ TEST_F(CommandServerTest, AnAnswerThePeerTakesNothingOfEndsItsConnection) {
     Client next(server.Port());
     ASSERT_TRUE(next.Send(Request(0)));
     EXPECT_EQ(ResultOf(next.Answer().value_or("?????")), kResultDone);
+}
+
+// Answer data of `size` bytes that tell their offsets apart.
+std::vector<uint8_t> Pattern(size_t size) {
+    std::vector<uint8_t> data(size);
+    for (size_t i = 0; i < size; ++i) data[i] = uint8_t(i * 7 + i / 251);
+    return data;
+}
+
+// A table full of answers: one client reads a large answer, one is idle
+// between requests, one works; the next client takes a place from the idle
+// one only, and one whose answer's last write has begun drops what is left
+// of it when its place is taken.
+class CommandServerRoomTest : public CommandServerTest {
+protected:
+    static constexpr size_t kLarge = 4u << 20; // a multiple of the piece size
+    void SetUp() override {
+        CommandServerTest::SetUp();
+        table.Register(51, [](const CommandRequest&, CommandAnswer& a) {
+            a.result = kResultDone;
+            a.data = Pattern(kLarge);
+        });
+        CommandServer::Options options;
+        options.maxClients = 2;
+        options.maxClientsPerPeer = 2;
+        options.requestTimeoutSec = 3600; // nothing closes on time here
+        Start(options);
+    }
+    static bool Ping(Client& c) { return c.Send(Request(0)) && ResultOf(c.Answer().value_or("?????")) == kResultDone; }
+    // What a client gets of answer 51 until its end or the connection's.
+    static std::string ReadToTheEnd(Client& c, std::string got) {
+        for (;;) {
+            pollfd p{c.Fd(), POLLIN, 0};
+            if (::poll(&p, 1, testsupport::WaitBoundMs()) <= 0) return got;
+            char buffer[65536];
+            const ssize_t n = ::recv(c.Fd(), buffer, sizeof buffer, 0);
+            if (n <= 0) return got;
+            got.append(buffer, size_t(n));
+            if (got.size() == 24 + kLarge) return got;
+        }
+    }
+};
+
+TEST_F(CommandServerRoomTest, TheIdleConnectionMakesRoomNotTheOneReadingItsAnswer) {
+    Client reader(server.Port(), "127.0.0.1", nullptr, 16 * 1024), idle(server.Port());
+    ASSERT_TRUE(reader.Send(Request(51)));
+    // Its answer has begun before the other's Ping is answered.
+    const auto begun = reader.Read(24 + 1000);
+    ASSERT_TRUE(begun);
+    ASSERT_TRUE(Ping(idle));
+    Client next(server.Port());
+    EXPECT_TRUE(Ping(next));
+    EXPECT_TRUE(idle.ClosedByPeer()) << "the idle one made room";
+    const std::string got = ReadToTheEnd(reader, *begun);
+    ASSERT_EQ(got.size(), 24 + kLarge) << "the reader keeps its place and gets its whole answer";
+    uint32_t length = 0, crc = 0;
+    std::memcpy(&length, got.data() + 12, 4);
+    std::memcpy(&crc, got.data() + 16, 4);
+    EXPECT_EQ(length, 4 + kLarge);
+    EXPECT_EQ(crc, testpeers::SimulatedEngineLink::Crc32(reinterpret_cast<const uint8_t*>(got.data()) + 20,
+                                                         got.size() - 20));
+    const std::vector<uint8_t> expected = Pattern(kLarge);
+    EXPECT_EQ(std::memcmp(expected.data(), got.data() + 24, kLarge), 0);
+    EXPECT_TRUE(Ping(reader));
+}
+
+TEST_F(CommandServerRoomTest, OneWhoseLastWriteHasBegunDropsTheRestWhenItsPlaceIsTaken) {
+    Client worker(server.Port()), reader(server.Port(), "127.0.0.1", nullptr, 1024);
+    ASSERT_TRUE(worker.Send(Request(50)));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Count(": CMD 50 (0)") == 1; }));
+    ASSERT_TRUE(reader.Send(Request(51)));
+    // One byte of the last piece: its write has begun, the piece's other
+    // bytes are more than the reader's receive buffer holds.
+    const auto begun = reader.Read(24 + kLarge - kBlockPieceBytes + 1);
+    ASSERT_TRUE(begun);
+    Client next(server.Port());
+    EXPECT_TRUE(Ping(next)) << "the reader, between requests from its last write on, made room";
+    // Reset while the rest waits unread: dropped, not kept sending.
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        pollfd p{reader.Fd(), 0, 0};
+        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP));
+    }));
+    EXPECT_LT(ReadToTheEnd(reader, *begun).size(), 24 + kLarge) << "what it had not taken was dropped";
+    release = true;
+    EXPECT_EQ(ResultOf(worker.Answer().value_or("?????")), kResultDone);
 }
 
 // This machine's first IPv4 address that is not a loopback one.

@@ -329,6 +329,10 @@ TEST_F(EngineDataCommandsTest, QueueLogAndStatusCommands) {
     CommandAnswer a = Run(7);
     EXPECT_EQ(a.result, kResultDone);
     EXPECT_EQ(a.data, std::vector<uint8_t>(4, 0));
+    // Before a packet is out the engine refuses the Clear: not confirmed.
+    a = Run(30, le32s(9));
+    EXPECT_EQ(a.result, kResultFailed);
+    EXPECT_TRUE(a.data.empty());
     a = Run(29);
     EXPECT_EQ(a.result, kResultDone);
     EXPECT_EQ(a.data, (std::vector<uint8_t>{1, 2, 3}));
@@ -353,8 +357,9 @@ TEST_F(EngineDataCommandsTest, QueueLogAndStatusCommands) {
     const std::string second(a.data.begin(), a.data.end());
     EXPECT_EQ(second.find("a service line"), std::string::npos) << "lines are handed out once";
     const std::string log = Log();
-    for (const char* line : {"C0001: Get Queue -> sz 3", "C0001: Clear Queue - wrong size 8", "C0001: Clear Queue OK more data 1",
-                             "C0001: GetQueueDataSize 17 - OK", "C0001: Get Log -> sz 3"})
+    for (const char* line : {"C0001: Clear Queue -> err 8", "C0001: Get Queue -> sz 3", "C0001: Clear Queue - wrong size 8",
+                             "C0001: Clear Queue OK more data 1", "C0001: GetQueueDataSize 17 - OK",
+                             "C0001: Get Log -> sz 3"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
 }
 

@@ -27,6 +27,11 @@ TEST(EngineLinkOnline, FetchesAcknowledgesAndDrivesTheEnginesCells) {
     EngineLink link(options);
     int error = -1;
 
+    // An acknowledgement with no packet out releases nothing and fails.
+    bool more = false;
+    EXPECT_FALSE(link.AckPacket(0, more, error));
+    EXPECT_EQ(error, k2200::service::kLinkAnswerCode);
+
     // Both cells' first readings come through the queue, each acknowledged.
     std::vector<testpeers::ServiceReading> readings;
     std::set<uint32_t> ids;
