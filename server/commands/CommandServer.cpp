@@ -275,6 +275,12 @@ private:
 // holds one piece of its answer at most.
 int send_answer(CommandSocket& socket, CommandAnswer& answer, bool& changed, const std::function<void()>& beforeLast) {
     changed = false;
+    // A small answer held whole is one block, its only write the last one.
+    if (!answer.stream && 4 + answer.data.size() <= kBlockPieceBytes) {
+        const std::vector<uint8_t> payload = AnswerPayload(answer);
+        beforeLast();
+        return socket.SendBlock(payload.data(), uint32_t(payload.size()));
+    }
     std::shared_ptr<const AnswerStream> stream = std::move(answer.stream);
     std::vector<uint8_t> held = std::move(answer.data);
     const uint64_t size = stream ? stream->size : held.size();

@@ -170,6 +170,11 @@ int CommandSocket::ReceivePayload(uint8_t* buffer, size_t count) {
     return kBlockOk;
 }
 
+int CommandSocket::SendBlock(const uint8_t* payload, uint32_t length) {
+    const std::string header = MakeBlockHeader(payload, length);
+    return SendAll({{header.data(), header.size()}, {payload, payload ? size_t(length) : 0}});
+}
+
 bool CommandSocket::GetPeerAddress(std::string& text) const {
     text.clear();
     sockaddr_storage address{};

@@ -59,6 +59,8 @@ public:
     // The pieces of one answer (header, result, data) in one write where the
     // system takes them whole: they leave as one segment.
     int SendAll(std::initializer_list<utils::BytePiece> pieces);
+    // The header and the payload in one write.
+    int SendBlock(const uint8_t* payload, uint32_t length);
 
     // A block is taken in two steps, so that payloads can be handled as they
     // arrive: the header (on success `length` payload bytes follow; a bad sign

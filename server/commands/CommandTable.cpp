@@ -87,8 +87,6 @@ uint64_t AnswerDataSize(const CommandAnswer& answer) {
     return answer.stream ? answer.stream->size : answer.data.size();
 }
 
-// No program calls this: the server sends answers in pieces; the tests and
-// the fuzz target take them whole.
 std::vector<uint8_t> AnswerPayload(const CommandAnswer& answer) {
     std::vector<uint8_t> out(size_t(4 + AnswerDataSize(answer)));
     plat::store_le<int32_t>(out.data(), answer.result);

@@ -407,7 +407,9 @@ TEST_F(DataServerUaTest, AfterTheEngineWentAwayNoSourceTimeGoesBack) {
         if (told) server->EngineStarting();
         // The new engine's first readings: after its start, or (found
         // running) taken before the service marked the values.
-        const int64_t taken = told ? LocalNow() : (later += 10'000'000);
+        // (A millisecond after the start: one in the start's own 100 ns tick
+        // would be stamped just after its waiting sample.)
+        const int64_t taken = told ? LocalNow() + 10'000 : (later += 10'000'000);
         // The watchdog's word that the stall is over comes once the new
         // engine runs, after its first readings.
         if (c.stood) server->EngineAnswers();
@@ -438,7 +440,9 @@ TEST_F(DataServerUaTest, AfterTheEngineWentAwayNoSourceTimeGoesBack) {
             EXPECT_EQ(d.status & 0xC0000000u, 0u) << name << " reads " << std::hex << d.status;
             EXPECT_GT(d.sourceTimestamp, bad[name].sourceTimestamp) << name;
             EXPECT_GE(d.sourceTimestamp, waiting[name].sourceTimestamp) << name;
-            if (told) EXPECT_EQ(d.sourceTimestamp, LocalToUtc(taken)) << name << ": its own time";
+            if (told) {
+                EXPECT_EQ(d.sourceTimestamp, LocalToUtc(taken)) << name << ": its own time";
+            }
         }
     }
 }
@@ -578,7 +582,9 @@ TEST_F(DataServerUaTest, ASpeedWrittenWhileTheEngineStandsReachesItOnceItAnswers
         };
         write(12.5f);
         // The update thread has been at it: without a mark, its send was refused.
-        if (!told) ASSERT_TRUE(testsupport::Eventually([&] { return logged("value 26 Hz - return 0/13"); }));
+        if (!told) {
+            ASSERT_TRUE(testsupport::Eventually([&] { return logged("value 26 Hz - return 0/13"); }));
+        }
         write(15.0f);
         EXPECT_TRUE(speeds().empty()) << "a standing engine is asked nothing";
         standing = false;
