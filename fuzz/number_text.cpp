@@ -4,9 +4,8 @@
 // exactly from nine significant digits, doubles within the digits asked for.
 // A typed value is one finite number or nothing, and no reader (the
 // conversions, the settings files', the dialogs', the regulator's) hands out
-// a number that is not finite. A number the integer
-// readers refuse is beyond their type exactly when its digits read as a
-// number there (too large or too small), never when it holds no digits.
+// a number that is not finite. An integer typed into a field (read whole and
+// exactly, exponents included) is beyond its type exactly when its value is.
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
@@ -128,33 +127,27 @@ void check_typed_value(const std::string& text) {
 }
 
 // What number_beyond says of text against the type's range, against what
-// the readers say: a number read lies inside; a refused one lies beyond
-// exactly when it has digits (64-bit numbers that the type does not hold,
-// or more digits than 64 bits hold).
-template <typename T, typename Parse>
-void check_beyond(const std::string& text, Parse parse) {
+// the exact integer reader says: an integer it reads lies inside exactly when
+// the type holds it, else beyond on its side; a text it refuses that the
+// reader of reals takes whole is beyond only when its value is.
+template <typename T>
+void check_beyond(const std::string& text) {
     const double low = double(std::numeric_limits<T>::min()), high = double(std::numeric_limits<T>::max());
     const int side = k2200::number_beyond(text, low, high, true);
-    bool read = true;
-    try {
-        (void)parse(text);
-    } catch (const TextConversionError&) {
-        read = false;
-    }
-    if (read) {
-        if (side != 0) fuzz::fail("a number the reader takes is said to lie beyond its type");
+    int64_t exact = 0;
+    if (k2200::text_to_exact_int64(text, exact)) {
+        const bool held = exact >= int64_t(std::numeric_limits<T>::min()) && exact <= int64_t(std::numeric_limits<T>::max());
+        if (held && side != 0) fuzz::fail("an integer the type holds is said to lie beyond it");
+        if (!held && side != (exact > 0 ? 1 : -1)) fuzz::fail("an integer outside the type is not said to lie beyond it");
+        // Its decimal text reads back the same.
+        int64_t back = 0;
+        if (!k2200::text_to_exact_int64(std::to_string(exact), back) || back != exact)
+            fuzz::fail("the text of an exact integer reads back another");
         return;
     }
-    int64_t wide = 0;
-    bool wideRead = true;
-    try {
-        wide = k2200::text_to_int64(text);
-    } catch (const TextConversionError&) {
-        wideRead = false;
-    }
-    if (wideRead && side != (wide > 0 ? 1 : -1)) fuzz::fail("a 64-bit number outside the type is not said to lie beyond it");
-    if (!wideRead && side == 0 && k2200::number_beyond(text, -1.0, 1.0, true) != 0)
-        fuzz::fail("a number beyond 64 bits is not said to lie beyond the type");
+    double real = 0.0;
+    if (k2200::text_to_finite_double(text, real) && side != 0 && !(real > high || real < low))
+        fuzz::fail("a number inside the type is said to lie beyond it");
 }
 
 } // namespace
@@ -166,8 +159,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     integer_round_trip<int32_t>(text, [](const std::string& t) { return k2200::text_to_int(t); });
     integer_round_trip<uint32_t>(text, [](const std::string& t) { return k2200::cstring_to_uint(t); });
     integer_round_trip<uint8_t>(text, [](const std::string& t) { return k2200::text_to_byte(t); });
-    check_beyond<int32_t>(text, [](const std::string& t) { return k2200::text_to_int(t); });
-    check_beyond<uint32_t>(text, [](const std::string& t) { return k2200::cstring_to_uint(t); });
+    check_beyond<int32_t>(text);
+    check_beyond<uint32_t>(text);
     (void)k2200::number_beyond(text, -double(FLT_MAX), double(FLT_MAX), false);
     try {
         check_float(k2200::text_to_float(text));

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz/FuzzSupport.h"
+#include "core/text/NumberText.h"
 #include "platform/Time.h"
 #include "ui/paramdlg/AppearanceDlg.h"
 #include "ui/paramdlg/CalibDlg.h"
@@ -35,7 +36,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::memcpy(&before, data + 1, sizeof before);
         std::memcpy(&typed, data + 1 + sizeof before, sizeof typed);
         const std::string rest(fuzz::as_text(data + 1 + 2 * sizeof before, size - 1 - 2 * sizeof before));
-        typed.day = static_cast<uint16_t>(LenientInteger(rest));
+        // The dialog takes a part only when the text names a whole number of it.
+        int64_t day = 0;
+        if (!k2200::text_to_exact_int64(rest, day) || day < 0 || day > UINT16_MAX) return 0;
+        typed.day = static_cast<uint16_t>(day);
         const bool hours24 = (data[0] & 0x80) != 0;
         FixDateTime(typed, before, hours24);
         const bool monthKnown = before.month >= 1 && before.month <= 12;

@@ -3,20 +3,25 @@
 // bound passed, not as text that is no number. The bound is the field's own
 // limit where its check has one at the type's end, else the type's end.
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <type_traits>
 
 #include "core/exceptions/ParamException.h"
+#include "core/params/NumberFormat.h"
 #include "core/params/ParamDstTemplate.h"
 #include "core/text/NumberText.h"
 
 namespace k2200 {
 
 // Throws for text, which the conversion of T refused: MustBeLessOrEq or
-// MustBeGreaterOrEq when its number lies beyond T, else InvalidText.
+// MustBeGreaterOrEq when its number lies beyond T, else InvalidText. The
+// type's end is said in the typed number's own terms: an integer in full, a
+// real with format (the field's display conversion does not apply to it).
 template <class T>
-[[noreturn]] void throw_refused_number(const ParamDstTemplate<T>& param, const std::string& text) {
+[[noreturn]] void throw_refused_number(const ParamDstTemplate<T>& param, const std::string& text,
+                                       const NumberFormat& format = NumberFormat{}) {
     static_assert(std::is_arithmetic_v<T>);
     const T high = std::numeric_limits<T>::max();
     const T low = std::is_integral_v<T> ? std::numeric_limits<T>::min() : T(-high);
@@ -30,12 +35,26 @@ template <class T>
     } catch (...) {
         // Not a limit: the type's end says more.
     }
-    // The largest float is shown as "no value": the bound is said as the
-    // next float towards 0, which its digits round to the same.
-    T shown = end;
-    if constexpr (std::is_floating_point_v<T>) shown = std::nextafter(end, T(0));
-    if (side > 0) throw Exceptions::MustBeLessOrEq(&param, param.FormatValue(shown));
-    throw Exceptions::MustBeGreaterOrEq(&param, param.FormatValue(shown));
+    std::string shown;
+    if constexpr (std::is_floating_point_v<T>)
+        shown = format.FormatBound(double(end));
+    else
+        shown = std::to_string(end);
+    if (side > 0) throw Exceptions::MustBeLessOrEq(&param, shown);
+    throw Exceptions::MustBeGreaterOrEq(&param, shown);
+}
+
+// What a user typed into an integer field of T: the whole text naming an
+// integer in T's range exactly ("1e3" is 1000, "2.8e1" 28); anything else is
+// refused by throw_refused_number, never cut to its leading digits.
+template <class T>
+T parse_typed_integer(const ParamDstTemplate<T>& param, const std::string& text) {
+    static_assert(std::is_integral_v<T> && sizeof(T) <= 4);
+    int64_t value = 0;
+    if (text_to_exact_int64(text, value) && value >= int64_t(std::numeric_limits<T>::min()) &&
+        value <= int64_t(std::numeric_limits<T>::max()))
+        return T(value);
+    throw_refused_number(param, text);
 }
 
 } // namespace k2200

@@ -1,6 +1,7 @@
 #include "core/params/LimitLists.h"
 
 #include "core/params/BalancerLimits.h"
+#include "core/params/NumberFormat.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
 #include "core/texts/CoreTexts.h"
@@ -71,7 +72,7 @@ std::string limit_relation_text(int code) {
     }
 }
 
-std::string format_limit_bound(double bound) { return format_number(bound, 3, true, true, true); }
+std::string format_limit_bound(double bound) { return NumberFormat{3, true, true, true}.FormatBound(bound); }
 
 std::string limit_failure_message(const std::string& caption, int code, double bound) {
     if (code >= kLimitMustBeGreater && code <= kLimitMustBeLessOrEq)

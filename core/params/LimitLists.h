@@ -40,7 +40,8 @@ int check_limits(const LimitList& limits, double x, const Extreme<double>** fail
 // The relation text of a check code in the active language; the "invalid
 // value" text for a code outside 1-4.
 std::string limit_relation_text(int code);
-// The bound as the value-entry dialog shows it (three significant digits).
+// A bound that a refusal names, with three significant digits: always a
+// number (NumberFormat::FormatBound), never "inf" or "no value".
 std::string format_limit_bound(double bound);
 // "<caption>: <relation> <bound>" for codes 1-4, else "<caption>: invalid value".
 std::string limit_failure_message(const std::string& caption, int code, double bound);

@@ -29,18 +29,21 @@ public:
     const NumberFormat& GetNumberFormat() const { return format_; }
 
 protected:
-    // The text read by the conversion of T; in place of the conversion's own
-    // error the bound a number beyond T passed, else InvalidText.
+    // The text read by the conversion of T (an integer read whole and
+    // exactly); in place of the conversion's own error the bound a number
+    // beyond T passed, else InvalidText.
     T ParseNumber(const std::string& text) const {
-        try {
-            if constexpr (std::is_same_v<T, float>)
-                return text_to_float(text);
-            else if constexpr (std::is_same_v<T, double>)
-                return text_to_double(text);
-            else
-                return text_to_int(text);
-        } catch (const Exceptions::TextConversionError&) {
-            throw_refused_number<T>(*this, text);
+        if constexpr (std::is_same_v<T, int32_t>) {
+            return parse_typed_integer<T>(*this, text);
+        } else {
+            try {
+                if constexpr (std::is_same_v<T, float>)
+                    return text_to_float(text);
+                else
+                    return text_to_double(text);
+            } catch (const Exceptions::TextConversionError&) {
+                throw_refused_number<T>(*this, text, format_);
+            }
         }
     }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Plain 32-bit integer parameters: decimal text form; a number beyond the type
-// throws the bound it passed, any other text that is no number InvalidText. Caption, default, check and choices belong to
-// the concrete classes.
+// Plain 32-bit integer parameters: decimal text form; a text is read whole as
+// an exact integer ("1e3" is 1000); a number beyond the type throws the bound it
+// passed, any other text (no number, a fraction) InvalidText. Caption,
+// default, check and choices belong to the concrete classes.
 #include <cstdint>
 #include <string>
 
@@ -15,7 +16,7 @@ public:
 
     int32_t GetEditKind() const override { return kEditSignedInt; }
     std::string FormatValue(const int32_t& value) const override;
-    // Leading blanks, an optional sign, then digits; the rest is ignored.
+    // The whole text as an integer (parse_typed_integer).
     int32_t ParseValue(const std::string& text) const override;
 };
 
@@ -25,7 +26,7 @@ public:
 
     int32_t GetEditKind() const override { return kEditUnsignedInt; }
     std::string FormatValue(const uint32_t& value) const override;
-    // A number in 0..4294967295.
+    // The whole text as an integer in 0..4294967295.
     uint32_t ParseValue(const std::string& text) const override;
 };
 

@@ -28,7 +28,11 @@ uint32_t hms_to_seconds(std::string_view text) {
         const size_t colon = text.find(':', start);
         const std::string_view part =
             text.substr(start, colon == std::string_view::npos ? std::string_view::npos : colon - start);
-        total += uint64_t(cstring_to_uint(part)) * weight;
+        // Each part whole: "1.5" is no hour count.
+        int64_t value = 0;
+        if (!text_to_exact_int64(part, value) || value < 0 || value > int64_t(UINT32_MAX))
+            throw Exceptions::TextConversionError();
+        total += uint64_t(value) * weight;
         // A duration the 32-bit field cannot hold is refused, not wrapped.
         if (total > UINT32_MAX) throw Exceptions::TextConversionError();
         if (colon == std::string_view::npos) break;

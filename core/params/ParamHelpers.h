@@ -11,8 +11,9 @@ namespace k2200 {
 // "hh:mm", or "hh:mm:ss" when the seconds are not a whole number of minutes;
 // each field at least two digits, the hours as many as they need.
 std::string seconds_to_hms(uint32_t seconds);
-// "h", "h:m" or "h:m:s" (parts after the third are ignored), each part read by
-// cstring_to_uint. A part that is no number, or a total beyond 32 bits, throws
+// "h", "h:m" or "h:m:s" (parts after the third are ignored), each part read
+// whole as an exact integer in 0..4294967295 (text_to_exact_int64). A part that
+// is no such number, or a total beyond 32 bits, throws
 // Exceptions::TextConversionError.
 uint32_t hms_to_seconds(std::string_view text);
 

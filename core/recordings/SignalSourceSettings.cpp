@@ -72,4 +72,19 @@ int64_t SignalSourceSettings::GetRecordBytesPerSecond() const {
     return int64_t{fs} / 8 + (4 * values + kMeasHeaderSize) * k + 3 * int64_t{fs} * ac;
 }
 
+RecordSpace SignalSourceSettings::GetRecordSpace(uint64_t freeBytes) const {
+    constexpr int64_t kTicksPerSecond = 10000000;
+    RecordSpace space;
+    space.freeBytes = int64_t(std::min<uint64_t>(freeBytes, uint64_t(INT64_MAX)));
+    const int64_t rate = GetRecordBytesPerSecond();
+    if (rate <= 0) return space;
+    const int64_t seconds = space.freeBytes / rate;
+    // The rest below one second in ticks: rest < rate, which stays below 2^35
+    // for every 32-bit sampling frequency, so the product fits.
+    const int64_t rest = space.freeBytes % rate;
+    const int64_t part = rest * kTicksPerSecond / rate;
+    space.time = seconds > (INT64_MAX - part) / kTicksPerSecond ? INT64_MAX : seconds * kTicksPerSecond + part;
+    return space;
+}
+
 } // namespace k2200

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <span>
 
+#include "core/params/RecordSpace.h"
+
 namespace k2200 {
 
 class Stream;
@@ -49,6 +51,9 @@ struct SignalSourceSettings {
     // An estimate of the bytes per second a recording of these settings
     // writes: samples, preview entries and record headers.
     int64_t GetRecordBytesPerSecond() const;
+    // freeBytes (at most the largest signed count) and the recording time
+    // they hold at GetRecordBytesPerSecond, in 100-ns ticks (saturated).
+    RecordSpace GetRecordSpace(uint64_t freeBytes) const;
 
     int32_t fs = kDefaultFs;         // Hz
     bool boardOption = true;         // passed to the measurement board

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace k2200 {
 namespace {
@@ -56,6 +57,61 @@ bool read_int64(std::string_view text, int64_t& out) {
     }
     if (!any || overflow) return false;
     out = negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+    return true;
+}
+
+// A decimal number as written: value = (negative ? -1 : 1) x digits x 10^exponent.
+struct DecimalForm {
+    bool negative = false;
+    std::string digits;    // no leading or trailing zeros; empty for 0
+    int64_t exponent = 0;  // saturated far beyond every double's range
+};
+
+// The whole text (blanks and tabs around it aside) as one decimal number in
+// the C locale's form: an optional sign, digits with an optional point (at
+// least one digit), an optional exponent with at least one digit.
+bool read_decimal_form(std::string_view text, DecimalForm& out) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    DecimalForm form;
+    size_t i = 0;
+    const size_t n = text.size();
+    if (i < n && (text[i] == '+' || text[i] == '-')) form.negative = text[i++] == '-';
+    bool any = false;
+    int64_t shift = 0;
+    for (; i < n && digit(text[i]); ++i, any = true) form.digits += text[i];
+    if (i < n && text[i] == '.') {
+        for (++i; i < n && digit(text[i]); ++i, any = true) {
+            form.digits += text[i];
+            --shift;
+        }
+    }
+    if (!any) return false;
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        bool negativeExponent = false;
+        if (i < n && (text[i] == '+' || text[i] == '-')) negativeExponent = text[i++] == '-';
+        if (i >= n || !digit(text[i])) return false;
+        // Past this every number is beyond or below every type alike.
+        constexpr int64_t kSaturated = int64_t(1) << 40;
+        int64_t e = 0;
+        for (; i < n && digit(text[i]); ++i) e = std::min<int64_t>(e * 10 + (text[i] - '0'), kSaturated);
+        shift += negativeExponent ? -e : e;
+    }
+    if (i != n) return false;
+    const size_t first = form.digits.find_first_not_of('0');
+    if (first == std::string::npos) {
+        form.digits.clear();
+        shift = 0;
+    } else {
+        const size_t last = form.digits.find_last_not_of('0');
+        shift += int64_t(form.digits.size() - 1 - last);
+        form.digits = form.digits.substr(first, last + 1 - first);
+    }
+    form.exponent = shift;
+    out = std::move(form);
     return true;
 }
 
@@ -148,20 +204,52 @@ bool text_to_finite_double(std::string_view text, double& out) {
     return true;
 }
 
+bool text_to_exact_int64(std::string_view text, int64_t& out) {
+    DecimalForm form;
+    if (!read_decimal_form(text, form)) return false;
+    if (form.digits.empty()) {
+        out = 0;
+        return true;
+    }
+    // Trailing zeros are in the exponent: below 0 a fraction remains.
+    if (form.exponent < 0 || int64_t(form.digits.size()) + form.exponent > 19) return false;
+    const uint64_t limit = form.negative ? uint64_t(std::numeric_limits<int64_t>::max()) + 1
+                                         : uint64_t(std::numeric_limits<int64_t>::max());
+    uint64_t magnitude = 0;
+    const auto append = [&](unsigned d) {
+        if (magnitude > (limit - d) / 10) return false;
+        magnitude = magnitude * 10 + d;
+        return true;
+    };
+    for (const char c : form.digits)
+        if (!append(unsigned(c - '0'))) return false;
+    for (int64_t k = 0; k < form.exponent; ++k)
+        if (!append(0)) return false;
+    out = form.negative ? int64_t(0 - magnitude) : int64_t(magnitude);
+    return true;
+}
+
 int number_beyond(std::string_view text, double low, double high, bool integer) {
     text = terminated(text);
     size_t i = 0;
     while (i < text.size() && is_c_space(text[i])) ++i;
     double value = 0.0;
     if (integer) {
-        std::string digits;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) digits += text[i++];
-        const size_t first = i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') ++i;
-        if (i == first) return 0;
-        // Past 400 digits the number is beyond every double's range alike.
-        digits.append(text.substr(first, std::min<size_t>(i - first, 400)));
-        value = strtod_l(digits.c_str(), nullptr, c_locale());
+        DecimalForm form;
+        if (!read_decimal_form(text.substr(i), form)) return 0;
+        if (!form.digits.empty()) {
+            // The leading digit's power of ten; far out the number is beyond
+            // (or below) every double alike.
+            const int64_t power = int64_t(form.digits.size()) - 1 + form.exponent;
+            if (power > 400) {
+                value = HUGE_VAL;
+            } else if (power >= -400) {
+                const std::string scientific = form.digits.substr(0, 1) + "." + form.digits.substr(1) + "e" +
+                                               std::to_string(power);
+                value = strtod_l(scientific.c_str(), nullptr, c_locale());
+            }
+            if (form.negative) value = -value;
+        }
     } else {
         const std::string copy(text.substr(i));
         char* end = nullptr;

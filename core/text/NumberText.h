@@ -32,10 +32,19 @@ double text_to_double(std::string_view text);
 // a second number, hexadecimal, inf, nan, out of range), out unchanged then.
 bool text_to_finite_double(std::string_view text, double& out);
 
+// The whole text (blanks and tabs around it aside) as one decimal number in
+// the C locale's form (sign, digits with an optional point, an optional
+// exponent) that names an integer exactly: "1e3" and "2.80e1" are integers,
+// "2.5", "1e-3", "0x10", "12abc" are not. False for anything else and for an
+// integer beyond 64 bits; out unchanged then. What a user types into an integer
+// field is read so, never cut at its first character that is no digit.
+bool text_to_exact_int64(std::string_view text, int64_t& out);
+
 // Where the text's leading number lies against low..high: -1 below, 1 above,
-// 0 inside, and 0 when the text leads with no number. With integer the number
-// is its sign and digits as text_to_int64 reads them, however many; else it
-// is read as text_to_double reads it, one beyond double counting by its sign.
+// 0 inside, and 0 when the text leads with no number. With integer the whole
+// text must be one decimal number in text_to_exact_int64's form (else 0), its
+// value however large or small; else the leading number is read as
+// text_to_double reads it, one beyond double counting by its sign.
 // Tells a number too large for its type from a text that is no number.
 int number_beyond(std::string_view text, double low, double high, bool integer);
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 
 #include "core/exceptions/TextConversionError.h"
+#include "core/params/LimitLists.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
 #include "core/texts/ButtonsSection.h"
@@ -358,8 +359,7 @@ RunningSpeedEntry::Check RunningSpeedEntry::CheckTypedValue(const std::string& t
     }
     double back = 1, backOffset = 0;
     k2200::get_conversion(target, unit, back, backOffset);
-    const std::string limitText = ui::NumberToText(limit * back + backOffset, 3, true, false, false, false) + " " +
-                                  ui::UnitToText(&unit);
+    const std::string limitText = k2200::format_limit_bound(limit * back + backOffset) + " " + ui::UnitToText(&unit);
     if (!lead.empty() && !limitText.empty())
         out.message = k2200::format("%s: %s %s", lead.c_str(), Messages.MustBeLessOrEq.c_str(), limitText.c_str());
     return out;

@@ -19,6 +19,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "core/cells/TriggerParam.h"
+#include "core/files/Disks.h"
 #include "core/records/BearingParams.h"
 #include "core/sensors/Sensor.h"
 #include "core/units/Unit.h"
@@ -360,4 +362,8 @@ public:
     std::vector<std::unique_ptr<SourceSlot>> slots;
     std::atomic<uint32_t> currentModule{0};
     std::unique_ptr<WendlePool> wendlePool;
+    // The free-space query of a folder's volume that the recording length is
+    // held to (CreateParamsConditions): the file system's, or a test's amount.
+    std::function<bool(const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes)> freeSpace =
+        k2200::disk_free_space;
 };

@@ -8,6 +8,7 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/log/Logger.h"
 #include "core/params/ParamsConditions.h"
+#include "core/recordings/SignalSourceSettings.h"
 #include "core/texts/SignalSourceSection.h"
 #include "core/units/UnitConversion.h"
 #include "settings/instrument/Instrument.h"
@@ -16,6 +17,7 @@
 #include "settings/instrument/SourceSlot.h"
 #include "settings/instrument/UnitNames.h"
 #include "settings/instrument/WendlePool.h"
+#include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/ModuleSettings.h"
 #include "settings/support/EditStates.h"
@@ -206,6 +208,14 @@ std::shared_ptr<k2200::ParamsConditions> Instrument::CreateParamsConditions(bool
     c->speedUnitRecord = names->GetSpeedUnit();
     c->accelerationUnit = g.GetAccelerationUnit();
     c->velocityUnit = g.GetVelocityUnit();
+    // A recording's length is held to the free space of the data folder,
+    // asked when the length changes and for its note.
+    c->recordLengthCheck = [query = freeSpace, folder = AppPaths::DataDir()](const k2200::SignalSourceSettings& source,
+                                                                            const k2200::RecordSettings&) {
+        uint64_t freeBytes = 0, totalBytes = 0;
+        if (!query || !query(folder, freeBytes, totalBytes)) return k2200::RecordSpace{-1, -1};
+        return source.GetRecordSpace(freeBytes);
+    };
     return c;
 }
 

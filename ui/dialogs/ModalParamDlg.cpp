@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/params/LimitLists.h"
 #include "core/text/NumberText.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/units/Unit.h"
@@ -363,7 +364,7 @@ bool ModalParamDlg::RefuseBeyondRange(const std::string& text) {
     const double end = FLT_MAX;
     const int side = k2200::number_beyond(text, -end, end, false);
     if (side == 0) return false;
-    const std::string bound = ui::LimitNumberText(side > 0 ? end : -end);
+    const std::string bound = k2200::format_limit_bound(side > 0 ? end : -end);
     if (side > 0)
         ShowMustBeLessOrEq(GetEditTitle(), text, bound);
     else

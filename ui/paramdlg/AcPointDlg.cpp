@@ -450,7 +450,12 @@ void AcPointDialog::ApplyText(const std::string& text, int id) {
         sensor_.unit = Unit{};
         sensor_.unit.SetUser(text);
         break;
-    case kBalls: record.ballCount = std::fabs(static_cast<double>(LenientInteger(text))); break;
+    case kBalls: {
+        int64_t balls = 0;
+        if (TypedInteger(BearingSettingsDlg.NB, text, INT32_MIN, INT32_MAX, balls))
+            record.ballCount = std::fabs(static_cast<double>(balls));
+        break;
+    }
     case kBallDiameter: record.ballDiameter = std::fabs(LenientNumber(text)) * displayToMm_; break;
     case kPitchDiameter: record.pitchDiameter = std::fabs(LenientNumber(text)) * displayToMm_; break;
     case kContactAngle: record.contactAngle = FoldAngle(LenientNumber(text)); break;

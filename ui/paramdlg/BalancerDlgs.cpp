@@ -59,9 +59,13 @@ std::string resolution_text(uint8_t n) {
 }
 
 
-// A typed components number within the byte: above 255 it is 255, below 0 it is 0.
-uint8_t components_byte(const std::string& text) {
-    return static_cast<uint8_t>(std::clamp<int32_t>(LenientInteger(text), 0, UINT8_MAX));
+// A typed components number of a byte into out; any other text is refused
+// with the row's message.
+bool components_byte(const std::string& caption, const std::string& text, uint8_t& out) {
+    int64_t v = 0;
+    if (!TypedInteger(caption, text, 0, UINT8_MAX, v)) return false;
+    out = static_cast<uint8_t>(v);
+    return true;
 }
 
 // The free-entry choice with its own label.
@@ -265,13 +269,18 @@ std::string BalBasicDialog::GetEditText() {
 
 void BalBasicDialog::ApplyText(const std::string& text, int id) {
     switch (id) {
-    case kAverages: settings_.settingC = static_cast<uint32_t>(std::max<int32_t>(LenientInteger(text), 1)); break;
-    case kComponents1: {
-        const uint8_t n = components_byte(text);
-        settings_.plane1Positions = n < 3 ? 0 : n;
+    case kAverages: {
+        int64_t v = 0;
+        if (TypedInteger(GetEditTitle(), text, INT32_MIN, INT32_MAX, v))
+            settings_.settingC = static_cast<uint32_t>(std::max<int64_t>(v, 1));
         break;
     }
-    case kComponents2: settings_.plane2Positions = components_byte(text); break;
+    case kComponents1: {
+        uint8_t n = 0;
+        if (components_byte(GetEditTitle(), text, n)) settings_.plane1Positions = n < 3 ? 0 : n;
+        break;
+    }
+    case kComponents2: components_byte(GetEditTitle(), text, settings_.plane2Positions); break;
     default: break;
     }
 }

@@ -40,11 +40,13 @@ std::string calib_whole_text(double v) {
     return text;
 }
 
-// The absolute value of a typed whole number, within the field's range.
+// The absolute value of a typed whole number of the field's range, the sign
+// dropped, into field; any other text is refused with the row's message.
 template <class T>
-T calib_absolute_count(const std::string& text) {
-    const int64_t v = std::llabs(static_cast<int64_t>(LenientInteger(text)));
-    return static_cast<T>(std::min<int64_t>(v, std::numeric_limits<T>::max()));
+void calib_absolute_count(const std::string& caption, const std::string& text, T& field) {
+    const int64_t max = std::numeric_limits<T>::max();
+    int64_t v = 0;
+    if (TypedInteger(caption, text, -max, max, v)) field = static_cast<T>(std::llabs(v));
 }
 
 } // namespace
@@ -139,9 +141,9 @@ void CalibDialog::ApplyText(const std::string& text, int id) {
     case kSensitivity: m.sensor.sensitivity = LenientNumber(text); break;
     case kSensorUnit: m.sensor.unit = text; break;
     case kMeasUnit: config_.output.unit = text; break;
-    case kMeasCount: m.proc.measCnt = calib_absolute_count<uint32_t>(text); break;
-    case kMeasNs: m.proc.measLen = calib_absolute_count<uint32_t>(text); break;
-    case kSettlingNs: m.proc.settlingLen = calib_absolute_count<int32_t>(text); break;
+    case kMeasCount: calib_absolute_count(CalibDlg.NumberOfMeasurements, text, m.proc.measCnt); break;
+    case kMeasNs: calib_absolute_count(CalibDlg.MeasNS, text, m.proc.measLen); break;
+    case kSettlingNs: calib_absolute_count(CalibDlg.SettlingNS, text, m.proc.settlingLen); break;
     case kHighpass: m.filters.hp = std::fabs(LenientNumber(text)); break;
     case kLowpass: m.filters.lp = std::fabs(LenientNumber(text)); break;
     default: break;

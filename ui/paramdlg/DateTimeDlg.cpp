@@ -90,7 +90,9 @@ void CDateTimeDialog::ApplyText(const std::string& text, int id) {
         static_cast<const void*>(field) >= end)
         return;
     const plat::SystemTime before = time_;
-    *field = static_cast<uint16_t>(LenientInteger(text));
+    int64_t typed = 0;
+    if (!TypedInteger(GetEditTitle(), text, 0, UINT16_MAX, typed)) return;
+    *field = static_cast<uint16_t>(typed);
     FixDateTime(time_, before, !twelveHour_);
 }
 

@@ -700,6 +700,13 @@ bool CGraphDialog::IsTextEntry(int id) {
                        kAccMultiplier, kBandsPerInterval});
 }
 
+bool CGraphDialog::RefuseBeyondRange(const std::string& text) {
+    if (type_of(workingRecord.typeParam) != 25 &&
+        one_of(GetCurCellId(), {kSamples, kAvgNum, kResolution, kEqTime, kBandsPerInterval, kPoles, kRotorBars}))
+        return false;
+    return ModalParamDlg::RefuseBeyondRange(text);
+}
+
 int CGraphDialog::GetEditMode() {
     const int id = GetCurCellId();
     return id == kDuration ? 2 : id == kUnit ? 0 : 1;
@@ -800,6 +807,10 @@ void CGraphDialog::ApplyText(const std::string& text, int id) {
         return true;
     };
     const int32_t fs0 = p.GetFs();
+    // An integer row takes only a text that names an integer of its field's
+    // range whole; any other is refused with the row's message.
+    int64_t whole = 0;
+    const auto integer = [&](int64_t low, int64_t high) { return TypedInteger(row_label(id, p), text, low, high, whole); };
     switch (id) {
     case kFmin:
     case kTolmFmin:
@@ -828,11 +839,11 @@ void CGraphDialog::ApplyText(const std::string& text, int id) {
     case kCenterFreq: hz(p.GetFcenter()); break;
     case kRange: hz(env_range(p)); break;
     case kSamples:
-        if (int32_t* s = p.GetNumSamples())
-            *s = number >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int32_t>(number);
+        if (int32_t* s = p.GetNumSamples(); s && integer(INT32_MIN, INT32_MAX)) *s = static_cast<int32_t>(whole);
         break;
     case kAvgNum:
-        if (uint32_t* n = p.GetAvgNum()) *n = static_cast<uint32_t>(std::max(LenientInteger(text), 1));
+        if (uint32_t* n = p.GetAvgNum(); n && integer(0, UINT32_MAX))
+            *n = static_cast<uint32_t>(std::max<int64_t>(whole, 1));
         break;
     case kUnit:
         if (k2200::Unit* unit = p.GetUnit()) unit->SetUser(text);
@@ -841,7 +852,7 @@ void CGraphDialog::ApplyText(const std::string& text, int id) {
         if (float* order = p.GetOrder(); order && isNumber) *order = static_cast<float>(number);
         break;
     case kResolution:
-        if (uint32_t* r = p.GetResolution(); r && isNumber) *r = static_cast<uint32_t>(LenientInteger(text));
+        if (uint32_t* r = p.GetResolution(); r && integer(0, UINT32_MAX)) *r = static_cast<uint32_t>(whole);
         break;
     case kWinShift:
     case kWinLength:
@@ -858,8 +869,8 @@ void CGraphDialog::ApplyText(const std::string& text, int id) {
         if (double* f = p.GetFrequency()) *f = number / factor;
         break;
     case kEqTime:
-        if (int32_t* t = p.GetEqTime()) {
-            *t = std::max(LenientInteger(text), 1);
+        if (int32_t* t = p.GetEqTime(); t && integer(INT32_MIN, INT32_MAX)) {
+            *t = static_cast<int32_t>(std::max<int64_t>(whole, 1));
             if (*t > kEqTimeMax) {
                 ShowMustBeLessOrEq(row_label(kEqTime, p), text, std::to_string(kEqTimeMax));
                 *t = kEqTimeMax;
@@ -872,15 +883,15 @@ void CGraphDialog::ApplyText(const std::string& text, int id) {
             *m = static_cast<float>(number);
         break;
     case kBandsPerInterval:
-        if (uint32_t* b = p.GetBandsPerInterval(); b && isNumber) *b = static_cast<uint32_t>(LenientInteger(text));
+        if (uint32_t* b = p.GetBandsPerInterval(); b && integer(0, UINT32_MAX)) *b = static_cast<uint32_t>(whole);
         break;
     case kPoles:
         // Typed as poles, kept as pole pairs.
-        if (uint16_t* pairs = p.GetMcsaPoles(); pairs && isNumber)
-            *pairs = static_cast<uint16_t>(LenientInteger(text) / 2);
+        if (uint16_t* pairs = p.GetMcsaPoles(); pairs && integer(0, 2 * int64_t(UINT16_MAX) + 1))
+            *pairs = static_cast<uint16_t>(whole / 2);
         break;
     case kRotorBars:
-        if (uint16_t* bars = p.GetMcsaRotorBars(); bars && isNumber) *bars = static_cast<uint16_t>(LenientInteger(text));
+        if (uint16_t* bars = p.GetMcsaRotorBars(); bars && integer(0, UINT16_MAX)) *bars = static_cast<uint16_t>(whole);
         break;
     case kLineFreq:
         if (float* f = p.GetMcsaLineFreq(); f && isNumber) *f = static_cast<float>(number / factor);

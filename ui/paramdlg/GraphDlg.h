@@ -64,6 +64,9 @@ public:
     bool IsTextEntry(int id) override;
     int GetEditMode() override;
     void SelectCurrentChoice(int id) override;
+    // An integer row says the bound of its own field (ApplyText); the others
+    // that of a float.
+    bool RefuseBeyondRange(const std::string& text) override;
 
     // Moves the other channels off the one just chosen, to the lowest free
     // numbers.

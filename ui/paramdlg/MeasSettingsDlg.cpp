@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 
+#include "core/params/LimitLists.h"
 #include "core/params/ParamsConditions.h"
 #include "core/sensors/Sensor.h"
 #include "core/texts/CheckedFormat.h"
@@ -165,13 +166,14 @@ void CMeasSettingsDialog::ApplyText(const std::string& text, int id) {
     const k2200::ParamsConditions& limits = k2200::params_conditions();
     switch (id) {
     case kPretrig: {
-        const int32_t v = LenientInteger(text);
+        int64_t v = 0;
+        if (!TypedInteger(TrigDlg.Pretrig, text, INT32_MIN, INT32_MAX, v)) break;
         if (v < limits.pretrigMin)
             ShowMustBeGreaterOrEq(TrigDlg.Pretrig, text, std::to_string(limits.pretrigMin));
         else if (v > limits.pretrigMax)
             ShowMustBeLessOrEq(TrigDlg.Pretrig, text, std::to_string(limits.pretrigMax));
         else
-            ms::Pretrig(o) = v;
+            ms::Pretrig(o) = static_cast<int32_t>(v);
         break;
     }
     case kLevel: ms::ThresholdLevel(o) = static_cast<float>(LenientNumber(text)); break;
@@ -187,7 +189,7 @@ void CMeasSettingsDialog::ApplyText(const std::string& text, int id) {
         const std::string caption =
             speed_caption(id == kMinSpeed ? TrigDlg.RunupMinimumSpeed : TrigDlg.RunupMaximumSpeed);
         if (hz > FLT_MAX)
-            ShowMustBeLessOrEq(caption, text, ui::LimitNumberText(FLT_MAX * factor));
+            ShowMustBeLessOrEq(caption, text, k2200::format_limit_bound(FLT_MAX * factor));
         else if (hz < 0)
             ShowMustBeGreaterOrEq(caption, text, "0");
         else if (id == kMinSpeed)

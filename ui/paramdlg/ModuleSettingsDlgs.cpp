@@ -52,8 +52,14 @@ void add_channel_choices(MyListBox& list) {
         AddValueChoice(list, global_channel_text(static_cast<uint8_t>(c)), static_cast<uint8_t>(c));
 }
 
-// The absolute value of a typed whole number, within int32.
-int64_t absolute_whole(const std::string& text) { return std::llabs(static_cast<int64_t>(LenientInteger(text))); }
+// The absolute value of a typed whole number of at most max, the sign dropped;
+// false (refused with the row's message) for any other text.
+bool absolute_whole(const std::string& caption, const std::string& text, int64_t max, int64_t& out) {
+    int64_t v = 0;
+    if (!TypedInteger(caption, text, -max, max, v)) return false;
+    out = std::llabs(v);
+    return true;
+}
 
 // Playback from another source than a board is possible.
 bool plays_other_sources() {
@@ -103,20 +109,24 @@ void RunupGlobalsDlg::FillSubmenu(int id) {
 }
 
 void RunupGlobalsDlg::ApplyText(const std::string& text, int id) {
-    const int32_t v = LenientInteger(text);
+    const auto& t = texts::RunupGlobals;
+    int64_t v = 0;
     switch (id) {
     case kMemory:
-        if (static_cast<uint32_t>(v) > static_cast<uint32_t>(kMaxMemoryMB)) {
+        if (!TypedInteger(t.MaxMemorySizeMB, text, INT32_MIN, INT32_MAX, v)) break;
+        if (v < 0 || v > kMaxMemoryMB) {
             ShowMustBeLessOrEq(texts::RunupGlobals.MaxMemorySizeMB, text, std::to_string(kMaxMemoryMB));
             settings_.maxMemorySize = kMaxMemoryMB;
         } else {
-            settings_.maxMemorySize = v == 0 ? 1 : v;
+            settings_.maxMemorySize = v == 0 ? 1 : static_cast<int32_t>(v);
         }
         break;
-    case kLength: settings_.length = v; break;
+    case kLength:
+        if (TypedInteger(t.Length, text, INT32_MIN, INT32_MAX, v)) settings_.length = static_cast<int32_t>(v);
+        break;
     case kTrendLength:
-        settings_.onlineTrendMinutes =
-            static_cast<int32_t>(std::min<int64_t>(absolute_whole(text), std::numeric_limits<int32_t>::max()));
+        if (absolute_whole(t.TrendLengthMinutes, text, std::numeric_limits<int32_t>::max(), v))
+            settings_.onlineTrendMinutes = static_cast<int32_t>(v);
         break;
     default: break;
     }
@@ -148,8 +158,9 @@ void SpeedCheckParamDlg::ApplyText(const std::string& text, int id) {
         const double factor = ui::GetSpeedUnitFactor();
         settings_.expectedSpeed = std::fabs(LenientNumber(text) / (factor > 0 ? factor : 1.0));
     } else if (id == kTolerance) {
-        settings_.tolerancePercent =
-            static_cast<uint32_t>(std::min<int64_t>(absolute_whole(text), std::numeric_limits<uint32_t>::max()));
+        int64_t v = 0;
+        if (absolute_whole("Tolerance [%]", text, std::numeric_limits<uint32_t>::max(), v))
+            settings_.tolerancePercent = static_cast<uint32_t>(v);
     }
 }
 
@@ -188,8 +199,11 @@ void UltrasoundDlg::BuildItems() {
 }
 
 void UltrasoundDlg::ApplyText(const std::string& text, int id) {
-    if (id == kScaleMin) settings_.dbMin = LenientInteger(text);
-    if (id == kScaleMax) settings_.dbMax = LenientInteger(text);
+    int64_t v = 0;
+    if (id == kScaleMin && TypedInteger(texts::Ultrasound.ScaleMin, text, INT32_MIN, INT32_MAX, v))
+        settings_.dbMin = static_cast<int32_t>(v);
+    if (id == kScaleMax && TypedInteger(texts::Ultrasound.ScaleMax, text, INT32_MIN, INT32_MAX, v))
+        settings_.dbMax = static_cast<int32_t>(v);
 }
 
 // ---- lubrication ----

@@ -9,6 +9,7 @@
 #include "core/cells/CellMembers.h"
 #include "core/units/UnitTable.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "ui/dialogs/MsgDlg.h"
 #include "ui/text/NumberFormat.h"
 #include "ui/text/UnitTexts.h"
 
@@ -34,12 +35,20 @@ double LenientNumber(const std::string& text) {
     }
 }
 
-int32_t LenientInteger(const std::string& text) {
-    try {
-        return k2200::text_to_int(text);
-    } catch (...) {
-        return 0;
+bool TypedInteger(const std::string& caption, const std::string& text, int64_t low, int64_t high, int64_t& out) {
+    int64_t value = 0;
+    if (k2200::text_to_exact_int64(text, value) && value >= low && value <= high) {
+        out = value;
+        return true;
     }
+    const int side = k2200::number_beyond(text, double(low), double(high), true);
+    if (side > 0)
+        ShowMustBeLessOrEq(caption, text, std::to_string(high));
+    else if (side < 0)
+        ShowMustBeGreaterOrEq(caption, text, std::to_string(low));
+    else
+        ShowInvalidValue(caption, text);
+    return false;
 }
 
 int ParamsPrecision() { return InstrumentGlobals::Global().precisionParams; }

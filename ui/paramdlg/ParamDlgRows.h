@@ -1,7 +1,7 @@
 #pragma once
 // What the fixed-row settings dialogs share: a row bound to a field of the
-// working copy, a choice that stands for a value, and the lenient number
-// reading of typed values.
+// working copy, a choice that stands for a value, and the reading of typed
+// values.
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -46,7 +46,13 @@ constexpr uint32_t kPrefixMilliIndex = 5, kPrefixMicroIndex = 6;
 // The C library's reading of a typed number: a leading number, the rest
 // ignored; 0 when the text does not begin with one.
 double LenientNumber(const std::string& text);
-int32_t LenientInteger(const std::string& text);
+
+// What a user typed into an integer row: the whole text naming an integer
+// exactly ("1e3" is 1000, "2.8e1" 28) in low..high, into out. Anything else
+// is refused with the row's message (the caption and "Invalid value", or the
+// bound passed) and gives false, out unchanged: no typed text is cut to its
+// leading digits.
+bool TypedInteger(const std::string& caption, const std::string& text, int64_t low, int64_t high, int64_t& out);
 
 // A number with the digits of the "precision params" setting.
 std::string ParamsNumberText(double x);

@@ -90,7 +90,9 @@ void CSensorTachoDlg::ApplyText(const std::string& text, int id) {
     }
     case kPulses: {
         // The sign is dropped; the value goes through a float as stored.
-        const float pulses = static_cast<float>(std::abs(static_cast<int64_t>(LenientInteger(text))));
+        int64_t typed = 0;
+        if (!TypedInteger(TachoSensorDlg.TachoPulsesPerRotation, text, INT32_MIN, INT32_MAX, typed)) break;
+        const float pulses = static_cast<float>(std::llabs(typed));
         if (pulses == 0.0f)
             ShowMustBeGreater(TachoSensorDlg.TachoPulsesPerRotation, text, NumberToText(0, 5, true, true, true, false));
         else

@@ -87,12 +87,6 @@ void FormatNumber(std::string& out, double x, int digits, bool trimZeros, bool e
 std::string NumberToText(double x, int digits, bool trimZeros, bool engineeringSmall,
                          bool extraDigitsSmall, bool plusSign) { return NewText(FormatNumber, x, digits, trimZeros, engineeringSmall, extraDigitsSmall, plusSign); }
 
-std::string LimitNumberText(double x) {
-    // The next double towards 0 rounds to the same three digits.
-    if (std::fabs(x) == double(FLT_MAX)) x = std::nextafter(x, 0.0);
-    return NumberToText(x, 3, true, true, true, false);
-}
-
 void FormatGraphNumber(std::string& out, double x) {
     FormatNumber(out, x, InstrumentGlobals::Global().precisionGraph, true, true, true, false);
 }

@@ -40,10 +40,6 @@ void FormatNumber(std::string& out, double x, int digits, bool trimZeros, bool e
 std::string NumberToText(double x, int digits, bool trimZeros, bool engineeringSmall,
                          bool extraDigitsSmall, bool plusSign);
 
-// A limit of a refusal message with three digits: the largest float too,
-// which the number forms show as "no value".
-std::string LimitNumberText(double x);
-
 // With the precisions of the global settings.
 std::string GraphNumberToText(double x);
 void FormatGraphNumber(std::string& out, double x);

@@ -112,13 +112,9 @@ std::string ParamDstChannel::FormatValue(const uint8_t& value) const {
 }
 
 uint8_t ParamDstChannel::ParseValue(const std::string& text) const {
-    uint32_t n = 0;
-    try {
-        n = cstring_to_uint(text);
-    } catch (const Exceptions::TextConversionError&) {
-        throw Exceptions::InvalidText(this);
-    }
-    if (n < 1 || n > 256) throw Exceptions::InvalidText(this);
+    // Read whole: "2.5" names no channel.
+    int64_t n = 0;
+    if (!text_to_exact_int64(text, n) || n < 1 || n > 256) throw Exceptions::InvalidText(this);
     return uint8_t(n - 1);
 }
 

@@ -151,11 +151,9 @@ uint8_t ParamDstOverlap::ParseValue(const std::string& text) const {
     std::string number = text;
     const size_t percent = number.find('%');
     if (percent != std::string::npos) number.erase(percent);
-    try {
-        return text_to_byte(number);
-    } catch (...) {
-        throw Exceptions::InvalidText(this);
-    }
+    int64_t value = 0;
+    if (!text_to_exact_int64(number, value) || value < 0 || value > 255) throw Exceptions::InvalidText(this);
+    return uint8_t(value);
 }
 void ParamDstOverlap::CheckValue(const uint8_t& value) const {
     if (value < kOverlaps.front()) throw Exceptions::MustBeGreaterOrEq(this, FormatValue(kOverlaps.front()));

@@ -182,7 +182,8 @@ TEST(IntParams, SignedTexts) {
         int32_t value;
     } cases[] = {
         {"-0", true, 0},        {"  42", true, 42},         {"+7", true, 7},
-        {"12abc", true, 12},    {"-2147483648", true, INT32_MIN},
+        {"1e3", true, 1000},    {"2.8e1", true, 28},        {"-2147483648", true, INT32_MIN},
+        {"12abc", false, 0},    {"2.5", false, 0},          {"1e-3", false, 0},
         {"", false, 0},         {"abc", false, 0},          {"-", false, 0},
     };
     for (const auto& c : cases) {
@@ -200,7 +201,9 @@ TEST(IntParams, SignedTexts) {
         {"2147483648", "Lines: must be less or equal to 2147483647"},
         {"999999999999", "Lines: must be less or equal to 2147483647"},
         {std::string(500, '9'), "Lines: must be less or equal to 2147483647"},
-        {" -99999999999999999999x", "Lines: must be greater or equal to -2147483648"},
+        {" -99999999999999999999", "Lines: must be greater or equal to -2147483648"},
+        {"1e999", "Lines: must be less or equal to 2147483647"},
+        {"-2.5e10", "Lines: must be greater or equal to -2147483648"},
     };
     for (const auto& b : beyond) {
         try {
@@ -311,7 +314,7 @@ TEST(NumberParams, FrequencyArithmeticPerType) {
         {60.0f, 0, "0", "119", 1},
         {60.0f, -1, "-60", "-90", -1},      // toward zero
         {60.9f, 2, "120", "121", 2},        // the whole factor 60
-        {1.0f, 48000, "48000", "48000.9", 48000},
+        {1.0f, 48000, "48000", "4.8e4", 48000},
         {0.001f, 7, "7", "7", 7},           // a factor below 1 scales nothing
         {60.0f, 2147483647, "128.849019e+9", "2147483647", 35791394},  // no int overflow
     };
@@ -321,6 +324,10 @@ TEST(NumberParams, FrequencyArithmeticPerType) {
         EXPECT_EQ(p.GetValueText(), c.shown) << c.factor << " " << c.stored;
         EXPECT_EQ(p.ParseValue(c.text), c.parsed) << c.factor << " " << c.text;
     }
+    // A fraction typed into an int is refused, not cut.
+    int32_t whole = 0;
+    NumberParam<ParamDstFreqTempl<int32_t>, int32_t> hz(&whole, kNine, UnitScaling{1.0f, 0, nullptr, 0});
+    EXPECT_THROW(hz.ParseValue("48000.9"), Ex::InvalidText);
 
     // 0.1 is not exact in float: 0.1f x 60 is 6.0000000894 exactly, which
     // single precision rounds to 6 and double precision keeps.

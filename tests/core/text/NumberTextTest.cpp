@@ -289,3 +289,55 @@ TEST(NumberText, TypedValueHasTheGeneralRange) {
         }
     }
 }
+
+// What an integer field takes from a user: the whole text as one decimal
+// number that names an integer exactly, however it is written; a fraction,
+// trailing text or another base is no integer, and one beyond 64 bits is none
+// it can hold. Where number_beyond puts such a text against a type's range
+// follows its value, so that a refusal can say the bound passed.
+TEST(NumberText, ExactIntegersReadWhole) {
+    struct Case {
+        const char* text;
+        bool ok;
+        int64_t value;
+        int side;  // against int32
+    };
+    const Case cases[] = {
+        {"28", true, 28, 0},
+        {"2.8e1", true, 28, 0},
+        {"2.80E+1", true, 28, 0},
+        {"1e3", true, 1000, 0},
+        {" -12 ", true, -12, 0},
+        {"+7", true, 7, 0},
+        {"280e-1", true, 28, 0},
+        {"0.0e-9999", true, 0, 0},
+        {"-0", true, 0, 0},
+        {"5.", true, 5, 0},
+        {"9223372036854775807", true, INT64_MAX, 1},
+        {"-9223372036854775808", true, INT64_MIN, -1},
+        {"99999999999", true, 99999999999, 1},
+        {"9223372036854775808", false, 0, 1},
+        {"1e19", false, 0, 1},
+        {"1e999", false, 0, 1},
+        {"-1e99999999999999999999", false, 0, -1},
+        {"2.5", false, 0, 0},
+        {"1e-3", false, 0, 0},
+        {"2.5e999", false, 0, 1},
+        {"12abc", false, 0, 0},
+        {"0x10", false, 0, 0},
+        {"1 2", false, 0, 0},
+        {"1e", false, 0, 0},
+        {".", false, 0, 0},
+        {"", false, 0, 0},
+        {"inf", false, 0, 0},
+        {"nan", false, 0, 0},
+        {"1,5", false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        int64_t v = -7;
+        EXPECT_EQ(k2200::text_to_exact_int64(c.text, v), c.ok);
+        EXPECT_EQ(v, c.ok ? c.value : -7);
+        EXPECT_EQ(k2200::number_beyond(c.text, double(INT32_MIN), double(INT32_MAX), true), c.side);
+    }
+}

@@ -106,10 +106,12 @@ TEST_F(BalancerDlgsTest, TypedComponentsAndAveragesAreKeptInTheirRange) {
         const char* text;
         int stored;
     };
+    // A number beyond the byte, or no whole number, is refused: the field keeps its 0 (or 1).
     const Typed cases[] = {{BalBasicDialog::kComponents1, "2", 0},   {BalBasicDialog::kComponents1, "7", 7},
-                           {BalBasicDialog::kComponents1, "300", 255}, {BalBasicDialog::kComponents1, "-4", 0},
-                           {BalBasicDialog::kComponents1, "259", 255}, {BalBasicDialog::kComponents2, "1", 1},
-                           {BalBasicDialog::kComponents2, "1000", 255}, {BalBasicDialog::kAverages, "0", 1},
+                           {BalBasicDialog::kComponents1, "300", 0}, {BalBasicDialog::kComponents1, "-4", 0},
+                           {BalBasicDialog::kComponents1, "259", 0}, {BalBasicDialog::kComponents2, "1", 1},
+                           {BalBasicDialog::kComponents2, "1000", 0}, {BalBasicDialog::kComponents1, "1.2e1", 12},
+                           {BalBasicDialog::kComponents1, "7.5", 0}, {BalBasicDialog::kAverages, "0", 1},
                            {BalBasicDialog::kAverages, "abc", 1},     {BalBasicDialog::kAverages, "64", 64}};
     for (const Typed& c : cases) {
         SCOPED_TRACE(c.text);

@@ -115,16 +115,20 @@ TEST_F(CalibDlgTest, TypedValuesAreTakenAsAbsoluteNumbers) {
         int row;
         const char* text;
         const char* shown;
+        bool refused = false;  // told, and the field keeps its value
     };
     const Typed cases[] = {{CalibDialog::kMeasNs, "-5", "5"},        {CalibDialog::kHighpass, "-10.5", "10"},
-                           {CalibDialog::kSettlingNs, "abc", "0"},   {CalibDialog::kMeasCount, "-2147483648", "2147483648"},
+                           {CalibDialog::kSettlingNs, "abc", "65536", true},
+                           {CalibDialog::kSettlingNs, "2.5", "65536", true},
+                           {CalibDialog::kSettlingNs, "-1e3", "1000"},
+                           {CalibDialog::kMeasCount, "-2147483648", "2147483648"},
                            {CalibDialog::kSensitivity, "-1.5", "-1.5"}, {CalibDialog::kSensorUnit, "pC", "pC"}};
     for (const Typed& c : cases) {
         SCOPED_TRACE(c.text);
         CalibDialog dlg;
         dlg.Load(k2200::KpConfig());
         TypeInto(dlg, c.row, c.text);
-        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(boxes.size(), c.refused ? 1u : 0u);
         const paramdlgtest::Rows rows = RowsAtOpen(dlg);
         for (size_t i = 0; i < rows.ids.size(); ++i)
             if (rows.ids[i] == c.row) {

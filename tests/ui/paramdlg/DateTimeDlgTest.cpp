@@ -146,8 +146,11 @@ TEST_F(DateTimeDlgTest, TypedPartsAreCorrectedInTheDialog) {
     TypeAt(dlg, 2, "29");
     EXPECT_EQ(Text(dlg.GetTime()), "2024-02-29 10:00:00");
     TypeAt(dlg, 3, "abc");
-    EXPECT_EQ(Text(dlg.GetTime()), "2024-02-29 00:00:00") << "no number reads as 0";
-    EXPECT_TRUE(boxes.empty()) << "nothing is refused";
+    EXPECT_EQ(Text(dlg.GetTime()), "2024-02-29 10:00:00") << "no number changes nothing";
+    EXPECT_EQ(boxes.size(), 1u) << "and is told";
+    TypeAt(dlg, 3, "1.5e1");
+    EXPECT_EQ(Text(dlg.GetTime()), "2024-02-29 15:00:00");
+    EXPECT_TRUE(boxes.empty());
 
     InstrumentGlobals g;
     g.dateFormat = 2;

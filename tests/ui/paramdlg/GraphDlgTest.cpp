@@ -921,4 +921,53 @@ TEST_F(GraphDlgTest, ChannelCaptionsFollowTheType) {
     }
 }
 
+// A typed text goes into an integer row only when it names an integer of the
+// field whole ("2.8e1" is 28); any other is refused with the row's message and
+// the field keeps what it held: nothing typed is cut to its leading digits.
+TEST_F(GraphDlgTest, IntegerRowsTakeWholeIntegersAndRefuseTheRest) {
+    DataCell mcsa = McsaCell(false);
+
+    *mcsa.typeParam.GetMcsaRotorBars() = 40;
+    DataCell spectrum = CellOfType(DataType::Spec);
+    ASSERT_NE(spectrum.typeParam.GetAvgNum(), nullptr);
+    *spectrum.typeParam.GetAvgNum() = 4;
+    const auto bars = [](const DataCell& c) { return int64_t(*c.typeParam.GetMcsaRotorBars()); };
+    const auto averages = [](const DataCell& c) { return int64_t(*c.typeParam.GetAvgNum()); };
+    const std::string barsLabel = "Rotor Bars", avgLabel = "Avg";
+    struct Case {
+        bool motorCurrent;
+        const char* typed;
+        int64_t stored;
+        std::string box;  // "" when none
+    } cases[] = {
+        {true, "28", 28, ""},
+        {true, "2.8e1", 28, ""},
+        {true, "2.80E+1", 28, ""},
+        {true, "2.5", 40, "Error|" + barsLabel + ": invalid value"},
+        {true, "1e999", 40, "Error|" + barsLabel + ": must be less or equal to 65535"},
+        {true, "-1", 40, "Error|" + barsLabel + ": must be greater or equal to 0"},
+        {false, "1e3", 1000, ""},
+        {false, "16", 16, ""},
+        {false, "1e999", 4, "Error|" + avgLabel + ": must be less or equal to 4294967295"},
+        {false, "1.5", 4, "Error|" + avgLabel + ": invalid value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ProbeDialog dlg;
+        dlg.Init(c.motorCurrent ? mcsa : spectrum, &k2200::params_conditions(), false);
+        if (c.motorCurrent) {
+            // This instrument refuses the motor-current record as a whole
+            // ("Type: invalid value" after the row's own word), so the row is
+            // read in the working copy, which holds what it took.
+            TypeInto(dlg, G::kRotorBars, c.typed);
+            EXPECT_EQ(bars(dlg.workingRecord), c.stored);
+            EXPECT_EQ(boxes.empty() ? std::string() : boxes.front(), c.box.empty() ? "Error|Type: invalid value" : c.box);
+            continue;
+        }
+        EXPECT_TRUE(TypeByKeys(dlg, G::kAvgNum, c.typed));
+        EXPECT_EQ(averages(dlg.Result()), c.stored);
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    }
+}
+
 } // namespace

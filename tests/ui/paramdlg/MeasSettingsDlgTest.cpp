@@ -176,8 +176,9 @@ TEST_F(MeasSettingsDlgTest, NonFiniteTextsTypedAtTheKeyboard) {
         bool choices;  // opened through the "user" choice
         const char* caption;
         std::function<float(k2200::PlaceOptions&)> value;
-        float noNumber;  // what a text without a number stores
+        float noNumber;  // what a text without a number stores (kRefused: none, it is told)
     };
+    constexpr float kRefused = -2.0f;
     const Field fields[] = {
         {2, false, "Speed Change[Hz]", [](auto& o) { return ms::RunupSpeed(o); }, limits.runupSpeedStepMin},
         {3, false, "Time Change[s]", [](auto& o) { return ms::RunupTime(o); }, limits.runupTimeStepMin},
@@ -185,7 +186,7 @@ TEST_F(MeasSettingsDlgTest, NonFiniteTextsTypedAtTheKeyboard) {
         {5, true, "Runup Maximum Speed [Hz]", [](auto& o) { return ms::RunupMaxSpeed(o); }, 0.0f},
         {9, false, "Ampl Trig Level [-]", [](auto& o) { return ms::ThresholdLevel(o); }, 0.0f},
         {10, false, "Ampl Tacho Hysteresis [-]", [](auto& o) { return ms::AmplTachoHysteresis(o); }, -1.0f},
-        {12, true, "Pretrig[%]", [](auto& o) { return float(ms::Pretrig(o)); }, 0.0f},
+        {12, true, "Pretrig[%]", [](auto& o) { return float(ms::Pretrig(o)); }, kRefused},
     };
     struct Typed {
         const char* text;
@@ -250,6 +251,9 @@ TEST_F(MeasSettingsDlgTest, NonFiniteTextsTypedAtTheKeyboard) {
                 const std::string bound = t.side > 0 ? "340e+36" : "-340e+36";
                 const std::string phrase = t.side > 0 ? "must be less or equal to " : "must be greater or equal to ";
                 EXPECT_EQ(boxes, std::vector<std::string>{"Error|" + std::string(f.caption) + ": " + phrase + bound});
+                EXPECT_EQ(stored, f.value(before)) << "nothing stored";
+            } else if (f.noNumber == kRefused) {
+                EXPECT_EQ(boxes, std::vector<std::string>{"Error|" + std::string(f.caption) + ": invalid value"});
                 EXPECT_EQ(stored, f.value(before)) << "nothing stored";
             } else if (f.noNumber < 0) {
                 EXPECT_EQ(boxes, std::vector<std::string>{"Error|Ampl Tacho Hysteresis: must be greater than 0"});

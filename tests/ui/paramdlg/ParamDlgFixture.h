@@ -4,6 +4,7 @@
 // answer its message boxes and read its rows.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/instrument/Instrument.h"
@@ -69,6 +70,55 @@ protected:
         script.At(5, [&dlg, row, text] { dlg.ApplyText(text, row); });
         script.At(50, [this] { Key(plat::VK_ESCAPE); });
         dlg.DoModal();
+    }
+
+    // The user's way of typing into a row: the row whose label starts with
+    // label (leading blanks aside) opened with Right; when it offers choices,
+    // the one labelled choice (else the free entry) taken with Return; the
+    // text typed into the editor and Return; every message box answered and
+    // kept in boxes; then Left accepts (Escape with accept false). DoModal's
+    // answer.
+    bool TypeByKeys(ModalParamDlg& dlg, const std::string& label, const std::string& text,
+                    const std::string& choice = {}, bool accept = true) {
+        return TypeByKeysAt(dlg, [label](const MyListBoxCell& row) {
+            const size_t start = row.label.find_first_not_of(' ');
+            return start != std::string::npos && row.label.compare(start, label.size(), label) == 0;
+        }, text, choice, accept);
+    }
+    // The same for the row with the id.
+    bool TypeByKeys(ModalParamDlg& dlg, int id, const std::string& text, const std::string& choice = {},
+                    bool accept = true) {
+        return TypeByKeysAt(dlg, [id](const MyListBoxCell& row) { return row.id == id; }, text, choice, accept);
+    }
+    bool TypeByKeysAt(ModalParamDlg& dlg, const std::function<bool(const MyListBoxCell&)>& isRow,
+                      const std::string& text, const std::string& choice, bool accept) {
+        boxes.clear();
+        script.At(5, [this, &dlg, isRow] {
+            for (unsigned i = 0; i < dlg.GetCount(); ++i)
+                if (isRow(*dlg.GetRow(i))) {
+                    dlg.SelectCell(i, true);
+                    break;
+                }
+            Key(plat::VK_RIGHT);
+        });
+        script.At(30, [this, &dlg, choice] {
+            ModalParamSubmenu* menu = dlg.Submenu();
+            if (!menu || !menu->IsWindowVisible()) return;  // a row of free entry only: the editor is open
+            for (unsigned i = 0; i < menu->GetCount(); ++i)
+                if (choice.empty() ? menu->GetRow(i)->id == ModalParamDlg::kFreeEntryId : menu->GetRow(i)->label == choice)
+                    menu->SelectCell(i, true);
+            Key(plat::VK_RETURN);
+        });
+        script.At(50, [this, text] {
+            for (plat::Window* w : host.Children())
+                for (plat::Window* c : w->Children())
+                    if (std::string_view(c->ClassName()) == "Edit" && !desktop->GetFocus()) c->SetFocus();
+            for (const char c : text) desktop->InjectChar(static_cast<unsigned char>(c));
+            Key(plat::VK_RETURN);
+        });
+        AnswerBoxes(70, 150);
+        script.At(160, [this, accept] { Key(accept ? plat::VK_LEFT : plat::VK_ESCAPE); });
+        return dlg.DoModal();
     }
 
     // The rows a dialog shows when it opens; then Escape.

@@ -129,11 +129,12 @@ TEST_F(ParamsDlgTest, FreeOnlyRowOpensTheEditorAndCommaBecomesPoint) {
     Keys(5, {plat::VK_DOWN, plat::VK_RIGHT});
     script.At(22, [&] { listShown = dlg.Submenu() && dlg.Submenu()->IsWindowVisible(); });
     FocusEditor(25);
-    Keys(30, {'4', plat::VK_OEM_COMMA, '5', plat::VK_RETURN});
+    // "4,0" reads as "4.0", which names the integer 4 exactly.
+    Keys(30, {'4', plat::VK_OEM_COMMA, '0', plat::VK_RETURN});
     Keys(90, {plat::VK_LEFT});
     EXPECT_TRUE(dlg.DoModal());
     EXPECT_FALSE(listShown);
-    EXPECT_EQ(rec.sub, 4) << "\"4.5\" read as an integer";
+    EXPECT_EQ(rec.sub, 4);
 }
 
 // Gain is limited to 100, Mode only by its type; a number too large for the
@@ -192,7 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedEntry{0, Typed("999999999999"), "Gain: must be less or equal to 100"},
                       RefusedEntry{2, Typed("999999999999"), "Mode: must be less or equal to 2147483647"},
                       RefusedEntry{2, Typed("-999999999999"), "Mode: must be greater or equal to -2147483648"},
-                      RefusedEntry{0, Typed("-"), "Gain: invalid text"}));
+                      RefusedEntry{0, Typed("-"), "Gain: invalid text"},
+                      RefusedEntry{2, {'2', plat::VK_OEM_PERIOD, '5'}, "Mode: invalid text"}));
 
 TEST_F(ParamsDlgTest, ViewOnlyMeasurementShowsRowsWithoutSaveAndEnterCancels) {
     StartMode(0);

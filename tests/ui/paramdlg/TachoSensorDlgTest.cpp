@@ -52,9 +52,10 @@ struct TachoTypedCase {
 TEST_F(TachoSensorDlgTest, TypedValuesWithTheirLimits) {
     const TachoTypedCase cases[] = {
         {CSensorTachoDlg::kPulses, "-3", false, "", 3},
-        {CSensorTachoDlg::kPulses, "2.7", false, "", 2},
+        {CSensorTachoDlg::kPulses, "2.7", false, "Error|Pulses per Rotation: invalid value", 1},
+        {CSensorTachoDlg::kPulses, "2e1", false, "", 20},
         {CSensorTachoDlg::kPulses, "0", false, "Error|Pulses per Rotation: must be greater than 0", 1},
-        {CSensorTachoDlg::kPulses, "abc", false, "Error|Pulses per Rotation: must be greater than 0", 1},
+        {CSensorTachoDlg::kPulses, "abc", false, "Error|Pulses per Rotation: invalid value", 1},
         {CSensorTachoDlg::kMinSpeed, "0.3", true, "Error|Min Speed [RPM]: must be greater or equal to 0.6", 0.5},
         {CSensorTachoDlg::kMinSpeed, "60", true, "", 1.0},
         {CSensorTachoDlg::kMultiplier, "100000", false, "", 100000},

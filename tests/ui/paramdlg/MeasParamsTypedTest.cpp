@@ -1,0 +1,56 @@
+// Typed numbers in the measurement dialog's rows, through its keys: an
+// integer row takes a text that names an integer of its type whole and
+// exactly ("1e3" is 1000), and refuses any other with its own message,
+// keeping what it held; a real row beyond its type says its bound as a number.
+#include <string>
+#include <vector>
+
+#include "core/cells/DataCellTypeParam.h"
+#include "tests/ui/paramdlg/ParamDlgFixture.h"
+#include "ui/paramdlg/ParamsDlg.h"
+
+namespace {
+
+using k2200::DataType;
+
+class MeasParamsTypedTest : public paramdlgtest::ParamDlgTest {
+protected:
+    void SetUp() override {
+        paramdlgtest::ParamDlgTest::SetUp();
+        StartDialogs();
+    }
+    paramdlgtest::OneBoardScope board;
+};
+
+TEST_F(MeasParamsTypedTest, AveragesTakeWholeIntegersAndRefuseTheRest) {
+    const struct {
+        const char* typed;
+        uint32_t stored;
+        std::string box;  // "" when none
+    } cases[] = {
+        {"1e3", 1000, ""},
+        {"2.5e1", 25, ""},
+        {" 12 ", 12, ""},
+        {"1e999", 4, "Error|Avg: must be less than 10000000"},
+        {"99999999999", 4, "Error|Avg: must be less than 10000000"},
+        {"2.5", 4, "Error|Avg: invalid text"},
+        {"1e-3", 4, "Error|Avg: invalid text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        k2200::DataCellTypeParam cell = k2200::DataCellTypeParam::Default();
+        cell.SetType(DataType::Spec, 0, true);
+        ASSERT_NE(cell.GetAvgNum(), nullptr);
+        *cell.GetAvgNum() = 4;
+        MeasParamsDlg dlg;
+        dlg.SetCell(cell, false, false, false);
+        EXPECT_TRUE(TypeByKeys(dlg, "Avg", c.typed));
+        k2200::DataCellTypeParam back;
+        bool all = false;
+        dlg.GetCell(back, all);
+        EXPECT_EQ(*back.GetAvgNum(), c.stored);
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    }
+}
+
+} // namespace
