@@ -4,6 +4,9 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <unistd.h>
+
+#include <charconv>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -68,6 +71,10 @@ void KolvaneCommandLine::ParseParam(const std::string& param, bool isFlag, bool 
         const size_t comma = value.find(',');
         firstPort = value.substr(0, comma);
         secondPort = comma == std::string::npos ? std::string() : value.substr(comma + 1);
+    } else if (isFlag && MatchSwitch(param, "service:", value)) {
+        int32_t pid = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), pid);
+        servicePid = error == std::errc() && end == value.data() + value.size() && pid > 0 ? pid : 0;
     }
     else QR7CCommandLineInfo::ParseParam(param, isFlag, isLast);
 }
@@ -154,6 +161,8 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     if (!cmd.lockDir.empty()) context.restartArgs.push_back("-lockdir:" + cmd.lockDir);
     if (!cmd.shmPrefix.empty()) context.restartArgs.push_back("-shm:" + cmd.shmPrefix);
     if (!cmd.firstPort.empty()) context.restartArgs.push_back("-ports:" + cmd.firstPort + "," + cmd.secondPort);
+    // A restart runs in this process, a child of the same service.
+    if (cmd.servicePid > 0) context.restartArgs.push_back("-service:" + std::to_string(cmd.servicePid));
 
     if (ListUsbDevices(options_.sysRoot)) {
         // A boot loader: the program only flashes the firmware.
@@ -201,6 +210,18 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
         app_log().Log(0, "Another instance of the application is already running");
         utils::FtdiLibrary::Unload();
         return kExitAlreadyRunning;
+    }
+    // A service killed while its engine started knows nothing of it any more,
+    // and the next service, finding no lock, starts its own: an engine that
+    // finds its service gone ends here, before it measures. Checked with the
+    // lock held: a service that goes after this left the lock held before the
+    // next one could start, and the next one attaches this engine by it.
+    if (cmd.servicePid > 0 && ::getppid() != pid_t(cmd.servicePid)) {
+        app_log().Logf(0, "The service that started the engine (pid %d) is gone: the engine ends",
+                       int(cmd.servicePid));
+        instance.Release();
+        utils::FtdiLibrary::Unload();
+        return kExitServiceGone;
     }
     if (::setpriority(PRIO_PROCESS, 0, kEnginePriority) == 0) app_log().Log(0, "Set priority ok");
     else app_log().LogWinError("Set priority error");

@@ -9,8 +9,10 @@
 // folder, else $K2200_LOCK_DIR or /run/lock); shm:<prefix> (put in front of
 // every shared-memory name: the service's own prefix, and tests);
 // ports:<first>,<second> (the protocol's two ports instead of 58161 and 58163,
-// as the service's settings name them); and "--root <folder>" as the service
-// passes it, the same as workdir:.
+// as the service's settings name them); service:<pid> (the service that
+// starts it: an engine that finds that service gone once it holds its lock
+// ends there); and "--root <folder>" as the service passes it, the same as
+// workdir:.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -31,6 +33,9 @@ public:
     std::string lockDir;
     std::string shmPrefix;
     std::string firstPort, secondPort;
+    // The process id of the service that started the engine; 0: none given
+    // (or not a whole positive number).
+    int32_t servicePid = 0;
 };
 
 class KolvaneApp {
@@ -38,6 +43,8 @@ public:
     // Exit codes besides the "proj:" run's result.
     static constexpr int kExitOk = 0;
     static constexpr int kExitAlreadyRunning = 3;
+    // The service that started it was gone when it had taken its lock.
+    static constexpr int kExitServiceGone = 4;
 
     struct Options {
         // Where the exit actions start programs; null: execv.

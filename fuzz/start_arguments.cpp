@@ -1,11 +1,13 @@
 // The program's start-up texts from outside: the command-line arguments (the
-// input cut at NUL bytes into arguments), the whole input as a keys: list, and
-// the "open" setting (module name and parameter). Parsing never fails and the
-// results stay within their rules; a refused list keeps no keys and says why
-// in one line of printable text.
+// input cut at NUL bytes into arguments) as the instrument and as the engine
+// take them, the whole input as a keys: list, and the "open" setting (module
+// name and parameter). Parsing never fails and the results stay within their
+// rules; a refused list keeps no keys and says why in one line of printable
+// text.
 #include <string>
 #include <vector>
 
+#include "engine-build/KolvaneApp.h"
 #include "settings/startup/CommandLine.h"
 #include "app/shell/StartModule.h"
 #include "fuzz/FuzzSupport.h"
@@ -31,6 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!info.badArgument.empty() && info.badArgument.rfind("-keys: entry ", 0) != 0)
         fuzz::fail("refusal without its entry");
     (void)QR7CCommandLineInfo::RawCommandLine(static_cast<int>(argv.size()), argv.data());
+    k2200::KolvaneCommandLine engine;
+    engine.ParseArguments(static_cast<int>(argv.size()), argv.data());
+    if (engine.servicePid < 0) fuzz::fail("a service id below 1");
 
     std::vector<TimedKey> keys{{1, 1}};
     std::string error;

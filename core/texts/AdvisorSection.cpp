@@ -33,6 +33,8 @@ AdvisorSection::AdvisorSection() : TextSection("Advisor") {
             "Regarding mechanical faults, the machine's condition has exceeded the danger limit more than twice. Extremely dangerous state!");
     AddText(allBearingsInGoodCondition, "allBearingsInGoodCondition",
             "All bearings are in good condition.");
+    AddText(bearingsMissingInfo, "bearingsMissingInfo",
+            "Some information is missing. The bearings' condition cannot be determined.");
     AddText(bearingInGoodCondition, "bearingInGoodCondition", "The bearing is in good condition.");
     AddText(bearingAproachingWarning, "bearingAproachingWarning",
             "The bearing's condition is approaching the warning limit.");

@@ -27,6 +27,7 @@ public:
     std::string machineAboveDanger;
     std::string machineExtremeDanger;
     std::string allBearingsInGoodCondition;
+    std::string bearingsMissingInfo;
     std::string bearingInGoodCondition;
     std::string bearingAproachingWarning;
     std::string bearingSlightlyAboveWarning;

@@ -21,6 +21,10 @@ std::string ReplaceName(std::string text, const std::string& name) {
     return text;
 }
 
+// In the display form a record without a value reads 0 and a measured zero
+// 1.23e-4: only the first is no value.
+bool HasValue(const VexelRecord& r) { return r.Value() != 0.0; }
+
 struct Entry {
     double value = 0;
     std::string fault;
@@ -77,9 +81,13 @@ std::string VexelAnalyzerInterpreter::GetReport() {
     if (!input_->points.empty()) {
         out += t.ConditionsOfBearings + ":\n";
         int count = 0;
-        for (const auto& [id, values] : input_->points)
+        bool anyValue = false;
+        for (const auto& [id, values] : input_->points) {
+            anyValue = anyValue || HasValue(values.records[kVexelBearing]);
             if (BearingLine(id, out)) ++count;
-        if (count == 0) out += kIndent + t.allBearingsInGoodCondition + "\n";
+        }
+        // The all-clear needs a bearing that was judged: none without a value.
+        if (count == 0) out += kIndent + (anyValue ? t.allBearingsInGoodCondition : t.bearingsMissingInfo) + "\n";
         if (count > 2) out += kIndent + t.ManyBearings + "\n";
     }
     return out;
@@ -91,7 +99,8 @@ void VexelAnalyzerInterpreter::MachineSection(std::string& out) {
     out += t.MechanicalConditionOfMachine + ":\n";
     const VexelRecord& cr = rec[kVexelCondition];
     SetBands(cr.warning, cr.danger);
-    if (!cr.valid || !k2200::is_valid_value(cr.live)) {
+    // A condition without a value (the display form's 0) is not a good one.
+    if (!HasValue(cr)) {
         out += kIndent + t.machineMissingInfo + "\n";
         return;
     }

@@ -1,5 +1,6 @@
 // kolvane: the online unit's measurement engine, run headless.
-//   kolvane [-workdir:<folder>] [-lockdir:<folder>] [-shm:<prefix>] [-ports:<first>,<second>] [--root <folder>]
+//   kolvane [-workdir:<folder>] [-lockdir:<folder>] [-shm:<prefix>] [-ports:<first>,<second>]
+//           [-service:<pid>] [--root <folder>]
 //   kolvane -proj:<project> [-record:<path>] [-id:<n>]
 #include "engine-build/KolvaneApp.h"
 

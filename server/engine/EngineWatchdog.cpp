@@ -320,6 +320,13 @@ void EngineWatchdog::StopSequence() {
     const bool powerOff = parts_.powerOff && parts_.powerOff->load();
     if (!parts_.engine->Present()) parts_.engine->Attach();
     EndEngine(powerOff ? 2 : 1);
+    // Ours may have lost the lock to an engine of our program that took it
+    // after the launch looked for one: the unit's engine is that one, and the
+    // stop leaves none running.
+    if (parts_.engine->Attach()) {
+        WriteLog("WD : Kolvane.exe (pid %d) holds the engine's lock - ending it", int(parts_.engine->Pid()));
+        EndEngine(powerOff ? 2 : 1);
+    }
     WriteLog("WD : Stopped");
 }
 

@@ -153,6 +153,9 @@ bool ServiceHost::Run() {
         // And meets the service in the same shared blocks.
         if (const std::string& prefix = plat::shared_memory_settings().namePrefix; !prefix.empty())
             arguments.push_back("-shm:" + prefix);
+        // An engine that takes its lock after this service was killed ends
+        // itself: the next service would not know it.
+        arguments.push_back("-service:" + std::to_string(::getpid()));
         run.engine = std::make_unique<LocalEngineProcess>(paths.engineProgram, std::move(arguments), kEngineLockName,
                                                           utils::SingleInstance::LockDir());
         run.signals = std::make_unique<SharedEngineSignals>();

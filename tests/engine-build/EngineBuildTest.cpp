@@ -255,8 +255,10 @@ TEST(EngineDefaults, TheDefaultQueueStaysSmallWithNobodyReading) {
 
 TEST(KolvaneStartup, ArgumentsAndTheFreshBootWait) {
     KolvaneCommandLine cmd;
-    const char* argv[] = {"kolvane", "-workdir:/w", "-lockdir:/l", "/shm:p-", "-ports:0,0", "-proj:x", "stray"};
-    cmd.ParseArguments(7, argv);
+    const char* argv[] = {"kolvane", "-workdir:/w", "-lockdir:/l", "/shm:p-", "-ports:0,0", "-proj:x", "-service:4321",
+                          "stray"};
+    cmd.ParseArguments(8, argv);
+    EXPECT_EQ(cmd.servicePid, 4321);
     EXPECT_EQ(cmd.workdir, "/w");
     EXPECT_EQ(cmd.lockDir, "/l");
     EXPECT_EQ(cmd.shmPrefix, "p-");
@@ -267,6 +269,14 @@ TEST(KolvaneStartup, ArgumentsAndTheFreshBootWait) {
     const char* rootArgv[] = {"kolvane", "--root", "/srv/unit"};
     root.ParseArguments(3, rootArgv);
     EXPECT_EQ(root.workdir, "/srv/unit");
+    EXPECT_EQ(root.servicePid, 0);
+    // A service id is a whole positive number or none.
+    for (const char* bad : {"-service:", "-service:12x", "-service:-5", "-service:0", "-service:99999999999"}) {
+        KolvaneCommandLine c;
+        const char* badArgv[] = {"kolvane", bad};
+        c.ParseArguments(2, badArgv);
+        EXPECT_EQ(c.servicePid, 0) << bad;
+    }
 
     struct Case {
         uint64_t uptime;

@@ -7,9 +7,13 @@ working folders and another name for the folder: each refuses at once with
 the reason on stderr and in the log and a non-zero exit, and the first one,
 its engine and its files run on untouched. A clean stop leaves none of the
 unit's shared blocks, and a service started after one was killed attaches
-the external watchdog still running. A service whose command port another
-program holds starts no engine either.
-Usage: unit_lock.py <pellion program> <kolvane program>
+the external watchdog still running. A service killed in its start, before
+or after its engine took its lock, leaves no engine once the next service
+has started and stopped, nor any shared block, whichever engine takes the
+lock first: every engine of the unit waits at its start (a preloaded
+library) until the test lets it go, so each order is the test's. A service
+whose command port another program holds starts no engine either.
+Usage: unit_lock.py <pellion program> <kolvane program> <hold-at-start library>
 """
 import os
 import shutil
@@ -97,9 +101,142 @@ def ended(pid):
         return True
 
 
-def start_service(root, lock_dir):
-    return subprocess.Popen([os.path.join(root, "pellion"), "--root", root], env=dict(os.environ, K2200_LOCK_DIR=lock_dir),
+def start_service(root, lock_dir, hold=None):
+    """A pellion on the unit; with hold (the library's path and the folder of
+    its pipes) every engine it starts waits before its main until let_go."""
+    env = dict(os.environ, K2200_LOCK_DIR=lock_dir)
+    if hold:
+        env.update(LD_PRELOAD=hold[0], K2200_HOLD_DIR=hold[1], K2200_HOLD_PROGRAM=engine_program(root),
+                   # A library loaded before an address-sanitized program's runtime.
+                   ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "verify_asan_link_order=0"])))
+    return subprocess.Popen([os.path.join(root, "pellion"), "--root", root], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def engine_program(root):
+    return os.path.realpath(os.path.join(root, "Bin", "kolvane"))
+
+
+def engines(root):
+    """The processes of the unit's engine program that have not ended."""
+    program = engine_program(root)
+    found = []
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            if os.readlink("/proc/%s/exe" % entry) != program:
+                continue
+        except OSError:
+            continue
+        if not ended(int(entry)):
+            found.append(int(entry))
+    return found
+
+
+def held(hold, pid):
+    """True while the process waits at its start (its pipe is there)."""
+    return os.path.exists(os.path.join(hold[1], str(pid)))
+
+
+def let_go(hold, pid):
+    """Lets a process held at its start go on: its pipe opened for writing
+    (once it reads it) and closed."""
+    path = os.path.join(hold[1], str(pid))
+    opened = []
+
+    def open_pipe():
+        try:
+            opened.append(os.open(path, os.O_WRONLY | os.O_NONBLOCK))
+            return True
+        except OSError:
+            return False
+    check(eventually(open_pipe), "process %d is let go at its start" % pid)
+    for fd in opened:
+        os.close(fd)
+
+
+def wait_for(value):
+    """value()'s first true result, or None at the bound."""
+    found = []
+    eventually(lambda: found.append(value()) or found[-1])
+    return found[-1] if found and found[-1] else None
+
+
+def engine_logs(root):
+    logs = os.path.join(root, "Data", "QR7log")
+    text = ""
+    for name in os.listdir(logs):
+        if name[:10].isdigit() and name.endswith(".log"):
+            with open(os.path.join(logs, name), errors="replace") as f:
+                text += f.read()
+    return text
+
+
+def services_killed_in_their_start(root, port, lock_a, prefix, hold):
+    """A service killed while its engine starts; the next service started and
+    stopped. The engine of the killed one is let go after that service's
+    death, or before it (it has taken its lock then); the next one's own
+    engine, when it starts one, is let go after the other has met the lock."""
+    lock = os.path.join(lock_a, "kolvane.lock")
+    cases = [
+        ("killed after its engine took its lock", "before the kill"),
+        ("killed before its engine took its lock, the engine let go while the next service runs", "while the next runs"),
+        ("killed before its engine took its lock, the engine let go after the next service stopped", "after the next"),
+    ]
+    for what, when in cases:
+        before = len(watchdog_starts(root))
+        killed = start_service(root, lock_a, hold)
+        try:
+            check(eventually(lambda: killed.poll() is None and call(port, 0) == 0
+                             and len(watchdog_starts(root)) == before + 1), what + ": the service starts")
+            first = wait_for(lambda: [pid for pid in engines(root) if held(hold, pid)])
+            check(first is not None and len(first) == 1, what + ": its engine is held at its start: %s" % first)
+            first = first[0] if first else -1
+            if when == "before the kill":
+                let_go(hold, first)
+                check(eventually(lambda: holder(lock) == first), what + ": its engine takes the lock")
+        finally:
+            killed.kill()
+            killed.wait()
+        offset = len(log_of(root))
+        service = start_service(root, lock_a, hold)
+        try:
+            decided = eventually(lambda: service.poll() is None and (
+                "WD : Kolvane.exe attached..." in log_of(root)[offset:]
+                or "WD : Kolvane.exe started..." in log_of(root)[offset:]))
+            check(decided, what + ": the next service attaches or starts an engine")
+            own = []
+            if "WD : Kolvane.exe started..." in log_of(root)[offset:]:
+                own = wait_for(lambda: [pid for pid in engines(root) if pid != first and held(hold, pid)]) or []
+            check(len(own) <= 1, what + ": the next service starts one engine at most: %s" % own)
+            if when == "before the kill":
+                check(not own and holder(lock) == first, what + ": the next service attaches the engine left running")
+            if when == "while the next runs":
+                # The killed one's engine meets the lock first.
+                let_go(hold, first)
+                check(eventually(lambda: ended(first) or holder(lock) == first),
+                      what + ": the engine left goes on to the lock")
+            for pid in own:
+                let_go(hold, pid)
+                check(eventually(lambda: ended(pid) or holder(lock) == pid), what + ": the next one's engine goes on")
+        finally:
+            check(stop(service) == 0, what + ": the next service stops cleanly")
+        if when == "after the next":
+            let_go(hold, first)
+        left = []
+        check(eventually(lambda: not (left.append(engines(root)) or left[-1])),
+              what + ": no engine of the unit is left: %s" % (left[-1] if left else None))
+        check(not shared(prefix), what + ": nor any shared block: %s" % shared(prefix))
+        if when != "before the kill":
+            check(("(pid %d) is gone: the engine ends" % killed.pid) in engine_logs(root),
+                  what + ": the engine left ends itself at its lock, its service gone")
+        # What a failed case left would decide the next one.
+        for pid in engines(root):
+            os.kill(pid, signal.SIGKILL)
+        eventually(lambda: not engines(root))
+        for entry in shared(prefix):
+            os.remove(os.path.join("/dev/shm", entry))
 
 
 def a_restarted_service_keeps_the_running_watchdog(root, port, lock_a, prefix):
@@ -215,8 +352,19 @@ def a_held_port_starts_nothing(base, pellion, engine, prefix):
               "no watchdog and no engine started")
 
 
+def end_left_programs(base):
+    """Ends what a failed check left running of the unit folders' programs,
+    before the folders go (an engine left would make them again)."""
+    for entry in os.listdir("/proc"):
+        try:
+            if entry.isdigit() and os.readlink("/proc/%s/exe" % entry).startswith(base + "/"):
+                os.kill(int(entry), signal.SIGKILL)
+        except OSError:
+            pass
+
+
 def main():
-    pellion, engine = sys.argv[1], sys.argv[2]
+    pellion, engine, hold = sys.argv[1], sys.argv[2], sys.argv[3]
     base = tempfile.mkdtemp(prefix="unit-lock-")
     prefix = "ulock%d-" % os.getpid()
     try:
@@ -237,8 +385,11 @@ def main():
             check(stop(service) == 0, "the first service stops cleanly")
         check(not shared(prefix), "a clean stop leaves no shared block behind: %s" % shared(prefix))
         a_restarted_service_keeps_the_running_watchdog(root, port, lock_a, prefix)
+        os.makedirs(os.path.join(base, "hold"))
+        services_killed_in_their_start(root, port, lock_a, prefix, (hold, os.path.join(base, "hold")))
         a_held_port_starts_nothing(base, pellion, engine, prefix)
     finally:
+        end_left_programs(base)
         shutil.rmtree(base, ignore_errors=True)
         for entry in shared(prefix):
             os.remove(os.path.join("/dev/shm", entry))

@@ -25,6 +25,7 @@ TEST(AdvisorSection, KeysInTableOrderWithEnglishDefaultsAndNotes) {
         "machineAboveDanger",
         "machineExtremeDanger",
         "allBearingsInGoodCondition",
+        "bearingsMissingInfo",
         "bearingInGoodCondition",
         "bearingAproachingWarning",
         "bearingSlightlyAboveWarning",

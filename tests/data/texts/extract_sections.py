@@ -105,6 +105,11 @@ def apply_mends(sections):
     moduls = sections["Moduls"]
     at = [k for k, _, _ in moduls].index("Vexel") + 1
     moduls.insert(at, ("WaveformAnimation", "Waveform Animation", None))
+    # The report says so when no bearing has a value, beside its all-clear.
+    advisor = sections["Advisor"]
+    at = [k for k, _, _ in advisor].index("allBearingsInGoodCondition") + 1
+    advisor.insert(at, ("bearingsMissingInfo",
+                        "Some information is missing. The bearings' condition cannot be determined.", None))
 
 
 def escape(text):

@@ -73,12 +73,29 @@ TEST_F(VexelReport, MissingMachineGivesOnlyTheMissingInfoLine) {
     EXPECT_EQ(VexelAnalyzerInterpreter(&empty).GetReport(), kHead + kMissing);
 }
 
+// A condition not valid, without a value or with a value not to be shown:
+// the machine's condition is not known, whatever the valid flag says.
 TEST_F(VexelReport, ConditionWithoutValueReportsMissingInfo) {
-    Machine m;
-    VexelValues v = Values(5, 0, 0, 0, 0, 0);
-    v.records[0].valid = false;
-    m.Point(1, "P1", 0, v);
-    EXPECT_EQ(m.Report(), "Machine Name: Fan\n" + kHead + kMissing + kBearings + kAllGood);
+    const struct {
+        const char* name;
+        double live;
+        bool valid;
+        uint32_t status;
+    } cases[] = {
+        {"not valid", 5, false, 0},
+        {"valid, no value", N, true, 0},
+        {"valid, status bit 23", 5, true, 1u << 23},
+        {"valid, status bit 24", 5, true, 1u << 24},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        VexelValues v = Values(c.live, 0, 0, 0, 0, 0);
+        v.records[0].valid = c.valid;
+        v.records[0].status = c.status;
+        m.Point(1, "P1", 0, v);
+        EXPECT_EQ(m.Report(), "Machine Name: Fan\n" + kHead + kMissing + kBearings + kAllGood);
+    }
 }
 
 // Each band of the machine condition, W = 10, D = 20 (bands 8, 10, 13.33, 16.67, 20, 26, 40).
@@ -244,6 +261,45 @@ TEST_F(VexelReport, BearingCounts) {
         expected += bad == 0 ? kAllGood : lines;
         if (bad >= 3) expected += many;
         EXPECT_EQ(m.Report(), expected);
+    }
+}
+
+// The all-clear only where bearings have values: with none anywhere the
+// report says that their condition is not known. Three points, W = 10 and
+// D = 20 on each (nearWarning 8); a bearing record without a value is one
+// that is not valid, holds none, or carries status bit 23 or 24.
+TEST_F(VexelReport, BearingsWithoutValuesGetNoAllClear) {
+    const std::string unknown = "   Some information is missing. The bearings' condition cannot be determined.\n";
+    struct Bearing {
+        double live;
+        bool valid;
+        uint32_t status;
+    };
+    const Bearing none{N, true, 0}, notValid{5, false, 0}, hidden{5, true, 1u << 23};
+    const struct {
+        const char* name;
+        Bearing b[3];
+        std::string section;
+    } cases[] = {
+        {"no value at any point", {none, notValid, hidden}, unknown},
+        {"no value at any point, bit 24", {none, none, {9, true, 1u << 24}}, unknown},
+        {"one value, low", {none, {3, true, 0}, notValid}, kAllGood},
+        {"a measured zero is a value", {none, {0, true, 0}, none}, kAllGood},
+        {"all values low", {{7.99, true, 0}, {1, true, 0}, {0.5, true, 0}}, kAllGood},
+        {"one at near-warning", {none, {8, true, 0}, {1, true, 0}},
+         "   P2 - The bearing's condition is approaching the warning limit.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Machine m;
+        m.in.machineName.clear();
+        for (uint32_t id = 1; id <= 3; ++id) {
+            VexelValues v = Values(1, c.b[id - 1].live, N, N, N, N, id);
+            v.records[kVexelBearing].valid = c.b[id - 1].valid;
+            v.records[kVexelBearing].status = c.b[id - 1].status;
+            m.Point(id, "P" + std::to_string(id), kDirectionRadial, v);
+        }
+        EXPECT_EQ(m.Report(), kHead + "   " + kGood + "\n" + kReasonMissing + kBearings + c.section);
     }
 }
 

@@ -610,6 +610,27 @@ TEST_F(WatchdogWithFakeEngine, AStartedEngineIsAttachedByItsLockAfterARestart) {
     first->Forget();
 }
 
+// Our engine started after an engine of our program had taken the lock (it
+// took it after the launch looked): ours ends at once, and the stop ends the
+// one that holds the lock, so that none of the unit's engines runs on.
+TEST_F(WatchdogWithFakeEngine, TheStopEndsAnEngineThatTookTheLockAfterOurLaunch) {
+    utils::ChildProcess earlier;
+    ASSERT_EQ(earlier.Spawn({K2200_FAKE_ENGINE, "normal", prefix, dir.Path().string()}), 0);
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return utils::SingleInstance::Holder("kolvane", dir.Path().string()) == earlier.Pid();
+    }));
+    auto engine = Engine("normal");
+    ASSERT_TRUE(engine->Launch());
+    ASSERT_TRUE(WaitForExit(engine->Pid())) << "ours finds the lock held";
+    std::atomic<bool> powerOff{false};
+    auto watchdog = Watchdog(*engine, powerOff);
+    watchdog->StopSequence();
+    EXPECT_EQ(earlier.Wait(uint32_t(testsupport::WaitBoundMs())), utils::ChildProcess::WaitResult::Exited)
+        << "the engine that holds the lock is ended";
+    EXPECT_EQ(earlier.ExitCode(), 0) << "by the stop request";
+    EXPECT_NE(Log().find("holds the engine's lock - ending it"), std::string::npos);
+}
+
 // A killed engine loses its /proc program link a moment before the kernel
 // closes its files: while its lock is still held under its id it counts as
 // running, since an engine started then could not take the lock.

@@ -126,7 +126,9 @@ TEST(ServiceHost, TheEngineGetsTheUnitsPortsAndTheCommandPortIsASetting) {
         EXPECT_EQ(host.Threads()->Server().Port(), commandPort);
         std::string arguments;
         EXPECT_TRUE(testsupport::Eventually([&] { return !(arguments = testsupport::ReadFile(dir.File("arguments"))).empty(); }));
-        EXPECT_EQ(arguments, "--root " + dir.Path().string() + " -ports:4101,4103 -shm:" + shared.Prefix() + "\n");
+        // And the service's own id, by which it ends itself should it find this service gone.
+        EXPECT_EQ(arguments, "--root " + dir.Path().string() + " -ports:4101,4103 -shm:" + shared.Prefix() +
+                                 " -service:" + std::to_string(::getpid()) + "\n");
         host.Stop(false);
     }
     const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));

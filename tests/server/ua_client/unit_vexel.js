@@ -46,6 +46,23 @@ const kTwoPoints = JSON.stringify({ type: "root", id: 0, name: "Default", subite
       { type: "point", id: 100, name: "Drive end", channel: 0 },
       { type: "point", id: 101, name: "Free end", channel: 1 }] }] }] });
 
+// The bearings' part of the advisor's text as the published values call for
+// it: a line for each point at or above 0.8 x its warning limit; else the
+// all-clear when a point has a bearing value (Good, not 0) and, when none
+// has one, that their condition cannot be determined.
+const kAllBearingsGood = "All bearings are in good condition.";
+const kBearingsUnknown = "Some information is missing. The bearings' condition cannot be determined.";
+function checkBearings(advisor, v, points, what, check) {
+  const live = points.map((p) => v[`${p}-Bearing-Live`]);
+  const valued = live.filter((x) => x.status === 0 && x.value > 0);
+  const near = points.filter((p, k) => valued.includes(live[k]) && live[k].value >= 0.8 * v[`${p}-Bearing-Warning`].value);
+  const last = advisor.trimEnd().split("\n").pop().trim();
+  if (near.length) check(/The bearing's condition/.test(last), `${what}: no bearing line for ${near.join(", ")}: ${last}`);
+  else check(last === (valued.length ? kAllBearingsGood : kBearingsUnknown),
+    `${what}: bearings ${JSON.stringify(live)} end the advisor's text with ${JSON.stringify(last)}`);
+  return `${valued.length} of ${points.length} bearings with a value: "${last}"`;
+}
+
 // The Vexel variables whose source timestamp lies outside [from, to] (ms), and how many were read.
 async function stampedOutside(session, from, to) {
   const all = await variablesBelow(session, id("Vexel"), []);
@@ -64,19 +81,24 @@ async function checkTwoPoints(unit, started, check) {
   const client = await connectUnit(unit);
   const session = await client.createSession();
   const names = ["VexelItem_100-speed_hz", "VexelItem_101-speed_hz", "VexelItem_20-speed_hz"];
+  const points = ["VexelItem_100", "VexelItem_101"];
+  const read = [...names, "VexelItem_10-advisor_text"];
+  for (const p of points) read.push(`${p}-Bearing-Live`, `${p}-Bearing-Warning`);
   let v = {};
   await eventually(async () => {
-    v = await readValues(session, names).catch(() => ({}));
-    return v[names[0]] && v[names[0]].status === 0 && v[names[0]].value > 24;
+    v = await readValues(session, read).catch(() => ({}));
+    return v[names[0]] && v[names[0]].status === 0 && v[names[0]].value > 24 &&
+      (v["VexelItem_10-advisor_text"].value || "").length > 0;
   }, "two points: point 100 at speed", 500).catch(() => {});
   check(v[names[0]] && v[names[0]].status === 0, `two points: point 100 has no speed: ${JSON.stringify(v)}`);
+  const bearings = v[names[0]] ? checkBearings(v["VexelItem_10-advisor_text"].value || "", v, points, "two points", check) : "";
   const { count, outside } = await stampedOutside(session, started - 2000, Date.now() + 2000);
   check(count > 700, `two points: only ${count} Vexel variables`);
   check(outside.length === 0, `two points: ${outside.length} variables stamped outside the unit's run: ` +
     outside.slice(0, 8).join("; "));
   await session.close();
   await client.disconnect();
-  return `two points: speeds ${names.map((n) => v[n] && v[n].value).join(", ")}, ${count} variables stamped`;
+  return `two points: speeds ${names.map((n) => v[n] && v[n].value).join(", ")}, ${count} variables stamped; ${bearings}`;
 }
 
 // Condition projects that are not one tree (a "root" below the machine),
@@ -190,6 +212,7 @@ async function main() {
       check(get(`${n}-Semaphore`) === highest && highest === 3, `${n}-Semaphore ${get(`${n}-Semaphore`)} for ${highest}`);
     const advisor = get(`${kMachine}-advisor_text`) || "";
     check(advisor.includes("Drive end") && !/at point \./.test(advisor), `advisor text: ${JSON.stringify(advisor)}`);
+    const bearings = checkBearings(advisor, v, [kPoint], "the demo unit", check);
 
     // Every Vexel variable carries the time of its reading: none before the
     // unit started, none after the read.
@@ -201,7 +224,7 @@ async function main() {
     console.log(`vel_mms ${vel}; Machine Condition-Live ${machineLive} %, Unbalance-Live ${unbalance} % ` +
       `(warning ${get(`${kPoint}-Unbalance-Warning`)} %, danger ${get(`${kPoint}-Unbalance-Danger`)} %, ` +
       `Reference ${get(`${kPoint}-Unbalance-Reference`)}), Semaphore ${highest}, ${count} variables stamped; ` +
-      `advisor: ${JSON.stringify(advisor)}`);
+      `advisor: ${JSON.stringify(advisor)}; ${bearings}`);
     console.log(await second);
     console.log((await split).join("\n"));
   } finally {
