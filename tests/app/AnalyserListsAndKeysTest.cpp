@@ -142,6 +142,41 @@ TEST(AnalyserProjectListOrder, StoredOrderIsShownUntilSortedAlphabetically) {
     EXPECT_EQ(ReadFile(SortFile()), "Zeta\nPump\nAlpha\n");
 }
 
+// A project renamed keeps the place the user moved it to, in the list and in
+// the stored order, whatever the order file held before.
+TEST(AnalyserProjectListOrder, ARenamedProjectKeepsItsPlace) {
+    constexpr int kF8 = 0x77;
+    Rig t(true, {"Alpha", "Beta", "Gamma"});
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->List1(), nullptr);
+    ASSERT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    // F5 turns the reorder mode on: Alpha is carried down to the end, then
+    // the mode goes off and Up selects Gamma.
+    ASSERT_TRUE(screen->List1()->SelectCellByText("Alpha"));
+    t.rig.Key(kF5);
+    ASSERT_TRUE(screen->List1()->IsReorderMode());
+    t.rig.Key(plat::VK_DOWN);
+    t.rig.Key(plat::VK_DOWN);
+    t.rig.Key(kF5);
+    ASSERT_FALSE(screen->List1()->IsReorderMode());
+    ASSERT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Beta", "Gamma", "Alpha"}));
+    t.rig.Key(plat::VK_UP);
+    ASSERT_EQ(screen->List1()->GetCurCellText(), "Gamma");
+
+    t.rig.prompt.typed = {std::string("Delta")};
+    ASSERT_TRUE(t.Choose(screen, kF8, 6));
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Beta", "Delta", "Alpha"}));
+    EXPECT_EQ(screen->List1()->GetCurCellText(), "Delta");
+    EXPECT_TRUE(fs::is_directory(fs::path(AppPaths::AnalyserDir()) / "Delta"));
+    EXPECT_EQ(ReadFile(SortFile()), "Beta\nDelta\nAlpha\n");
+    // The list made again (the module opened anew) reads the same.
+    screen->BuildProjectList();
+    EXPECT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Beta", "Delta", "Alpha"}));
+    EXPECT_EQ(ReadFile(SortFile()), "Beta\nDelta\nAlpha\n");
+}
+
 TEST(AnalyserProjectListOrder, ProjectsMadeOnAComputerAreImportedFromTheDataDisc) {
     // A project copied to the disc's module folder by the computer program
     // carries the marker file; opening the module brings it in.
