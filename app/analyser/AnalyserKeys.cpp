@@ -169,7 +169,8 @@ void ScreenModulAnalyser::UpdateKeyBar() {
             panel.SetKey(8, &texts::Menu.Meas, 1, nullptr, &menuKey3Cmd);
         else
             panel.ClearKey(8);
-        panel.SetKey(9, &texts::MenuGlobals.MENU, 1, nullptr, &menuKey4Cmd);
+        // The user's key and MENU, as beside the lists.
+        SetupListFunctionKeys();
     }
     if (graphWnd_) {
         SetupGraphWndHwKeys(graphKeys_.get(), KeyLayer(), true);

@@ -33,7 +33,9 @@
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/BufferState.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "ui/keys/Ftion.h"
+#include "ui/text/TypeNames.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -526,6 +528,52 @@ TEST(AnalyserInstrument, SpeedCheckRunsBeforeTheEngine) {
 }
 
 // ---- the instrument keys of the selected graph ----
+
+// F9 carries the user's key of the shortcut table (as shipped "Sensors") in
+// the open set as in the set list: captioned and working when idle, cleared
+// while measuring, back after the stop.
+TEST(AnalyserGraphKeys, TheUsersKeyInTheOpenSetBeforeWhileAndAfterARun) {
+    constexpr int kF9 = 0x78;
+    constexpr int kUsersKey = 7; // F9 among the instrument keys F2-F11
+    Rig t(true, {"Pump"});
+    ASSERT_TRUE(HardwareKeyMode);
+    ASSERT_EQ(InstrumentGlobals::Global().shortcuts[kUsersKey], 16) << "the shipped table";
+    const std::string sensors = ui::GlobalMenuItemToText(16);
+    KeyPanel& keys = KeyPanel::Global();
+    // The user's key opens the sensors menu.
+    auto pressOpensSensors = [&](ScreenModulAnalyser* screen) {
+        EXPECT_EQ(screen->MenuBox(), nullptr);
+        t.rig.Key(kF9);
+        const bool opened = screen->MenuBox() != nullptr;
+        if (opened) t.rig.Key(plat::VK_ESCAPE);
+        return opened;
+    };
+    // From the set list.
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(keys.GetKeyCaption(kUsersKey), sensors);
+    EXPECT_TRUE(pressOpensSensors(screen));
+    // In the open set.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    ASSERT_EQ(screen->List1(), nullptr);
+    EXPECT_EQ(keys.GetKeyCaption(kUsersKey), sensors);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(kUsersKey));
+    EXPECT_TRUE(pressOpensSensors(screen));
+    // While measuring: cleared.
+    t.rig.Key(plat::VK_F2);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    EXPECT_EQ(keys.GetKeyCaption(kUsersKey), "");
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(kUsersKey));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    // After the stop: back, and working.
+    EXPECT_EQ(keys.GetKeyCaption(kUsersKey), sensors);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(kUsersKey));
+    t.rig.Snapshot("analyser_users_key_after_stop.png");
+    EXPECT_TRUE(pressOpensSensors(screen));
+}
 
 TEST(AnalyserGraphKeys, ZoomLayerDrivesTheSelectedGraph) {
     Rig t(true, {"Pump"});
