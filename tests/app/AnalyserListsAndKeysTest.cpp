@@ -20,6 +20,7 @@
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasPlaceSettings.h"
+#include "core/text/Format.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/GraphSection.h"
@@ -34,6 +35,7 @@
 #include "tests/app/AppRig.h"
 #include "tests/app/BufferState.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "system/utils/FilesAndPaths.h"
 #include "ui/keys/Ftion.h"
 #include "ui/text/TypeNames.h"
 #include "ui/keys/KeyPanel.h"
@@ -203,6 +205,33 @@ TEST(AnalyserProjectListOrder, ProjectsMadeOnAComputerAreImportedFromTheDataDisc
     EXPECT_FALSE(fs::exists(fs::path(AppPaths::AnalyserDir()) / "Line 3")) << "only the route's folder";
 }
 
+// A project left with new data on disk asks whether it goes to the data
+// disc, which it names as the instrument does.
+TEST(AnalyserProjectListOrder, TheExportQuestionNamesTheDisc) {
+    Rig t(false, {"Pump"}, {{"temperature", k2200::DataType::Wideband, true}});
+    const bool asked = InstrumentGlobals::Global().exportQuestion;
+    InstrumentGlobals::Global().exportQuestion = true;
+    struct PutBack {
+        bool value;
+        ~PutBack() { InstrumentGlobals::Global().exportQuestion = value; }
+    } putBack{asked};
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.prompt.typed = {std::string("21.5")};
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+    // "Save data?" Yes, then the export question No; F9 leaves the project.
+    t.rig.Boxes().planned = {msgbits::kYes, msgbits::kNo};
+    t.rig.Key(plat::VK_F9);
+    ASSERT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 2u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.SaveData);
+    const std::string question = t.rig.Boxes().seen[1].caption;
+    const std::string format = utils::ToNextGenerationName(texts::Messages.LoadToQuesselQuestion);
+    EXPECT_EQ(question, k2200::format(format.c_str(), "Pump"));
+    EXPECT_EQ(question.find("QR7"), std::string::npos) << question;
+}
+
 TEST(AnalyserProjectListOrder, BuildingTheListClosesTheOpenProjectFirst) {
     // A manual value gives the open place a reading not saved yet.
     Rig t(false, {"Pump"}, {{"temperature", k2200::DataType::Wideband, true}});
@@ -322,6 +351,16 @@ TEST(AnalyserRecordList, MenuThreeOffersTheRecordExportsOfARecordMeasurement) {
         EXPECT_EQ(enabled.count(14) == 1, c.enabled);
         EXPECT_EQ(enabled.count(15) == 1, c.enabled);
         EXPECT_EQ(r.screen->ActiveMeasHasData(), c.enabled);
+        // The disc by the name the instrument gives it.
+        r.t.rig.Key(kF7);
+        MyListBox* menu = r.screen->MenuBox();
+        ASSERT_NE(menu, nullptr);
+        std::string toDisc;
+        for (unsigned i = 0; i < menu->GetCount(); ++i)
+            if (menu->GetCellId(i) == 15) toDisc = menu->GetCellText(i);
+        r.t.rig.Key(plat::VK_ESCAPE);
+        EXPECT_EQ(toDisc, utils::ToNextGenerationName(texts::MenuMeas.ExportToQR7_DISC));
+        EXPECT_EQ(toDisc.find("QR7"), std::string::npos) << toDisc;
     }
 }
 
