@@ -138,10 +138,12 @@ void ScreenModulAnalyser::RenameProject() {
             k2200::Project::Rename(projectFolder_, source, name);
             continue;
         }
-        // The renamed project keeps its place in the stored order.
-        std::vector<std::string> order = sortOrder_.Items();
-        if (std::find(order.begin(), order.end(), source) != order.end()) {
+        // The renamed project keeps its place among the rows as the user left
+        // them; the old list must not store its rows with the old name as it goes.
+        if (MySelectDlg* shown = ShownProjectList(); shown && shown->HasOrderStore()) {
+            std::vector<std::string> order = shown->GetAllTexts();
             std::replace(order.begin(), order.end(), source, name);
+            shown->SetOrderStore(nullptr);
             sortOrder_.Save(order);
         }
         BuildProjectList();

@@ -31,6 +31,7 @@
 #include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "system/utils/FilesAndPaths.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -169,7 +170,8 @@ void ScreenModulAnalyser::UpdateKeyBar() {
             panel.SetKey(8, &texts::Menu.Meas, 1, nullptr, &menuKey3Cmd);
         else
             panel.ClearKey(8);
-        panel.SetKey(9, &texts::MenuGlobals.MENU, 1, nullptr, &menuKey4Cmd);
+        // The user's key and MENU, as beside the lists.
+        SetupListFunctionKeys();
     }
     if (graphWnd_) {
         SetupGraphWndHwKeys(graphKeys_.get(), KeyLayer(), true);
@@ -398,7 +400,7 @@ void ScreenModulAnalyser::FillMenu3(MyListBox& menu) {
     if (active && active->CellParams().type == k2200::DataType::Record) {
         const bool records = ready && ActiveMeasHasData();
         add_entry(menu, texts::MenuMeas.ExportToRecords, 14, records);
-        add_entry(menu, texts::MenuMeas.ExportToQR7_DISC, 15, records);
+        add_entry(menu, utils::ToNextGenerationName(texts::MenuMeas.ExportToQR7_DISC), 15, records);
         return;
     }
     add_entry(menu, texts::MenuMeas.ExportToUff, 7, ready && CanExportUffActive());

@@ -23,6 +23,7 @@
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
+#include "system/utils/FilesAndPaths.h"
 
 using k2200::texts::Messages;
 
@@ -152,7 +153,9 @@ void ScreenModulAnalyser::LeaveProject() {
 
 void ScreenModulAnalyser::AskExportProject(const std::string& name) {
     if (!utils::IsFlashImportEnabled()) return;
-    const std::string question = k2200::format(Messages.LoadToQuesselQuestion.c_str(), name.c_str());
+    // The disc by the name the instrument gives it; the project's name stays as it is.
+    const std::string question =
+        k2200::format(utils::ToNextGenerationName(Messages.LoadToQuesselQuestion).c_str(), name.c_str());
     CMsgDlg box(question, msgbits::kYes | msgbits::kNo, 0, std::string());
     if (box.DoModal() == msgbits::kYes)
         ExportProjectToDisc(name);

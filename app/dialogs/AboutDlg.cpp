@@ -197,7 +197,7 @@ void AboutDlg::UpdateBattery() {
 void AboutDlg::ExportLogs() {
     const std::string disc = utils::WaitForDataDisc();
     if (disc.empty()) return;
-    NotifyWndScope busy(k2200::texts::Messages.SavingToQuessel, false, false, 0, 100);
+    NotifyWndScope busy(utils::ToNextGenerationName(k2200::texts::Messages.SavingToQuessel), false, false, 0, 100);
     const std::string target = k2200::path_join(disc, "Log");
     k2200::remove_dir(target, nullptr);
     k2200::make_dir(target);

@@ -14,6 +14,7 @@
 #include "system/utils/UserPrompt.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/lists/SelectList.h"
+#include "system/utils/FilesAndPaths.h"
 
 namespace texts = k2200::texts;
 
@@ -92,7 +93,10 @@ bool ScreenModulProject::OpenProject(const std::string& name) {
 }
 
 void ScreenModulProject::AskExport() {
-    if (!projectscreen::AskYes(with_name(texts::Messages.LoadToQuesselQuestion, projectName))) {
+    // The disc by the name the instrument gives it; the project's name stays as it is.
+    const std::string question =
+        with_name(utils::ToNextGenerationName(texts::Messages.LoadToQuesselQuestion), projectName);
+    if (!projectscreen::AskYes(question)) {
         manager->PrepareDiscFolder(projectName);
         return;
     }

@@ -93,8 +93,9 @@ public:
     void SetupListSoftKeys();
     void SetupMenuHwKeys();
     void SetupListHwKeys(bool clearExtraKeys);
-    // Beside a shown list a module screen keeps the user's key F9 and MENU
-    // (F11); the list's own menu key F8 comes with SetupListHwKeys.
+    // The user's key F9 and MENU (F11), which a module screen keeps beside a
+    // shown list and in its idle views; the list's own menu key F8 comes with
+    // SetupListHwKeys.
     void SetupListFunctionKeys();
     // The title of the open list in the status bars; the pane used, or -1.
     int UpdateInfoBar();

@@ -43,6 +43,9 @@ ModuleScreenServices& ModuleServices() {
 
 namespace {
 
+// The speeds a screen entered stay with that screen: a new module screen and
+// a detection run start without them. The fixed speed the data processors
+// copy goes too; each start gives its own again.
 void reset_user_speeds() {
     if (ModuleServices().resetUserSpeeds) {
         ModuleServices().resetUserSpeeds();
@@ -50,6 +53,7 @@ void reset_user_speeds() {
     }
     Instrument::Global().SetUserSpeedAll(0.0);
     Instrument::Global().SetUserSpeed2All(0.0, false);
+    Instrument::Global().SetRunSpeedAll(0.0);
 }
 
 // A detection run measures without speed source and trigger.

@@ -26,6 +26,7 @@
 #include "tests/support/TempDir.h"
 #include "tests/ui/dialogs/DialogFixture.h"
 #include "platform/Time.h"
+#include "system/utils/FilesAndPaths.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/text/DateTexts.h"
 #include "ui/utils/WindowHelpers.h"
@@ -285,7 +286,9 @@ TEST_F(AboutDialog, ExportKeyLeavesTheBusyWindowUpAMomentAfterTheCopies) {
             dialog.EndModalLoop(MyDialog::kCancelled);
         });
         EXPECT_EQ(dialog.DoModal(), MyDialog::kCancelled);
-        EXPECT_EQ(shownAfterCopies, "Exporting to QR7_DISC...");
+        // The disc by the name the instrument gives it, as the dialog's rows say.
+        EXPECT_EQ(shownAfterCopies, utils::ToNextGenerationName("Exporting to QR7_DISC..."));
+        EXPECT_EQ(shownAfterCopies.find("QR7"), std::string::npos) << shownAfterCopies;
         EXPECT_TRUE(goneAfterTheWait);
         EXPECT_TRUE(std::filesystem::exists(k2200::path_join3(disc, "Log", "0000000001_a.log")));
         k2200::set_instrument_disc_folder({});

@@ -2,9 +2,11 @@
 // folder and read back: the grid's edges as numbers, the run view and the
 // results view per plane and point count (captions, entries, values, the
 // group star), a project with more planes or points than the grid holds, and
-// pixel probes of the rendered views (PNG kept for a look).
+// pixel probes of the rendered views (PNGs also in the folder K2200_RIG_SNAPSHOTS
+// names, for a look).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -17,6 +19,7 @@
 #include "system/utils/UtilsError.h"
 #include "tests/app/AdvBalancerHost.h"
 #include "tests/app/AppRig.h"
+#include "tests/support/TempDir.h"
 #include "graphs/entry/SmartEntry.h"
 #include "modules/balancing/AdvBalancerProject.h"
 #include "platform/gui/Bitmap.h"
@@ -47,15 +50,12 @@ class AdvWndTest : public widgettest::TopWindowTest {
 protected:
     void SetUp() override {
         widgettest::TopWindowTest::SetUp();
-        dir = fs::temp_directory_path() / ("advwnd_" + std::to_string(::getpid()) + "_" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        dir = temp.Path() / "project";
         fs::create_directories(dir);
         MakeTop({kWidth, kHeight});
     }
     void TearDown() override {
         window.reset();
-        fs::remove_all(dir);
         widgettest::TopWindowTest::TearDown();
     }
 
@@ -110,11 +110,13 @@ protected:
         return *window;
     }
 
-    // The rendered screen, kept as a PNG beside the test's folder.
+    // The rendered screen as a PNG in the test's folder (and in the folder
+    // K2200_RIG_SNAPSHOTS names, when set, for a look).
     const plat::Bitmap& Render(const std::string& name) {
         desktop->Compose();
-        const fs::path png = fs::temp_directory_path() / ("advwnd_" + name + ".png");
-        EXPECT_EQ(backend->SaveSnapshot(png.string()), k2200::RC_OK);
+        const std::string png = "advwnd_" + name + ".png";
+        EXPECT_EQ(backend->SaveSnapshot(temp.File(png)), k2200::RC_OK);
+        if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS")) backend->SaveSnapshot(std::string(keep) + "/" + png);
         return desktop->ScreenFrame();
     }
 
@@ -130,6 +132,8 @@ protected:
         return false;
     }
 
+    // The test's own folder, removed with everything in it.
+    testsupport::TempDir temp;
     fs::path dir;
     std::vector<float> percents{5.0f, 12.5f}; // tolerance entries of the results
     AdvBalancerProject project;
@@ -454,8 +458,7 @@ TEST(AdvBalancerOnScreen, OpensInTheWorkAreaAndNamesTheRunInTheInfoLine) {
     EXPECT_EQ(apptest::AppRig::Pane(0), "Trial Run 2");
     w->ShowRun(2, true);
     EXPECT_EQ(apptest::AppRig::Pane(0), "Mass and position of correction weight");
-    rig.desktop->Compose();
-    EXPECT_EQ(rig.backend->SaveSnapshot((fs::temp_directory_path() / "advwnd_screen.png").string()), k2200::RC_OK);
+    EXPECT_TRUE(fs::exists(rig.Snapshot("advwnd_screen.png")));
     shell::RegisterModuleScreen(kAdvModule, {});
 }
 

@@ -20,6 +20,7 @@
 #include "core/projects/ProjectAnalyser.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasPlaceSettings.h"
+#include "core/text/Format.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/GraphSection.h"
@@ -33,7 +34,10 @@
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/BufferState.h"
+#include "settings/store/InstrumentGlobals.h"
+#include "system/utils/FilesAndPaths.h"
 #include "ui/keys/Ftion.h"
+#include "ui/text/TypeNames.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
@@ -142,6 +146,41 @@ TEST(AnalyserProjectListOrder, StoredOrderIsShownUntilSortedAlphabetically) {
     EXPECT_EQ(ReadFile(SortFile()), "Zeta\nPump\nAlpha\n");
 }
 
+// A project renamed keeps the place the user moved it to, in the list and in
+// the stored order, whatever the order file held before.
+TEST(AnalyserProjectListOrder, ARenamedProjectKeepsItsPlace) {
+    constexpr int kF8 = 0x77;
+    Rig t(true, {"Alpha", "Beta", "Gamma"});
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->List1(), nullptr);
+    ASSERT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Alpha", "Beta", "Gamma"}));
+    // F5 turns the reorder mode on: Alpha is carried down to the end, then
+    // the mode goes off and Up selects Gamma.
+    ASSERT_TRUE(screen->List1()->SelectCellByText("Alpha"));
+    t.rig.Key(kF5);
+    ASSERT_TRUE(screen->List1()->IsReorderMode());
+    t.rig.Key(plat::VK_DOWN);
+    t.rig.Key(plat::VK_DOWN);
+    t.rig.Key(kF5);
+    ASSERT_FALSE(screen->List1()->IsReorderMode());
+    ASSERT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Beta", "Gamma", "Alpha"}));
+    t.rig.Key(plat::VK_UP);
+    ASSERT_EQ(screen->List1()->GetCurCellText(), "Gamma");
+
+    t.rig.prompt.typed = {std::string("Delta")};
+    ASSERT_TRUE(t.Choose(screen, kF8, 6));
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Beta", "Delta", "Alpha"}));
+    EXPECT_EQ(screen->List1()->GetCurCellText(), "Delta");
+    EXPECT_TRUE(fs::is_directory(fs::path(AppPaths::AnalyserDir()) / "Delta"));
+    EXPECT_EQ(ReadFile(SortFile()), "Beta\nDelta\nAlpha\n");
+    // The list made again (the module opened anew) reads the same.
+    screen->BuildProjectList();
+    EXPECT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Beta", "Delta", "Alpha"}));
+    EXPECT_EQ(ReadFile(SortFile()), "Beta\nDelta\nAlpha\n");
+}
+
 TEST(AnalyserProjectListOrder, ProjectsMadeOnAComputerAreImportedFromTheDataDisc) {
     // A project copied to the disc's module folder by the computer program
     // carries the marker file; opening the module brings it in.
@@ -164,6 +203,33 @@ TEST(AnalyserProjectListOrder, ProjectsMadeOnAComputerAreImportedFromTheDataDisc
     ASSERT_NE(screen->List1(), nullptr);
     EXPECT_EQ(Rig::Rows(screen->List1()), (std::vector<std::string>{"Line 3", "Pump"}));
     EXPECT_FALSE(fs::exists(fs::path(AppPaths::AnalyserDir()) / "Line 3")) << "only the route's folder";
+}
+
+// A project left with new data on disk asks whether it goes to the data
+// disc, which it names as the instrument does.
+TEST(AnalyserProjectListOrder, TheExportQuestionNamesTheDisc) {
+    Rig t(false, {"Pump"}, {{"temperature", k2200::DataType::Wideband, true}});
+    const bool asked = InstrumentGlobals::Global().exportQuestion;
+    InstrumentGlobals::Global().exportQuestion = true;
+    struct PutBack {
+        bool value;
+        ~PutBack() { InstrumentGlobals::Global().exportQuestion = value; }
+    } putBack{asked};
+    ScreenModulAnalyser* screen = t.Open(1, "Pump");
+    ASSERT_NE(screen, nullptr);
+    t.rig.prompt.typed = {std::string("21.5")};
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->GetAnalyzer().HasPendingReadings());
+    // "Save data?" Yes, then the export question No; F9 leaves the project.
+    t.rig.Boxes().planned = {msgbits::kYes, msgbits::kNo};
+    t.rig.Key(plat::VK_F9);
+    ASSERT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+    ASSERT_EQ(t.rig.Boxes().seen.size(), 2u);
+    EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.SaveData);
+    const std::string question = t.rig.Boxes().seen[1].caption;
+    const std::string format = utils::ToNextGenerationName(texts::Messages.LoadToQuesselQuestion);
+    EXPECT_EQ(question, k2200::format(format.c_str(), "Pump"));
+    EXPECT_EQ(question.find("QR7"), std::string::npos) << question;
 }
 
 TEST(AnalyserProjectListOrder, BuildingTheListClosesTheOpenProjectFirst) {
@@ -285,6 +351,16 @@ TEST(AnalyserRecordList, MenuThreeOffersTheRecordExportsOfARecordMeasurement) {
         EXPECT_EQ(enabled.count(14) == 1, c.enabled);
         EXPECT_EQ(enabled.count(15) == 1, c.enabled);
         EXPECT_EQ(r.screen->ActiveMeasHasData(), c.enabled);
+        // The disc by the name the instrument gives it.
+        r.t.rig.Key(kF7);
+        MyListBox* menu = r.screen->MenuBox();
+        ASSERT_NE(menu, nullptr);
+        std::string toDisc;
+        for (unsigned i = 0; i < menu->GetCount(); ++i)
+            if (menu->GetCellId(i) == 15) toDisc = menu->GetCellText(i);
+        r.t.rig.Key(plat::VK_ESCAPE);
+        EXPECT_EQ(toDisc, utils::ToNextGenerationName(texts::MenuMeas.ExportToQR7_DISC));
+        EXPECT_EQ(toDisc.find("QR7"), std::string::npos) << toDisc;
     }
 }
 
@@ -491,6 +567,52 @@ TEST(AnalyserInstrument, SpeedCheckRunsBeforeTheEngine) {
 }
 
 // ---- the instrument keys of the selected graph ----
+
+// F9 carries the user's key of the shortcut table (as shipped "Sensors") in
+// the open set as in the set list: captioned and working when idle, cleared
+// while measuring, back after the stop.
+TEST(AnalyserGraphKeys, TheUsersKeyInTheOpenSetBeforeWhileAndAfterARun) {
+    constexpr int kF9 = 0x78;
+    constexpr int kUsersKey = 7; // F9 among the instrument keys F2-F11
+    Rig t(true, {"Pump"});
+    ASSERT_TRUE(HardwareKeyMode);
+    ASSERT_EQ(InstrumentGlobals::Global().shortcuts[kUsersKey], 16) << "the shipped table";
+    const std::string sensors = ui::GlobalMenuItemToText(16);
+    KeyPanel& keys = KeyPanel::Global();
+    // The user's key opens the sensors menu.
+    auto pressOpensSensors = [&](ScreenModulAnalyser* screen) {
+        EXPECT_EQ(screen->MenuBox(), nullptr);
+        t.rig.Key(kF9);
+        const bool opened = screen->MenuBox() != nullptr;
+        if (opened) t.rig.Key(plat::VK_ESCAPE);
+        return opened;
+    };
+    // From the set list.
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(keys.GetKeyCaption(kUsersKey), sensors);
+    EXPECT_TRUE(pressOpensSensors(screen));
+    // In the open set.
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    ASSERT_EQ(screen->List1(), nullptr);
+    EXPECT_EQ(keys.GetKeyCaption(kUsersKey), sensors);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(kUsersKey));
+    EXPECT_TRUE(pressOpensSensors(screen));
+    // While measuring: cleared.
+    t.rig.Key(plat::VK_F2);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    EXPECT_EQ(keys.GetKeyCaption(kUsersKey), "");
+    EXPECT_FALSE(keys.IsKeyIndexEnabled(kUsersKey));
+    t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    // After the stop: back, and working.
+    EXPECT_EQ(keys.GetKeyCaption(kUsersKey), sensors);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(kUsersKey));
+    t.rig.Snapshot("analyser_users_key_after_stop.png");
+    EXPECT_TRUE(pressOpensSensors(screen));
+}
 
 TEST(AnalyserGraphKeys, ZoomLayerDrivesTheSelectedGraph) {
     Rig t(true, {"Pump"});

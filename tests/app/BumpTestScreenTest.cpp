@@ -44,13 +44,20 @@
 #include "core/texts/ModulsSection.h"
 #include "engine/meas/MeasEngine.h"
 #include "graphs/panels/ListeningPanels.h"
+#include "graphs/entry/SmartEntry.h"
+#include "graphs/entry/SpeedEntry.h"
 #include "graphs/window/GraphWnd.h"
+#include "core/text/Format.h"
+#include "ui/text/UnitTexts.h"
+#include "ui/text/ValueTexts.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "platform/gui/Messages.h"
 #include "settings/instrument/SourceSlot.h"
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/MainWindowPost.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/ListBox.h"
+#include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/BufferState.h"
 
@@ -70,10 +77,12 @@ std::string ShocksJson(double ampl) {
 // after `edit` changed the settings.
 struct BumpRig {
     explicit BumpRig(const std::string& sections = {}, const std::string& generator = ShocksJson(2.0),
-                     const std::string& globals = "[globals]\r\nfacelift=0\r\n")
-        : rig(globals + "[SIGNAL SOURCE 0]\r\ntype=3\r\nname=shocks.json\r\n" + sections, [generator] {
+                     const std::string& globals = "[globals]\r\nfacelift=0\r\n",
+                     const std::function<void()>& prepare = {})
+        : rig(globals + "[SIGNAL SOURCE 0]\r\ntype=3\r\nname=shocks.json\r\n" + sections, [generator, prepare] {
               std::filesystem::create_directories(AppPaths::GeneratorDir());
               testsupport::WriteFile(AppPaths::GeneratorDir() + "/shocks.json", generator);
+              if (prepare) prepare();
           }) {
         ScreenModulBumpTest::Editor() = [this](k2200::BumpTestSettings& settings) {
             ++dialogs;
@@ -579,6 +588,84 @@ TEST(BumpTestScreen, AnOverloadNamesTheOverloadedChannel) {
         EXPECT_EQ(screen->GraphWindow(), nullptr);
         ASSERT_NE(sub->ValuesPanel(), nullptr);
         EXPECT_EQ(sub->ValuesPanel()->Meter(0).StatusText(), c.status);
+    }
+}
+
+// The analyser's speed entry answered from typed texts.
+class TypedSpeed : public smart::EntryDialogs {
+public:
+    TypedSpeed() { previous_ = smart::SetDialogs(this); }
+    ~TypedSpeed() override { smart::SetDialogs(previous_); }
+    std::optional<std::string> TypeText(const std::string&, const std::string&, int, int,
+                                        const std::string&) override {
+        if (typed.empty()) return std::nullopt;
+        std::string t = typed.front();
+        typed.pop_front();
+        return t;
+    }
+    void ShowError(const std::string&, const std::string&) override {}
+    std::optional<int> Select(const std::string&, const std::vector<std::string>&, int) override { return std::nullopt; }
+    std::deque<std::string> typed;
+
+private:
+    smart::EntryDialogs* previous_ = nullptr;
+};
+
+// A speed typed in the analyser is that module's: the bump test opened
+// afterwards measures with its own source's speed, the tacho's 20 Hz when
+// the tacho is the speed source, none ("-Hz") without a speed source.
+TEST(BumpTestScreen, ASpeedTypedInAnotherModuleStaysThere) {
+    constexpr double kTachoHz = 20.0, kTypedHz = 48.0;
+    const std::string generator =
+        "{\"AC1\": {\"type\":\"shocks\",\"ampl\":2.0,\"freq\":2.0,\"tau\":0.02,\"inner freq\":200.0},"
+        "\"TACHO\": {\"type\":\"square\",\"ampl\":5000.0,\"freq\":" + std::to_string(kTachoHz) + "}}";
+    for (const bool tacho : {false, true}) {
+        SCOPED_TRACE(tacho ? "the tacho as speed source" : "no speed source");
+        BumpRig t(tacho ? "[meas settings]\r\nspeed source=7\r\n" : "", generator, "[globals]\r\nfacelift=0\r\n", [] {
+            EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Pump", apptest::SpectrumAndOverall()), 0);
+        });
+        t.rig.Boxes();
+        // The analyser: menu 1's "Enter speed" with 48 Hz typed in the
+        // dialog's unit, a reading with it, the run stopped.
+        t.rig.OpenModule(1, "Pump");
+        auto* analyser = t.rig.ModuleAs<ScreenModulAnalyser>();
+        ASSERT_NE(analyser, nullptr);
+        ASSERT_NE(analyser->GraphWindow(), nullptr);
+        TypedSpeed typed;
+        const k2200::Unit unit = RunningSpeedEntry::DialogUnit(true, false);
+        typed.typed.push_back(k2200::format("%.6g", k2200::ValueWithUnit(kTypedHz, k2200::kHz).ConvertTo(unit).Value()));
+        ASSERT_TRUE(t.rig.ChooseMenuEntry(*analyser, plat::VK_F5, 33));
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(analyser->IsMeasuring()) << AppRig::AllPanes();
+        k2200::DataBuffer* spectrum = analyser->GetAnalyzer().GetBuffers().at(0);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return apptest::HasData(spectrum); }));
+        {
+            std::lock_guard<std::recursive_mutex> hold(spectrum->Mutex());
+            EXPECT_NEAR(spectrum->CurrentHeader().speed, tacho ? kTachoHz : kTypedHz, 0.1);
+        }
+        t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !analyser->IsMeasuring(); }));
+
+        // The bump test: level step, then two hits.
+        ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) {
+            s.channelCount = 1;
+            s.hits = 2;
+        });
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(t.RunLevelStep(screen));
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return screen->GraphWindow() != nullptr && !screen->IsMeasuring(); }));
+        k2200::DataBuffer* cell = screen->GetBuffers().at(0);
+        {
+            std::lock_guard<std::recursive_mutex> hold(cell->Mutex());
+            ASSERT_TRUE(cell->hasData);
+            EXPECT_NEAR(cell->CurrentHeader().speed, tacho ? kTachoHz : 0.0, 0.1);
+        }
+        const std::vector<k2200::CGraph*> graphs = screen->GraphWindow()->ShownGraphs();
+        ASSERT_FALSE(graphs.empty());
+        const std::string speed =
+            tacho ? ui::SpeedToText(kTachoHz, InstrumentGlobals::Global().precisionStatus, true) : "-";
+        EXPECT_EQ(graphs[0]->SpeedText(), speed + ui::GetSpeedUnitName());
+        t.rig.Snapshot(tacho ? "bumptest_tacho_speed.png" : "bumptest_no_speed.png");
     }
 }
 

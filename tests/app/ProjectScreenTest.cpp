@@ -24,6 +24,7 @@
 #include "tests/app/MenuChoice.h"
 #include "ui/lists/ListBox.h"
 #include "ui/lists/SelectList.h"
+#include "system/utils/FilesAndPaths.h"
 
 namespace {
 
@@ -421,8 +422,10 @@ TEST(ProjectScreen, ClosingAChangedProjectNotesOrAsksAboutTheExport) {
         EXPECT_EQ(screen->Manager().dataExported.size(), c.dataExports);
         ASSERT_EQ(t.rig.Boxes().seen.size(), c.boxes);
         if (c.boxes) {
-            std::string question = texts::Messages.LoadToQuesselQuestion;
+            // The disc by the name the instrument gives it.
+            std::string question = utils::ToNextGenerationName(texts::Messages.LoadToQuesselQuestion);
             question.replace(question.find("%s"), 2, "Pump");
+            EXPECT_EQ(question.find("QR7"), std::string::npos) << question;
             EXPECT_EQ(t.rig.Boxes().seen[0].caption, question);
         }
         EXPECT_TRUE(t.rig.log.Contains("project closed"));

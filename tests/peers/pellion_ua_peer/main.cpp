@@ -76,8 +76,9 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, on_signal);
     std::signal(SIGINT, on_signal);
     const std::string fixtures = argv[1];
-    char pattern[] = "/tmp/pellion-ua-peer-XXXXXX";
-    if (!::mkdtemp(pattern)) return 3;
+    // In the run's temporary folder (TMPDIR), removed at the end.
+    std::string pattern = (std::filesystem::temp_directory_path() / "pellion-ua-peer-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return 3;
     const std::filesystem::path root = pattern;
     const std::filesystem::path data = root / "Data";
     std::filesystem::create_directories(data);
