@@ -781,8 +781,9 @@ TEST(AnalyserHistoryScreen, ClearLastDataRemovesTheNewestReadingWhereverTheViewS
             const std::vector<plat::FileTime> stored = StoredTimes(b->Item(), data);
             EXPECT_EQ(stored, kept) << b->Item().GetName();
             std::lock_guard<std::recursive_mutex> guard(b->Mutex());
-            if (b->hasData && b->notInFile)
+            if (b->hasData && b->notInFile) {
                 EXPECT_EQ(std::count(stored.begin(), stored.end(), b->CurrentHeader().timeStamp), 0);
+            }
         }
         EXPECT_EQ(h.last, t0 + 2 * second);
         EXPECT_EQ(h.current, c.shownAfter);
