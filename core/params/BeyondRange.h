@@ -21,7 +21,7 @@ namespace k2200 {
 // real with format (the field's display conversion does not apply to it).
 template <class T>
 [[noreturn]] void throw_refused_number(const ParamDstTemplate<T>& param, const std::string& text,
-                                       const NumberFormat& format = NumberFormat{}) {
+                                       [[maybe_unused]] const NumberFormat& format = NumberFormat{}) {
     static_assert(std::is_arithmetic_v<T>);
     const T high = std::numeric_limits<T>::max();
     const T low = std::is_integral_v<T> ? std::numeric_limits<T>::min() : T(-high);
