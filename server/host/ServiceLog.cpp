@@ -14,7 +14,6 @@
 #include "core/text/Format.h"
 #include "opcua/UaServer.h"
 #include "platform/Encoding.h"
-#include "platform/Time.h"
 
 namespace k2200::service {
 namespace {
@@ -126,11 +125,11 @@ void LogFileWriter::Rotate() {
 }
 
 std::string FormatLogLine(std::string_view message) {
-    const plat::SystemTime t = plat::local_now();
-    char stamp[64];
-    std::snprintf(stamp, sizeof stamp, "%04d/%02d/%02d %02d:%02d:%02d.%d; ", t.year, t.month, t.day, t.hour,
-                  t.minute, t.second, t.milliseconds);
-    std::string line(stamp);
+    // The stamp of every other log of the unit, milliseconds in three digits,
+    // so that lines sort by their text.
+    std::string line;
+    FormatLogTimestamp(line, false);
+    line += ' ';
     line += message;
     return line;
 }

@@ -2,9 +2,9 @@
 // The service log and the OPC log. Each is a plain text file that one writer
 // appends to, line by line, and turns into a single ".bkp" backup when it
 // reaches its size limit (unlike the numbered files of core/log). Lines read
-// "yyyy/mm/dd hh:mm:ss.m; text" in local time, milliseconds without leading
-// zeros, ended by CR LF. The service log also keeps its latest lines in
-// memory, which the command server hands out on request.
+// "yyyy/mm/dd hh:mm:ss.mmm; text" in local time (the log clock of
+// core/log/LogClock.h), ended by CR LF. The service log also keeps its latest
+// lines in memory, which the command server hands out on request.
 #include <cstdint>
 #include <deque>
 #include <memory>

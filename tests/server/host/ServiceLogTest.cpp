@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <regex>
 
+#include "core/log/LogClock.h"
 #include "opcua/UaServer.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
@@ -64,7 +65,7 @@ TEST(ServiceLog, LinesQueueTrimAndStopAfterClose) {
     WriteLog("first %d", 1);
     const auto queue = log.TakeQueue();
     ASSERT_EQ(queue.size(), 1u);
-    EXPECT_TRUE(std::regex_match(queue[0], std::regex(R"(S;\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{1,3}; first 1)")))
+    EXPECT_TRUE(std::regex_match(queue[0], std::regex(R"(S;\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3}; first 1)")))
         << queue[0];
     EXPECT_EQ(testsupport::ReadFile(dir.File("Pellion.log")), queue[0].substr(2) + "\r\n");
     EXPECT_TRUE(log.TakeQueue().empty()) << "taken lines are gone";
@@ -114,7 +115,7 @@ TEST(ServiceLogWriter, LinesLostToAFullDiskAreCountedAndNamed) {
     EXPECT_EQ(text.substr(0, 7), "first\r\n");
     EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
     EXPECT_TRUE(std::regex_match(text.substr(7, text.size() - 7 - tail.size()),
-                                 std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{1,3})")))
+                                 std::regex(R"(\d{4}/\d\d/\d\d \d\d:\d\d:\d\d\.\d{3})")))
         << text;
 }
 
@@ -133,6 +134,29 @@ TEST(ServiceLog, StackMessagesBelowTheMinimumNeverReachTheOpcLog) {
     EXPECT_EQ(opc.find("debug line"), std::string::npos);
     EXPECT_NE(opc.find("; info line\r\n"), std::string::npos);
     EXPECT_NE(opc.find("; error line\r\n"), std::string::npos);
+}
+
+// Both files and the queue write the milliseconds in three digits: 7 ms is
+// ".007", so that the lines sort by their text.
+TEST(ServiceLog, BothLogsStampMillisecondsInThreeDigits) {
+    class FixedClock final : public k2200::LogClock {
+    public:
+        plat::SystemTime LocalTime() const override { return {2024, 3, 4, 7, 12, 6, 27, 7}; }
+        uint32_t TickCount() const override { return 0; }
+    } clock;
+    k2200::set_log_clock(&clock);
+    testsupport::TempDir dir;
+    ServiceLog& log = ServiceLog::Instance();
+    log.TakeQueue();
+    log.Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    WriteLog("service %d", 1);
+    WriteOpcLog("opc %d", 2);
+    const auto queue = log.TakeQueue();
+    log.Close();
+    k2200::set_log_clock(nullptr);
+    EXPECT_EQ(queue, std::vector<std::string>{"S;2024/03/07 12:06:27.007; service 1"});
+    EXPECT_EQ(testsupport::ReadFile(dir.File("Pellion.log")), "2024/03/07 12:06:27.007; service 1\r\n");
+    EXPECT_EQ(testsupport::ReadFile(dir.File("opc.log")), "2024/03/07 12:06:27.007; opc 2\r\n");
 }
 
 } // namespace
