@@ -11,20 +11,25 @@ namespace {
 
 bool name_fits(const std::string& name) { return !name.empty() && name.size() <= SharedMemBlock::kMaxNameLength; }
 
+// The two objects of a block are these in front of its name: what the names
+// are made with is what RemoveAll looks for, so no block of any name is missed.
+constexpr const char* kDataKind = "SharedBroltData-";
+constexpr const char* kMutexKind = "SharedBroltMutex-";
+
 } // namespace
 
 std::string SharedMemBlock::DataObjectName(const std::string& name) {
-    return name_fits(name) ? plat::shared_object_name("SharedBroltData-" + name) : std::string();
+    return name_fits(name) ? plat::shared_object_name(kDataKind + name) : std::string();
 }
 
 std::string SharedMemBlock::MutexObjectName(const std::string& name) {
-    return name_fits(name) ? plat::shared_object_name("SharedBroltMutex-" + name) : std::string();
+    return name_fits(name) ? plat::shared_object_name(kMutexKind + name) : std::string();
 }
 
-int SharedMemBlock::RemoveAll(const std::string& start) {
+int SharedMemBlock::RemoveAll() {
     int removed = 0;
-    for (const char* kind : {"SharedBroltData-", "SharedBroltMutex-"})
-        for (const std::string& object : plat::SharedObject::Named(kind + start))
+    for (const char* kind : {kDataKind, kMutexKind})
+        for (const std::string& object : plat::SharedObject::Named(kind))
             if (plat::SharedObject::Unlink(object)) ++removed;
     return removed;
 }

@@ -70,11 +70,11 @@ public:
     const std::string& DataObjectName() const { return dataName_; }
     static std::string DataObjectName(const std::string& name);
     static std::string MutexObjectName(const std::string& name);
-    // Removes every block (data and mutex) of the process's prefix whose name
-    // starts with start: for when no process uses them any more (one that
-    // still has a block mapped keeps what no one else sees). The count of
-    // objects removed.
-    static int RemoveAll(const std::string& start);
+    // Removes every block of the process's prefix, its data and its mutex
+    // (also a mutex whose block was never made, as a reader's that found none
+    // leaves): for when no process uses them any more (one that still has a
+    // block mapped keeps what no one else sees). The count of objects removed.
+    static int RemoveAll();
     // How often a lock left by a dead holder was taken over.
     int LockTakeOvers() const;
 

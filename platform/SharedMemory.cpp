@@ -144,7 +144,7 @@ std::vector<std::string> SharedObject::Named(const std::string& start) {
     if (!folder) return names;
     while (const dirent* entry = ::readdir(folder)) {
         const std::string name = entry->d_name;
-        if (name.compare(0, wanted.size(), wanted) == 0 && name.size() > wanted.size()) names.push_back("/" + name);
+        if (name.compare(0, wanted.size(), wanted) == 0) names.push_back("/" + name);
     }
     ::closedir(folder);
     return names;

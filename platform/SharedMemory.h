@@ -76,7 +76,7 @@ public:
     static bool Exists(const std::string& name);
     static bool Unlink(const std::string& name);
     // The names (as shared_object_name gives them) of the objects whose name
-    // after the process's prefix starts with start.
+    // after the process's prefix starts with start (or is start).
     static std::vector<std::string> Named(const std::string& start);
 
 private:

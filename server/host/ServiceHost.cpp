@@ -317,10 +317,10 @@ void ServiceHost::Stop(bool powerOff) {
     WriteLog("threads stopped....");
     threads_.reset();
     // The watchdog has ended the engine: nothing uses the unit's shared blocks
-    // any more, and they would stay until the machine restarts.
+    // any more, and they would stay until the machine restarts. Every one of
+    // the unit's prefix goes, whoever made it (the engine's, the service's own).
     if (!utils::SingleInstance::Holder(kEngineLockName, utils::SingleInstance::LockDir()))
-        WriteLog("Shared blocks removed : %d",
-                 SharedMemBlock::RemoveAll("K5800_") + SharedMemBlock::RemoveAll("TS_CONFIRM"));
+        WriteLog("Shared blocks removed : %d", SharedMemBlock::RemoveAll());
     WriteLog("Service stop");
     WriteLog("===============");
     ServiceLog::Instance().Close();

@@ -10,6 +10,7 @@
 #include "online/SharedMemBlock.h"
 #include "tests/online/SharedBlockFixture.h"
 #include "tests/support/KillHarness.h"
+#include "tests/support/SharedObjects.h"
 
 namespace onlinetest {
 namespace {
@@ -269,6 +270,36 @@ TEST_F(SharedBlockTest, BadNamesHaveNoBlockAndNoLock) {
     }
     plat::SharedObject::Unlink(SharedMemBlock::DataObjectName(longestName));
     plat::SharedObject::Unlink(SharedMemBlock::MutexObjectName(longestName));
+}
+
+// The clean-up of a stopped unit: every object of the prefix goes, a block's
+// data and mutex, and a mutex whose block was never made (a reader that found
+// none), whatever its name; the objects of another prefix stay.
+TEST_F(SharedBlockTest, RemoveAllTakesEveryObjectOfThePrefixAndNoOther) {
+    const std::string own = plat::shared_memory_settings().namePrefix;
+    const std::string other = own + "other-";
+    struct Gone {
+        std::string prefix;
+        ~Gone() { testsupport::RemoveSharedObjectsUnder(prefix); }
+    } gone{other};
+    plat::shared_memory_settings().namePrefix = other;
+    auto elsewhere = std::make_unique<SharedMemBlock>("K5800_CARD1");
+    ASSERT_TRUE(elsewhere->Create(4));
+    plat::shared_memory_settings().namePrefix = own;
+    {
+        SharedMemBlock made(Name("K5800_WATCHDOG"));
+        ASSERT_TRUE(made.Create(4));
+        const SharedMemBlock reader(Name("TS_CONFIRM"));
+        EXPECT_FALSE(reader.Exists());
+    }
+    ASSERT_EQ(testsupport::SharedObjectsContaining(own).size(), 5u);
+    EXPECT_EQ(SharedMemBlock::RemoveAll(), 3);
+    EXPECT_EQ(testsupport::SharedObjectsContaining(own),
+              (std::vector<std::string>{other + "SharedBroltData-K5800_CARD1", other + "SharedBroltMutex-K5800_CARD1"}));
+    elsewhere.reset();
+    plat::shared_memory_settings().namePrefix = other;
+    EXPECT_EQ(SharedMemBlock::RemoveAll(), 2);
+    plat::shared_memory_settings().namePrefix = own;
 }
 
 TEST_F(SharedBlockTest, RacingCreatorsAllJoinOneBlock) {

@@ -6,7 +6,8 @@ starts a second pellion onto the same folder with other lock folders, other
 working folders and another name for the folder: each refuses at once with
 the reason on stderr and in the log and a non-zero exit, and the first one,
 its engine and its files run on untouched. A clean stop leaves none of the
-unit's shared blocks, and a service started after one was killed attaches
+unit's shared objects (also the mutex a time-set confirmation made), and a
+service started after one was killed attaches
 the external watchdog still running. A service killed in its start, before
 or after its engine took its lock, leaves no engine once the next service
 has started and stopped, nor any shared block, whichever engine takes the
@@ -381,6 +382,9 @@ def main():
                 return 1
             second_services_refuse(base, root, port, service, lock_a)
             check(eventually(lambda: len(shared(prefix)) >= 4), "the unit's shared blocks are there while it runs")
+            # The service's own: the confirmation looks for its block through the block's mutex.
+            check(call(port, 13) == 0, "a time-set confirmation is answered")
+            check(any("TS_CONFIRM" in entry for entry in shared(prefix)), "and makes the mutex of its block")
         finally:
             check(stop(service) == 0, "the first service stops cleanly")
         check(not shared(prefix), "a clean stop leaves no shared block behind: %s" % shared(prefix))
