@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         board.SendReady(true);
         if (board.GetAnswer().size() > utils::SerialDevice::kMaxAnswer) fuzz::fail("an answer longer than the board sends");
         const int32_t address = options[1] % 8;
-        if (board.CheckResetInterval(address) && board.Open(true, true)) {
+        if (board.CheckResetInterval(address) && board.OpenToReset(address)) {
             const bool reset = board.Reset(address);
             board.Release(true);
             if (!board.IsDisabled() && reset != (shared.lastReset.count(address) == 1))

@@ -75,26 +75,29 @@ SerialResetator::~SerialResetator() = default;
 
 uint32_t SerialResetator::Now() const { return shared_.ticks ? shared_.ticks() : plat::tick_count(); }
 
-bool SerialResetator::Open(bool verbose, bool counted) {
+bool SerialResetator::Take(bool verbose, std::optional<int32_t> resetOf) {
     if (disabled_) return true;
     if (serial_.HoldsPort()) {
         app_log().Logf(0, "%s: reopen", serial_.GetName().c_str());
         serial_.Release(verbose);
     }
-    if (counted) {
+    if (resetOf) {
+        // Only a board that stays lost restarts the computer: resets that
+        // brought their board back (BoardBack) are not counted, however many
+        // a long run needs.
         std::lock_guard guard(shared_.lock);
-        const int32_t count = shared_.attempts;
+        int32_t& count = shared_.failedResets[*resetOf];
         app_log().Logf(0, "Resetator counter: %d", count + 1);
         if (count < kMaxAttempts) {
-            shared_.attempts = count + 1;
+            ++count;
         } else if (systemResetEnabled_) {
-            shared_.attempts = 0;
+            count = 0;
             app_log().Log(0, "Too many resetator calls -> system restart");
             utils::SystemShutdown(true);
             return false;
         } else {
             app_log().Log(0, "Too many resetator calls, system restart disabled");
-            shared_.attempts = 0;
+            count = 0;
         }
     }
     if (serial_.GetSettings().port < 0) {
@@ -113,7 +116,7 @@ void SerialResetator::Release(bool verbose) {
 
 bool SerialResetator::SendCommand(const std::string& command, bool acceptAckPrefix, bool verbose) {
     if (disabled_) return true;
-    if (!Open(verbose, false)) return false;
+    if (!Open(verbose)) return false;
     const bool ok = serial_.SendAck(acceptAckPrefix, command.c_str(), command.size(), true, verbose, false);
     Release(verbose);
     return ok;
@@ -149,6 +152,16 @@ bool SerialResetator::Reset(int32_t address) {
 void SerialResetator::MarkReset(int32_t address) {
     std::lock_guard guard(shared_.lock);
     shared_.lastReset[address] = Now();
+}
+
+void SerialResetator::BoardBack(int32_t address) {
+    std::lock_guard guard(shared_.lock);
+    const auto found = shared_.failedResets.find(address);
+    if (found == shared_.failedResets.end()) return;
+    if (found->second > 0)
+        app_log().Logf(0, "Resetator: board %d delivers again, its reset count (%d) starts afresh", address,
+                       found->second);
+    shared_.failedResets.erase(found);
 }
 
 void register_reset_board() { resetator_factory().Set(std::make_shared<SerialResetatorFactory>()); }

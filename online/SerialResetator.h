@@ -7,14 +7,16 @@
 //
 // Settings: section "RESETATOR" of the settings file ("port", "baud",
 // "hold[ms]" 0..10000, "disable" on/off, "enable system reset"). All objects
-// of a process share one count of reset attempts (the 21st restarts the
-// computer when allowed) and the time of the last reset per board address
-// (30 s apart at least), under one lock.
+// of a process share, per board address, the count of resets in a row that
+// have not brought the board back (the 21st restarts the computer when
+// allowed; a board that delivers again starts afresh) and the time of the
+// last reset (30 s apart at least), under one lock.
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "engine/devices/Resetator.h"
@@ -26,10 +28,11 @@ class Config;
 
 namespace k2200 {
 
-// The attempt counter and last-reset table shared by every reset board.
+// The recovery counts and last-reset table shared by every reset board.
 struct ResetatorShared {
     std::mutex lock;
-    int32_t attempts = 0;
+    // address -> resets since the board last delivered
+    std::map<int32_t, int32_t> failedResets;
     std::map<int32_t, uint32_t> lastReset;  // address -> tick count (ms)
     // Milliseconds since system start, 32 bits (wraps).
     std::function<uint32_t()> ticks;
@@ -59,8 +62,8 @@ public:
     bool IsDisabled() const { return disabled_; }
     bool IsSystemResetEnabled() const { return systemResetEnabled_; }
 
-    // Takes the port; a counted open counts one reset attempt first.
-    bool Open(bool verbose, bool counted);
+    // Takes the port (for a command, not a reset).
+    bool Open(bool verbose) { return Take(verbose, std::nullopt); }
     void Release(bool verbose);
     // Open (not counted), one command, Release.
     bool SendCommand(const std::string& command, bool acceptAckPrefix, bool verbose);
@@ -74,8 +77,9 @@ public:
 
     // The engine's view: a device's watchdog resets its board.
     bool MayReset(int32_t board) override { return CheckResetInterval(board); }
-    bool Open() override { return Open(true, true); }
+    bool OpenToReset(int32_t board) override { return Take(true, board); }
     bool ResetBoard(int32_t board) override { return Reset(board); }
+    void BoardBack(int32_t board) override;
     void Close() override { Release(true); }
     bool IsUsed() const override { return IsConfigured(); }
     std::string GetLastAnswer() const override { return GetAnswer(); }
@@ -83,6 +87,9 @@ public:
 
 private:
     uint32_t Now() const;
+    // Takes the port; for the reset of a board, after counting one more of
+    // its recoveries.
+    bool Take(bool verbose, std::optional<int32_t> resetOf);
 
     int32_t holdMs_ = 5000;
     utils::SerialDevice serial_;

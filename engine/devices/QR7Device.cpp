@@ -49,6 +49,14 @@ public:
         feed_.Reset();
     }
     void Feed() { feed_.Set(); }
+    // From the measurement thread at each complete block: a board that
+    // delivers after its resets is back, and the reset board counts its
+    // resets afresh (only one that stays lost restarts the computer).
+    void Delivered() {
+        if (!recovering_.load(std::memory_order_relaxed)) return;
+        std::lock_guard lock(resetLock_);
+        if (recovering_.exchange(false)) resetator_->BoardBack(board_);
+    }
 
     // From the watchdog's thread and the device's threads after failures.
     void ResetBoard() {
@@ -61,7 +69,8 @@ public:
         {
             std::lock_guard lock(resetLock_);
             if (!resetator_->MayReset(board_)) return;
-            if (resetator_->Open()) {
+            recovering_ = true;
+            if (resetator_->OpenToReset(board_)) {
                 reset = resetator_->ResetBoard(board_);
                 resetator_->Close();
                 hold = resetator_->GetHoldTime();
@@ -89,6 +98,8 @@ private:
     uint32_t timeoutMs_;
     std::unique_ptr<Resetator> resetator_;
     std::mutex resetLock_;
+    // A reset was tried since the board last delivered.
+    std::atomic<bool> recovering_{false};
     plat::Event feed_{plat::Event::Mode::AutoReset};
     WorkerThread thread_;
 };
@@ -339,6 +350,10 @@ void QR7Device::ResetBoard() {
     if (watchdog_) watchdog_->ResetBoard();
 }
 
+void QR7Device::BoardDelivered() {
+    if (watchdog_) watchdog_->Delivered();
+}
+
 void QR7Device::SwitchMultiplexer() {
     if (!boardFlag_ || !MultiplexerBoard::IsFitted()) return;
     auto board = MultiplexerBoard::Create();
@@ -576,6 +591,7 @@ bool QR7Device::InitLoop() {
             dcLogger_.ProcessFrame();
             if (IcpStop()) break;
             if (!dcLogger_.Decoder().IsBlockComplete()) continue;
+            BoardDelivered();
             if (n < taper) {
                 const auto k = static_cast<int32_t>(
                     std::min<uint64_t>(static_cast<uint64_t>(std::max(0, dcLogger_.SamplesPerBlock())), taper - n));
@@ -632,6 +648,7 @@ void QR7Device::DataProcessing() {
             dcLogger_.ProcessFrame();
             if (IcpStop()) break;
             if (dcLogger_.Decoder().IsBlockComplete()) {
+                BoardDelivered();
                 if (triggerOptions.requestTrigger && tickForTrigger.exchange(false)) dcLogger_.MarkTrigger();
                 // The engine stamps each block with the wall clock when it is
                 // complete, so every reading carries the time it was taken.

@@ -193,6 +193,8 @@ private:
     bool IcpStop();
     void ErrorTail();
     void ResetBoard();
+    // A complete block came: a board reset before is back.
+    void BoardDelivered();
     // Up to steps x 100 ms while running.
     void WaitSteps(uint32_t steps);
     int64_t ComputeBlockDuration() const;

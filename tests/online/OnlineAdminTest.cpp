@@ -75,10 +75,11 @@ class FakeBoard : public Resetator {
 public:
     explicit FakeBoard(std::shared_ptr<BoardRecord> r) : r_(std::move(r)) {}
     bool MayReset(int32_t) override { return true; }
-    bool Open() override { return true; }
+    bool OpenToReset(int32_t) override { return true; }
     bool ResetBoard(int32_t) override { return true; }
     void Close() override {}
     void MarkReset(int32_t) override {}
+    void BoardBack(int32_t) override {}
     uint32_t GetHoldTime() const override { return 0; }
     bool IsUsed() const override { return true; }
     bool ArmWatchdog() override { return ++r_->armed > 0; }

@@ -88,16 +88,16 @@ TEST_F(SerialResetatorTest, WatchdogAndReadyCommands) {
 TEST_F(SerialResetatorTest, DisabledBoardDoesNothingAndSucceeds) {
     auto board = Make(Port() + "disable=on\r\n");
     EXPECT_TRUE(board->ArmWatchdog());
-    EXPECT_TRUE(board->Open(true, true));
+    EXPECT_TRUE(board->OpenToReset(1));
     EXPECT_TRUE(board->Reset(1));
     EXPECT_TRUE(board->SendReady(true));
     EXPECT_TRUE(peer.Commands().empty());
-    EXPECT_EQ(shared.attempts, 0);
+    EXPECT_TRUE(shared.failedResets.empty());
 }
 
 TEST_F(SerialResetatorTest, ResetCommandAndInterval) {
     auto board = Make(Port() + "hold[ms]=-5\r\n");
-    ASSERT_TRUE(board->Open(true, true));
+    ASSERT_TRUE(board->OpenToReset(0));
     EXPECT_TRUE(board->Reset(0));
     board->Release(true);
     ASSERT_EQ(peer.Resets().size(), 1u);
@@ -122,7 +122,7 @@ TEST_F(SerialResetatorTest, ResetCommandAndInterval) {
 
 TEST_F(SerialResetatorTest, HoldIsSentInHexAndAFailedResetIsNotRecorded) {
     auto board = Make(Port());
-    ASSERT_TRUE(board->Open(true, false));
+    ASSERT_TRUE(board->Open(true));
     peer.InjectFault("RST", SerialFault::Err4, 1);
     EXPECT_FALSE(board->Reset(2));
     EXPECT_EQ(registry.HolderOf(kPort), "Resetator (board 2) (COM7)") << "ERR:4 keeps the port";
@@ -136,41 +136,66 @@ TEST_F(SerialResetatorTest, HoldIsSentInHexAndAFailedResetIsNotRecorded) {
     board->Release(true);
 }
 
-TEST_F(SerialResetatorTest, TheTwentyFirstCountedOpenRestartsTheComputer) {
+TEST_F(SerialResetatorTest, TheTwentyFirstResetInARowRestartsTheComputer) {
     auto board = Make(Port());
     for (int i = 0; i < 20; ++i) {
-        ASSERT_TRUE(board->Open(false, true));
+        ASSERT_TRUE(board->OpenToReset(2));
         board->Release(false);
     }
     EXPECT_TRUE(log.Contains("Resetator counter: 20"));
     EXPECT_TRUE(power->Requests().empty());
-    EXPECT_FALSE(board->Open(false, true));
+    EXPECT_FALSE(board->OpenToReset(2));
     EXPECT_TRUE(log.Contains("Resetator counter: 21"));
     EXPECT_TRUE(log.Contains("Too many resetator calls -> system restart"));
     EXPECT_EQ(power->Requests(), (std::vector<std::string>{"reboot"}));
-    EXPECT_EQ(shared.attempts, 0);
+    EXPECT_EQ(shared.failedResets[2], 0);
+}
+
+// A long run resets its boards now and then, and each reset brings its board
+// back: the count is of the resets in a row that did not, board by board, so
+// only a board that stays lost restarts the computer.
+TEST_F(SerialResetatorTest, OnlyABoardThatStaysLostRestartsTheComputer) {
+    auto two = Make(Port(), "Resetator (board 2)");
+    auto three = Make(Port(), "Resetator (board 3)");
+    for (int i = 0; i < 21; ++i) {
+        ASSERT_TRUE(two->OpenToReset(2)) << i;
+        EXPECT_TRUE(two->Reset(2));
+        two->Release(false);
+        two->BoardBack(2);
+        // Board 3 never comes back meanwhile; its count is its own.
+        if (i < 20) {
+            ASSERT_TRUE(three->OpenToReset(3)) << i;
+            three->Release(false);
+        }
+        now += SerialResetator::kMinResetIntervalMs;
+    }
+    EXPECT_EQ(peer.Resets().size(), 21u);
+    EXPECT_TRUE(power->Requests().empty()) << "21 resets that brought board 2 back restart nothing";
+    EXPECT_TRUE(log.Contains("Resetator: board 2 delivers again, its reset count (1) starts afresh"));
+    EXPECT_FALSE(three->OpenToReset(3)) << "the 21st of board 3's in a row";
+    EXPECT_EQ(power->Requests(), (std::vector<std::string>{"reboot"}));
 }
 
 TEST_F(SerialResetatorTest, WithoutSystemResetTheCountStartsAgain) {
     auto board = Make(Port() + "enable system reset=0\r\n");
-    shared.attempts = 20;
-    EXPECT_TRUE(board->Open(false, true));
+    shared.failedResets[2] = 20;
+    EXPECT_TRUE(board->OpenToReset(2));
     board->Release(false);
     EXPECT_TRUE(log.Contains("Too many resetator calls, system restart disabled"));
     EXPECT_TRUE(power->Requests().empty());
     log.Clear();
-    EXPECT_TRUE(board->Open(false, true));
+    EXPECT_TRUE(board->OpenToReset(2));
     board->Release(false);
     EXPECT_TRUE(log.Contains("Resetator counter: 1"));
 }
 
 TEST_F(SerialResetatorTest, UnconfiguredPortAndReopen) {
     auto none = Make("");
-    EXPECT_FALSE(none->Open(false, false));
+    EXPECT_FALSE(none->Open(false));
     EXPECT_TRUE(log.Contains("Resetator: port is not configured"));
     auto board = Make(Port());
-    ASSERT_TRUE(board->Open(false, false));
-    ASSERT_TRUE(board->Open(false, false));
+    ASSERT_TRUE(board->Open(false));
+    ASSERT_TRUE(board->Open(false));
     EXPECT_TRUE(log.Contains("Resetator (board 2) (COM7): reopen"));
     board->Release(false);
 }

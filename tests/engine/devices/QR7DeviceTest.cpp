@@ -62,6 +62,7 @@ public:
         std::vector<std::string> names;
         std::vector<int32_t> resets;
         std::vector<int32_t> marked;
+        std::vector<int32_t> backs;
         int opens = 0;
         bool openFails = false;
         bool refuseRepeat = false;
@@ -74,7 +75,7 @@ public:
             if (b == board) return false;
         return true;
     }
-    bool Open() override {
+    bool OpenToReset(int32_t) override {
         std::lock_guard lock(log_->lock);
         ++log_->opens;
         return !log_->openFails;
@@ -88,6 +89,10 @@ public:
     void MarkReset(int32_t board) override {
         std::lock_guard lock(log_->lock);
         log_->marked.push_back(board);
+    }
+    void BoardBack(int32_t board) override {
+        std::lock_guard lock(log_->lock);
+        log_->backs.push_back(board);
     }
     uint32_t GetHoldTime() const override { return 10; }
     // The supervisor's side is not used by a device.
@@ -443,6 +448,47 @@ TEST_F(QR7DeviceTest, TheWatchdogResetsABoardThatDeliversNothing) {
     // The second time-out finds the board reset too recently.
     EXPECT_EQ(factory->log->resets, std::vector<int32_t>{3});
     EXPECT_GE(Count("Board Watchdog 3: watchdog timeout"), 2);
+    EXPECT_TRUE(factory->log->backs.empty()) << "a board that stays silent is not back";
+}
+
+// The reset board counts the resets that did not bring their board back: the
+// device tells it, once, when its board delivers again after resets, and
+// never while it delivers without any.
+TEST_F(QR7DeviceTest, ABoardThatDeliversAfterItsResetIsBack) {
+    auto factory = std::make_shared<FakeResetatorFactory>();
+    resetator_factory().Set(factory);
+    SourceSlot slot;
+    slot.boardNumber = 3;
+    CountingDevice device(0);
+    auto owned = std::make_unique<FrameFeedSource>(true);
+    FrameFeedSource* source = owned.get();
+    source->silent = true;
+    for (uint8_t i = 0; i < 3; ++i) source->Add(i);
+    device.SetWatchdogTimeout(100);
+    device.SetSignalSource(std::move(owned), &slot);
+    ASSERT_TRUE(device.StartMeasLoop());
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard lock(factory->log->lock);
+        return factory->log->resets.size() >= 2;
+    })) << "the board falls silent after its first frames and is reset";
+    {
+        std::lock_guard lock(factory->log->lock);
+        EXPECT_TRUE(factory->log->backs.empty()) << "frames before the reset bring nothing back";
+    }
+    source->Endless(1000000);
+    size_t resetsBefore = 0;
+    {
+        std::lock_guard lock(factory->log->lock);
+        resetsBefore = factory->log->resets.size();
+    }
+    ASSERT_TRUE(Eventually([&] { return device.blocks.load() >= 50; }));
+    device.StopMeasLoop();
+    std::lock_guard lock(factory->log->lock);
+    ASSERT_FALSE(factory->log->backs.empty());
+    EXPECT_EQ(factory->log->backs.front(), 3);
+    // Once after a reset (a loaded machine may stall the frames past the
+    // time-out again), never at every block.
+    EXPECT_LE(factory->log->backs.size(), 1 + factory->log->resets.size() - resetsBefore);
 }
 
 TEST_F(QR7DeviceTest, AResetBoardThatDoesNotOpenCountsTheReset) {
