@@ -3,10 +3,12 @@
 // starting with a u32 count of the bytes after it) are gathered into packets
 // held in memory or in files of the queue folder; the server takes the oldest
 // packet out with Pop (CMD_SEND) and releases it with Return (CMD_ACK). File
-// packets survive a stop: the next queue takes them up again in their order.
+// packets survive a stop: the next queue takes them up again in their order
+// and goes on filling the newest of them.
 //
 // Locks: the queue lock, then a pool's lock. Pop and Return run one at a time
 // (a send lock of their own) whichever connection calls them.
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -56,6 +58,31 @@ private:
     mutable std::mutex lock_;
 };
 
+// What a queue holds and what it dropped, as the engine publishes it for the
+// service in the shared block "K5800_QUEUE" (48 bytes, little-endian):
+//   int32 record size 48, uint32 flags (1: the latest reading was dropped,
+//   2: it was stored; neither before the first),
+//   int64 counted since (FILETIME of the queue's start; 0: no queue),
+//   uint32 packets in use, uint32 packets in all, uint64 bytes held,
+//   uint64 readings dropped and uint64 their bytes, both since its start.
+struct OnlineQueueState {
+    static constexpr const char* kBlock = "K5800_QUEUE";
+    static constexpr int32_t kSize = 48;
+
+    bool dropping = false;
+    bool storing = false;
+    int64_t since = 0;
+    uint32_t packetsUsed = 0;
+    uint32_t packetsTotal = 0;
+    uint64_t heldBytes = 0;
+    uint64_t droppedReadings = 0;
+    uint64_t droppedBytes = 0;
+
+    std::array<uint8_t, kSize> ToBytes() const;
+    // False for bytes that are no such record (another size).
+    static bool FromBytes(const uint8_t* data, size_t size, OnlineQueueState& out);
+};
+
 class OnlineQueue {
 public:
     // The queue folder is "queue" in the data folder.
@@ -82,10 +109,16 @@ public:
     size_t MemoryPacketCount() const;
     // Logs the packet counts; false when a packet is missing from them.
     bool LogState();
+    // The packets and bytes held (the one sent included) and the readings
+    // dropped since the queue was made; false, and nothing given, while a
+    // reading is being stored: a caller's heartbeat never waits on the disk.
+    bool TryState(OnlineQueueState& out);
 
 private:
     OnlineQueuePacket* NewPacket(size_t length);
     void MemoryLost(uint64_t bytes);
+    void ReadingDropped(uint64_t bytes);
+    void ContinueNewest();
     void ReleasePacket(OnlineQueuePacket* packet);
     void DropGone(OnlineQueuePacket* packet);
     void DropGoneFromFifo();
@@ -110,6 +143,11 @@ private:
     uint32_t reportingIntervalMs_;
     uint64_t bytesIn_ = 0;
     uint64_t bytesOut_ = 0;
+    int64_t since_ = 0;
+    bool dropping_ = false;
+    bool storing_ = false;
+    uint64_t droppedReadings_ = 0;
+    uint64_t droppedBytes_ = 0;
     WorkerThread reporter_;
 };
 
