@@ -67,17 +67,24 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Pops and returns until the queue is empty.
-    std::vector<std::vector<uint8_t>> Drain(OnlineQueue& q) {
-        std::vector<std::vector<uint8_t>> readings;
+    // Pops and returns until the queue is empty: the packets in order.
+    std::vector<std::vector<uint8_t>> DrainPackets(OnlineQueue& q) {
+        std::vector<std::vector<uint8_t>> packets;
         for (int guard = 0; guard < 1000; ++guard) {
             std::vector<uint8_t> out;
             bool noActual = false, lost = false;
             q.Pop(out, noActual, lost);
             if (out.empty()) break;
-            for (auto& r : Split(out)) readings.push_back(std::move(r));
+            packets.push_back(std::move(out));
             q.Return();
         }
+        return packets;
+    }
+    // The readings of every packet, in order.
+    std::vector<std::vector<uint8_t>> Drain(OnlineQueue& q) {
+        std::vector<std::vector<uint8_t>> readings;
+        for (const auto& packet : DrainPackets(q))
+            for (auto& r : Split(packet)) readings.push_back(std::move(r));
         return readings;
     }
 
@@ -390,16 +397,8 @@ TEST_F(OnlineQueueTest, TheNewestLeftPacketIsFilledOnNeverTheOldest) {
         EXPECT_TRUE(q.LogState());
         q.Push(Reading(3, 1, 30));
         EXPECT_EQ(Files().size(), c.files);
-        std::vector<std::vector<uint8_t>> packets;
-        for (int guard = 0; guard < 10; ++guard) {
-            std::vector<uint8_t> out;
-            bool noActual = false, lost = false;
-            q.Pop(out, noActual, lost);
-            if (out.empty()) break;
-            Split(out);  // whole readings only
-            packets.push_back(out);
-            q.Return();
-        }
+        const auto packets = DrainPackets(q);
+        for (const auto& packet : packets) Split(packet);  // whole readings only
         ASSERT_EQ(packets.size(), c.files);
         EXPECT_EQ(packets[0], c.left[0]) << "the oldest as it was";
         if (c.filledOn) {
