@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "online/queue/OnlineQueue.h"
+#include "online/queue/OnlineQueueState.h"
 #include "server/data/DataServer.h"
 #include "server/data/StatusVariables.h"
 
