@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fuzz/FuzzSupport.h"
@@ -68,8 +69,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         k2200::OnlineQueue queue(false, dir.string());
         if (!queue.LogState()) fuzz::fail("packets lost track of at start-up");
         for (uint32_t k = 0; k < kStored; ++k) queue.Push(stored(k));
+        // Its reporting worker holds it a moment after the start.
         k2200::OnlineQueueState state;
-        if (!queue.TryState(state)) fuzz::fail("the state of an idle queue not given");
+        int tries = 0;
+        while (!queue.TryState(state)) {
+            if (++tries > 1000000) fuzz::fail("the state of an idle queue never given");
+            std::this_thread::yield();
+        }
         dropped = state.droppedReadings;
         if (!queue.LogState()) fuzz::fail("packets lost track of while storing");
     }

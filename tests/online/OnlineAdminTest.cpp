@@ -302,8 +302,12 @@ TEST_F(OnlineAdminTest, QueueStateRecordFollowsTheCurrentQueue) {
         reading[1] = reading[2] = reading[3] = 0;
         queue->Push(reading);
         queue->Push(reading);  // no packet left
-        admin.WriteQueueState();
-        const k2200::OnlineQueueState state = read();
+        // Written once the queue's reporting worker lets go of it.
+        k2200::OnlineQueueState state;
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            admin.WriteQueueState();
+            return (state = read()).packetsTotal == 1;
+        }));
         EXPECT_EQ(state.packetsTotal, 1u);
         EXPECT_EQ(state.heldBytes, 20u);
         EXPECT_EQ(state.droppedReadings, 1u);

@@ -80,6 +80,12 @@ protected:
         }
         return packets;
     }
+    // The queue's state, once its reporting worker lets go of it.
+    static k2200::OnlineQueueState StateOf(OnlineQueue& q) {
+        k2200::OnlineQueueState state;
+        EXPECT_TRUE(testsupport::Eventually([&] { return q.TryState(state); }));
+        return state;
+    }
     // The readings of every packet, in order.
     std::vector<std::vector<uint8_t>> Drain(OnlineQueue& q) {
         std::vector<std::vector<uint8_t>> readings;
@@ -170,8 +176,7 @@ TEST_F(OnlineQueueTest, StateCountsWhatIsHeldAndWhatWasDropped) {
     cfg().memoryPackets = 0;
     cfg().filePackets = 1;
     OnlineQueue q(false, QueueDir());
-    k2200::OnlineQueueState state;
-    ASSERT_TRUE(q.TryState(state));
+    k2200::OnlineQueueState state = StateOf(q);
     EXPECT_NE(state.since, 0);
     EXPECT_FALSE(state.dropping || state.storing) << "no reading yet";
     EXPECT_EQ(state.packetsTotal, 1u);
@@ -179,7 +184,7 @@ TEST_F(OnlineQueueTest, StateCountsWhatIsHeldAndWhatWasDropped) {
     for (uint32_t i = 0; i < 3; ++i) q.Push(Reading(1, i, 40));  // full at 120 bytes
     q.Push(Reading(1, 3, 40));
     q.Push(Reading(1, 4, 50));
-    ASSERT_TRUE(q.TryState(state));
+    state = StateOf(q);
     EXPECT_TRUE(state.dropping);
     EXPECT_FALSE(state.storing);
     EXPECT_EQ(state.packetsUsed, 1u);
@@ -190,13 +195,13 @@ TEST_F(OnlineQueueTest, StateCountsWhatIsHeldAndWhatWasDropped) {
     bool noActual = false, lost = false;
     q.Pop(out, noActual, lost);
     EXPECT_TRUE(lost);
-    ASSERT_TRUE(q.TryState(state));
+    state = StateOf(q);
     EXPECT_EQ(state.heldBytes, 120u) << "the packet handed out is still held";
     EXPECT_EQ(q.GetSize(), 0u);
     q.Return();
     q.Push(Reading(1, 5, 40));
     const int64_t since = state.since;
-    ASSERT_TRUE(q.TryState(state));
+    state = StateOf(q);
     EXPECT_FALSE(state.dropping);
     EXPECT_TRUE(state.storing);
     EXPECT_EQ(state.heldBytes, 40u);
@@ -353,8 +358,7 @@ TEST_F(OnlineQueueTest, RestartsWithoutADrainFillEveryPacketBeforeDropping) {
     for (uint32_t run = 0; run <= kRoom; ++run) {
         OnlineQueue q(false, QueueDir());
         q.Push(Reading(4, run, 30));
-        k2200::OnlineQueueState state;
-        ASSERT_TRUE(q.TryState(state));
+        const k2200::OnlineQueueState state = StateOf(q);
         EXPECT_EQ(state.droppedReadings, run < kRoom ? 0u : 1u) << "start " << run;
         EXPECT_EQ(state.dropping, run == kRoom) << "start " << run;
     }
