@@ -19,8 +19,8 @@ public:
     bool Add(const std::string&, const std::string&, Type) override { return ++live <= kMost; }
     bool Write(const std::string&, const std::string&, const Value&, uint32_t, int64_t) override { return true; }
     void Remove(const std::string&, const std::string&) override { --live; }
-    // Card count, cards, mpx, board counts and every point.
-    static constexpr long kMost = 1 + 16 * 16 + 3 + 3 + 3 * 128 + 3 * 128 + 4 * 8;
+    // Card count, cards, mpx, board counts, every point and the queue.
+    static constexpr long kMost = 1 + 16 * 16 + 3 + 3 + 3 * 128 + 3 * 128 + 4 * 8 + 4;
     long live = 0;
 };
 

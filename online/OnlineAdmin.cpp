@@ -9,6 +9,7 @@
 #include "core/log/Logger.h"
 #include "engine/devices/Resetator.h"
 #include "online/AliveProgram.h"
+#include "online/queue/OnlineQueue.h"
 #include "settings/paths/AppPaths.h"
 #include "platform/ByteOrder.h"
 #include "system/threads/FreezingDetector.h"
@@ -28,7 +29,8 @@ OnlineAdmin::OnlineAdmin(std::unique_ptr<Measurement> measurement, Settings sett
       settings_(std::move(settings)),
       watchdog_(kWatchdogBlock),
       stop_(kStopBlock),
-      global_(kGlobalBlock) {
+      global_(kGlobalBlock),
+      queue_(OnlineQueueState::kBlock) {
     const std::string program = settings_.aliveProgram.empty()
                                     ? path_join(AppPaths::ProgramDir(), AliveProgram::kProgramName)
                                     : settings_.aliveProgram;
@@ -62,6 +64,14 @@ void OnlineAdmin::WriteHeartbeat() {
     WriteBlock(watchdog_, bytes, 8);
 }
 
+void OnlineAdmin::WriteQueueState() {
+    OnlineQueueState state;
+    // A queue busy storing is asked again at the next round.
+    if (auto queue = CurrentOnlineQueue().Get(); queue && !queue->TryState(state)) return;
+    const auto bytes = state.ToBytes();
+    WriteBlock(queue_, bytes.data(), static_cast<int32_t>(bytes.size()));
+}
+
 void OnlineAdmin::Run() {
     StartMeas();
     std::unique_ptr<WorkerThread> aliveThread;
@@ -73,6 +83,8 @@ void OnlineAdmin::Run() {
     MeasLoop();
     global_.Close();
     global_.Release();
+    queue_.Close();
+    queue_.Release();
     if (aliveThread) aliveThread->Stop(5000);
 }
 
@@ -96,6 +108,10 @@ bool OnlineAdmin::StartMeas() {
     WriteHeartbeat();
     if (boardUsed_) resetator_->ArmWatchdog();
     global_.Create(kGlobalRecordSize);
+    // Zeros until the queue is made: a record an earlier engine left is not
+    // this one's.
+    queue_.Create(OnlineQueueState::kSize);
+    WriteQueueState();
     app_log().Log(0, "Starting meas...");
     if (!measurement_) return false;
     std::vector<std::string> errors;
@@ -195,6 +211,7 @@ void OnlineAdmin::MeasLoop() {
     for (;;) {
         detector.Begin("OnlineAdmin::MeasLoop: UpdateWatchdog", 2000);
         WriteHeartbeat();
+        WriteQueueState();
         detector.Finish();
         detector.Begin("OnlineAdmin::MeasLoop: SleepWhileRunning", 3000);
         stopRequest_ = WaitStopRequest(settings_.roundMs);

@@ -1,7 +1,8 @@
 #pragma once
 // The supervisor of the online unit's engine: starts the measurement set,
 // writes its heartbeat into "K5800_WATCHDOG" about once a second, publishes
-// the card count in "K5800_GLOBAL", polls the service's stop request in
+// the card count in "K5800_GLOBAL" and the queue's state in "K5800_QUEUE"
+// (with its heartbeat), polls the service's stop request in
 // "K5800_STOP_RQ", and keeps the reset board's ready handshake with the
 // machine's memory and processor load in "rdy.log". Run returns when the
 // service asks the engine to stop.
@@ -82,6 +83,9 @@ public:
     // next poll as if the service had written it. Any thread.
     void RequestStop(int32_t request) { localStop_.store(request); }
     void WriteHeartbeat();
+    // What the current queue holds and dropped (none: a record of zeros);
+    // skipped while the queue is busy storing.
+    void WriteQueueState();
     // Starts the alive program ("log alive" on) or ends the one a run started.
     void StartAliveProgram();
     // The alive log's loop, on its own thread.
@@ -104,6 +108,7 @@ private:
     SharedMemBlock watchdog_;
     SharedMemBlock stop_;
     SharedMemBlock global_;
+    SharedMemBlock queue_;
     int32_t stopRequest_ = 0;
     std::atomic<int32_t> localStop_{0};
     std::unique_ptr<Resetator> resetator_;

@@ -14,6 +14,7 @@
 #include "core/streams/StreamFile.h"
 #include "online/queue/OnlineQueueCfg.h"
 #include "platform/ByteOrder.h"
+#include "platform/Time.h"
 #include "settings/paths/AppPaths.h"
 
 namespace k2200 {
@@ -164,7 +165,7 @@ size_t OnlineQueue::MemoryPacketCount() const { return memPool_->Count(); }
 OnlineQueue::OnlineQueue(bool dataLogger) : OnlineQueue(dataLogger, path_join(AppPaths::DataDir(), "queue")) {}
 
 OnlineQueue::OnlineQueue(bool dataLogger, const std::string& directory)
-    : directory_(directory), dataLogger_(dataLogger) {
+    : directory_(directory), dataLogger_(dataLogger), since_(plat::filetime_now()) {
     const OnlineQueueCfg& cfg = online_queue_cfg();
     packetCapacity_ = cfg.PacketCapacity();
     // The engine keeps no reading only in memory: a killed engine loses none.
@@ -212,6 +213,22 @@ void OnlineQueue::AdoptLeftFiles() {
         else
             app_log().Logf(0, "OnlineQueue: %s deleted, no packet (%s)", entry.string().c_str(), why.c_str());
     }
+    ContinueNewest();
+}
+
+void OnlineQueue::ContinueNewest() {
+    // The packet the last run was filling is filled on: a start that took a
+    // packet of its own each time would use the packets up with a few
+    // readings each when the engine restarts without a drain. Never the
+    // oldest: the service may hold it already (handed out, not confirmed),
+    // and it must come again as it was.
+    if (fifo_.size() < 2) return;
+    OnlineQueuePacket* newest = fifo_.back();
+    if (newest->Size() >= packetCapacity_ || !newest->Continue(packetCapacity_)) return;
+    fifo_.pop_back();
+    actual_ = newest;
+    app_log().Logf(0, "OnlineQueue: %s left with %llu bytes is filled on", newest->Name().c_str(),
+                   static_cast<unsigned long long>(newest->Size()));
 }
 
 OnlineQueue::~OnlineQueue() {
@@ -249,6 +266,8 @@ void OnlineQueue::Push(const std::vector<uint8_t>& block) {
         if (written == length) {
             lostBytes_ = 0;
             lossReportThreshold_ = 0;
+            dropping_ = false;
+            storing_ = true;
             return;
         }
         if (written == 0 && actual_->Size() > 0) {
@@ -267,7 +286,15 @@ void OnlineQueue::Push(const std::vector<uint8_t>& block) {
         actual_ = nullptr;
         break;
     }
-    MemoryLost(block.size());
+    ReadingDropped(block.size());
+}
+
+void OnlineQueue::ReadingDropped(uint64_t bytes) {
+    dropping_ = true;
+    storing_ = false;
+    ++droppedReadings_;
+    droppedBytes_ += bytes;
+    MemoryLost(bytes);
 }
 
 void OnlineQueue::MemoryLost(uint64_t bytes) {
@@ -369,6 +396,24 @@ uint64_t OnlineQueue::GetSize() {
     uint64_t size = actual_ ? actual_->Size() : 0;
     for (const OnlineQueuePacket* packet : fifo_) size += packet->Size();
     return size;
+}
+
+bool OnlineQueue::TryState(OnlineQueueState& out) {
+    std::unique_lock guard(lock_, std::try_to_lock);
+    if (!guard.owns_lock()) return false;
+    OnlineQueueState state;
+    state.dropping = dropping_;
+    state.storing = storing_;
+    state.since = since_;
+    state.packetsTotal = static_cast<uint32_t>(memPool_->Count() + filePool_->Count());
+    state.packetsUsed = static_cast<uint32_t>(fifo_.size() + (actual_ ? 1 : 0) + (sending_ ? 1 : 0));
+    for (const OnlineQueuePacket* packet : fifo_) state.heldBytes += packet->Size();
+    for (const OnlineQueuePacket* packet : {actual_, sending_})
+        if (packet) state.heldBytes += packet->Size();
+    state.droppedReadings = droppedReadings_;
+    state.droppedBytes = droppedBytes_;
+    out = state;
+    return true;
 }
 
 bool OnlineQueue::LogState() {

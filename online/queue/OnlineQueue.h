@@ -3,7 +3,8 @@
 // starting with a u32 count of the bytes after it) are gathered into packets
 // held in memory or in files of the queue folder; the server takes the oldest
 // packet out with Pop (CMD_SEND) and releases it with Return (CMD_ACK). File
-// packets survive a stop: the next queue takes them up again in their order.
+// packets survive a stop: the next queue takes them up again in their order
+// and goes on filling the newest of them.
 //
 // Locks: the queue lock, then a pool's lock. Pop and Return run one at a time
 // (a send lock of their own) whichever connection calls them.
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "online/queue/OnlineQueuePacket.h"
+#include "online/queue/OnlineQueueState.h"
 #include "system/threads/WorkerThread.h"
 #include "system/utils/ServiceSlot.h"
 
@@ -82,10 +84,16 @@ public:
     size_t MemoryPacketCount() const;
     // Logs the packet counts; false when a packet is missing from them.
     bool LogState();
+    // The packets and bytes held (the one sent included) and the readings
+    // dropped since the queue was made; false, and nothing given, while a
+    // reading is being stored: a caller's heartbeat never waits on the disk.
+    bool TryState(OnlineQueueState& out);
 
 private:
     OnlineQueuePacket* NewPacket(size_t length);
     void MemoryLost(uint64_t bytes);
+    void ReadingDropped(uint64_t bytes);
+    void ContinueNewest();
     void ReleasePacket(OnlineQueuePacket* packet);
     void DropGone(OnlineQueuePacket* packet);
     void DropGoneFromFifo();
@@ -110,6 +118,11 @@ private:
     uint32_t reportingIntervalMs_;
     uint64_t bytesIn_ = 0;
     uint64_t bytesOut_ = 0;
+    int64_t since_ = 0;
+    bool dropping_ = false;
+    bool storing_ = false;
+    uint64_t droppedReadings_ = 0;
+    uint64_t droppedBytes_ = 0;
     WorkerThread reporter_;
 };
 

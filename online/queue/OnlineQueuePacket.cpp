@@ -105,6 +105,22 @@ bool OnlineQueuePacketFile::Open(uint32_t capacity) {
     return true;
 }
 
+bool OnlineQueuePacketFile::Continue(uint32_t capacity) {
+    capacity_ = capacity;
+    // Cut to the size taken up: bytes after it would come between two
+    // readings for the service.
+    if (!file_.Open(name_, WinFile::kRead | WinFile::kWrite, WinFile::kShareRead, WinFile::kOpenExisting) ||
+        !file_.Truncate(size_)) {
+        const int error = file_.LastError();
+        file_.Close();
+        LogFailure(format("OnlineQueue: %s error - could not open to continue (%d %s)", name_.c_str(), error,
+                          std::strerror(error)));
+        return false;
+    }
+    app_log().Logf(1, "OnlineQueue: %s continued at %u bytes", name_.c_str(), size_);
+    return true;
+}
+
 int32_t OnlineQueuePacketFile::Write(const std::vector<uint8_t>& bytes) {
     if (size_ >= capacity_) {
         file_.Close();

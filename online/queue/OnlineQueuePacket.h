@@ -36,6 +36,13 @@ public:
     virtual bool IsMemory() const = 0;
     // Prepares an empty packet for writing under its current name.
     virtual bool Open(uint32_t capacity) = 0;
+    // Prepares a packet taken up from an earlier run (its size set) for
+    // writing after its last reading; false when it cannot be written (it
+    // is then sent as it is). Only files are left by an earlier run.
+    virtual bool Continue(uint32_t capacity) {
+        (void)capacity;
+        return false;
+    }
     // Appends a non-empty byte string: its length, 0 when the packet is full
     // (nothing stored), -1 on failure (logged).
     virtual int32_t Write(const std::vector<uint8_t>& bytes) = 0;
@@ -93,6 +100,8 @@ public:
     bool IsMemory() const override { return false; }
     // Creates (or truncates) the file and keeps it open for writing.
     bool Open(uint32_t capacity) override;
+    // Opens the existing file, cut to the size, for writing at its end.
+    bool Continue(uint32_t capacity) override;
     // Takes bytes while the size is below the capacity, so the last string
     // may end above it; once full the file is closed.
     int32_t Write(const std::vector<uint8_t>& bytes) override;

@@ -1,12 +1,15 @@
 #include "server/data/UnitStatus.h"
 
+#include <algorithm>
 #include <cstring>
+#include <limits>
 
 #include "core/log/Logger.h"
 #include "core/text/Format.h"
 #include "core/time/FileTime.h"
 #include "online/SharedMemBlock.h"
 #include "platform/ByteOrder.h"
+#include "server/host/ServiceLog.h"
 #include "server/ua/UaPublisher.h"
 
 namespace k2200::service {
@@ -295,6 +298,82 @@ void onlineboarditem::Refresh() {
     }
 }
 
+// ---- the queue ----
+
+queueitem::queueitem(StatusContext& context, const std::string& name) : CStatusItems(context, name) {
+    Add("bytes", Type::Double);
+    Add("dropping", Type::Boolean);
+    Add("dropped", Type::UInt32);
+    Add("dropped_bytes", Type::Double);
+    block_ = context.openBlock(OnlineQueueState::kBlock);
+    Refresh();
+}
+
+void queueitem::Refresh() {
+    std::array<uint8_t, OnlineQueueState::kSize> bytes{};
+    OnlineQueueState state;
+    if (!block_ || !block_->Read(bytes.data(), OnlineQueueState::kSize) ||
+        !OnlineQueueState::FromBytes(bytes.data(), bytes.size(), state)) {
+        MarkUnread();
+        return;
+    }
+    const int64_t time = Now();
+    const uint64_t mostCounted = std::numeric_limits<uint32_t>::max();
+    WriteDouble("bytes", double(state.heldBytes), kGood, time);
+    WriteBool("dropping", state.dropping, kGood, time);
+    WriteUInt32("dropped", uint32_t(std::min(state.droppedReadings, mostCounted)), kGood, time);
+    WriteDouble("dropped_bytes", double(state.droppedBytes), kGood, time);
+    Note(state, time);
+}
+
+void queueitem::MarkUnread() {
+    const int64_t time = Now();
+    WriteDouble("bytes", 0.0, kBad, time);
+    WriteBool("dropping", false, kBad, time);
+    WriteUInt32("dropped", 0, kBad, time);
+    WriteDouble("dropped_bytes", 0.0, kBad, time);
+}
+
+void queueitem::Note(const OnlineQueueState& state, int64_t now) {
+    // Another queue (a new engine, a new project) counts from 0.
+    if (state.since != since_ || state.droppedReadings < readings_ || state.droppedBytes < bytes_) {
+        since_ = state.since;
+        readings_ = bytes_ = 0;
+    }
+    const uint64_t readings = state.droppedReadings - readings_, bytes = state.droppedBytes - bytes_;
+    readings_ = state.droppedReadings;
+    bytes_ = state.droppedBytes;
+    pendingReadings_ += readings;
+    pendingBytes_ += bytes;
+    runReadings_ += readings;
+    runBytes_ += bytes;
+    using ull = unsigned long long;
+    const std::string held = format("%llu bytes held in %u of %u packets", ull(state.heldBytes), state.packetsUsed,
+                                    state.packetsTotal);
+    // A clock set back is no reason to stay silent.
+    const bool due = now >= nextLine_ || now < nextLine_ - spacing_;
+    if (!dropping_ && readings > 0) {
+        dropping_ = true;
+        spacing_ = kFirstSpacing;
+        WriteLog("Queue: readings dropped - %llu (%llu bytes) so far, %s", ull(readings), ull(bytes), held.c_str());
+    } else if (dropping_ && pendingReadings_ > 0 && due) {
+        spacing_ = std::min(2 * spacing_, kLongestSpacing);
+        WriteLog("Queue: readings dropped - %llu more (%llu bytes), %llu in all (%llu bytes), %s",
+                 ull(pendingReadings_), ull(pendingBytes_), ull(runReadings_), ull(runBytes_), held.c_str());
+    } else {
+        if (dropping_ && state.storing) {
+            WriteLog("Queue: readings stored again after %llu dropped (%llu bytes), %s", ull(runReadings_),
+                     ull(runBytes_), held.c_str());
+            dropping_ = false;
+            runReadings_ = runBytes_ = 0;
+        }
+        if (!dropping_) pendingReadings_ = pendingBytes_ = 0;
+        return;
+    }
+    pendingReadings_ = pendingBytes_ = 0;
+    nextLine_ = now + spacing_;
+}
+
 // ---- the unit ----
 
 CK5800_Status::CK5800_Status(StatusContext context)
@@ -308,6 +387,7 @@ CK5800_Status::CK5800_Status(StatusContext context)
     Refresh();
     mpx_ = std::make_unique<mpxitem>(c, "mpx");
     board_ = std::make_unique<onlineboarditem>(c, "ioboard");
+    queue_ = std::make_unique<queueitem>(c, "queue");
 }
 
 CK5800_Status::~CK5800_Status() {
@@ -315,6 +395,7 @@ CK5800_Status::~CK5800_Status() {
     globalBlock_.reset();
     mpx_.reset();
     board_.reset();
+    queue_.reset();
     cards_.clear();
 }
 
@@ -349,6 +430,7 @@ void CK5800_Status::Refresh() {
     for (const auto& card : cards_) card->Refresh();
     if (mpx_) mpx_->Refresh();
     if (board_) board_->Refresh();
+    if (queue_) queue_->Refresh();
 }
 
 void CK5800_Status::MarkGlobalUnread() {
@@ -364,6 +446,7 @@ void CK5800_Status::EngineAway() {
     MarkGlobalUnread();
     if (mpx_) mpx_->MarkUnread();
     if (board_) board_->MarkUnread();
+    if (queue_) queue_->MarkUnread();
 }
 
 std::vector<uint8_t> CK5800_Status::Record() {

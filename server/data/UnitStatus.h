@@ -1,8 +1,9 @@
 #pragma once
 // The unit status model: the hardware state that the engine publishes in its
 // shared blocks ("K5800_GLOBAL", "K5800_CARD%d", "K5800_MULTIPLEXER",
-// "K5800_ONLINE_BOARD"), copied at each refresh and written into status
-// variables with a status code and a time, and the binary unit status record
+// "K5800_ONLINE_BOARD") and the state of its queue ("K5800_QUEUE"), copied at
+// each refresh and written into status variables with a status code and a
+// time, and the binary unit status record
 // that Get Status answers:
 //   int32 global valid (0: the record ends here)
 //   int32 global word 0, int32 card count n, n x 33 bytes of card blocks,
@@ -19,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "online/queue/OnlineQueueState.h"
 #include "server/data/DataServer.h"
 #include "server/data/StatusVariables.h"
 
@@ -120,6 +122,33 @@ private:
     bool countsReported_ = false;
 };
 
+// The engine's queue: "queue_bytes" held, "queue_dropping" (its latest
+// reading was dropped), "queue_dropped" readings and "queue_dropped_bytes"
+// since the engine's queue started. Drops go into the service log as well:
+// a line when they begin, one with the count at growing spacing (a minute,
+// doubling up to an hour) while they go on, and one when readings are
+// stored again.
+class queueitem : public CStatusItems {
+public:
+    static constexpr int64_t kFirstSpacing = 60LL * 10'000'000;   // a minute, in FILETIME ticks
+    static constexpr int64_t kLongestSpacing = 3600LL * 10'000'000;
+    queueitem(StatusContext& context, const std::string& name);
+    void Refresh();
+    void MarkUnread();
+
+private:
+    void Note(const OnlineQueueState& state, int64_t now);
+
+    std::unique_ptr<StatusBlockSource> block_;
+    // The queue the counts are of (its start), and its counts at the last read.
+    int64_t since_ = 0;
+    uint64_t readings_ = 0, bytes_ = 0;
+    // Drops since the last line, and those of the whole run of drops.
+    uint64_t pendingReadings_ = 0, pendingBytes_ = 0, runReadings_ = 0, runBytes_ = 0;
+    bool dropping_ = false;
+    int64_t nextLine_ = 0, spacing_ = kFirstSpacing;
+};
+
 // "Relay_%d_%s", "Loop_%d_%s", "Bin_%d_%s" with index + 1.
 std::string RelayNodeKey(uint32_t index, const char* key);
 std::string LoopNodeKey(uint32_t index, const char* key);
@@ -164,6 +193,7 @@ private:
     std::vector<std::unique_ptr<moduleitem>> cards_;
     std::unique_ptr<mpxitem> mpx_;
     std::unique_ptr<onlineboarditem> board_;
+    std::unique_ptr<queueitem> queue_;
 };
 
 // The data server's maker of the model over the shared blocks and the data

@@ -16,6 +16,8 @@
 #include "engine/meas/ProcessorFactory.h"
 #include "online/AliveProgram.h"
 #include "online/OnlineEngineMeasurement.h"
+#include "online/queue/OnlineQueue.h"
+#include "online/queue/OnlineQueueCfg.h"
 #include "settings/instrument/DeviceIdentity.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
@@ -114,7 +116,8 @@ class OnlineAdminTest : public SharedBlockTest {
 protected:
     void SetUp() override {
         SharedBlockTest::SetUp();
-        for (const char* n : {OnlineAdmin::kWatchdogBlock, OnlineAdmin::kStopBlock, OnlineAdmin::kGlobalBlock})
+        for (const char* n : {OnlineAdmin::kWatchdogBlock, OnlineAdmin::kStopBlock, OnlineAdmin::kGlobalBlock,
+                              k2200::OnlineQueueState::kBlock})
             Keep(n);
     }
     void TearDown() override {
@@ -263,6 +266,63 @@ TEST_F(OnlineAdminTest, GlobalRecordOnceTheSetHasBuffers) {
         EXPECT_EQ(plat::load_le<int32_t>(bytes), 8);
         EXPECT_EQ(plat::load_le<int32_t>(bytes + 4), 3);
     }
+}
+
+// The queue's state for the service: zeros from the start of a run (what an
+// earlier engine left is not this one's), then what the current queue holds
+// and dropped; given up when the run ends.
+TEST_F(OnlineAdminTest, QueueStateRecordFollowsTheCurrentQueue) {
+    const auto read = [] {
+        SharedMemBlock block(k2200::OnlineQueueState::kBlock);
+        std::array<uint8_t, k2200::OnlineQueueState::kSize> bytes{};
+        int32_t length = int32_t(bytes.size());
+        k2200::OnlineQueueState state;
+        state.packetsTotal = 99;  // no record: stays
+        if (block.ReopenForRead() && block.Read(bytes.data(), length))
+            k2200::OnlineQueueState::FromBytes(bytes.data(), size_t(length), state);
+        return state;
+    };
+    {
+        SharedMemBlock left(k2200::OnlineQueueState::kBlock);
+        k2200::OnlineQueueState earlier;
+        earlier.droppedReadings = 5;
+        const auto bytes = earlier.ToBytes();
+        ASSERT_TRUE(left.Create(k2200::OnlineQueueState::kSize) && left.Write(bytes.data(), int32_t(bytes.size())));
+    }
+    k2200::online_queue_cfg().filePackets = 1;
+    k2200::online_queue_cfg().memoryPackets = 0;
+    k2200::online_queue_cfg().optimalPacket = 10;
+    {
+        OnlineAdmin admin(std::make_unique<FakeMeasurement>(), Fast());
+        ASSERT_TRUE(admin.StartMeas());
+        EXPECT_EQ(read().ToBytes(), k2200::OnlineQueueState().ToBytes());
+        auto queue = std::make_shared<k2200::OnlineQueue>(false, dir_.File("queue"));
+        k2200::CurrentOnlineQueue().Set(queue);
+        std::vector<uint8_t> reading(20, 1);
+        reading[0] = 16;
+        reading[1] = reading[2] = reading[3] = 0;
+        queue->Push(reading);
+        queue->Push(reading);  // no packet left
+        // Written once the queue's reporting worker lets go of it.
+        k2200::OnlineQueueState state;
+        EXPECT_TRUE(testsupport::Eventually([&] {
+            admin.WriteQueueState();
+            return (state = read()).packetsTotal == 1;
+        }));
+        EXPECT_EQ(state.packetsTotal, 1u);
+        EXPECT_EQ(state.heldBytes, 20u);
+        EXPECT_EQ(state.droppedReadings, 1u);
+        EXPECT_TRUE(state.dropping);
+        EXPECT_NE(state.since, 0);
+        SharedMemBlock stop(OnlineAdmin::kStopBlock);
+        const int32_t request = 2;
+        ASSERT_TRUE(stop.Create(4) && stop.Write(&request, 4));
+        admin.Run();
+    }
+    k2200::CurrentOnlineQueue().Set(nullptr);
+    k2200::online_queue_cfg().SetDefaults();
+    SharedMemBlock block(k2200::OnlineQueueState::kBlock);
+    EXPECT_EQ(block.IsValid(), 0) << "released when the run ended";
 }
 
 TEST_F(OnlineAdminTest, ReadyExchangeLogsLoadAndStopOneDisarmsTheBoard) {

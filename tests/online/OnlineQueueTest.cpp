@@ -67,17 +67,30 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    // Pops and returns until the queue is empty.
-    std::vector<std::vector<uint8_t>> Drain(OnlineQueue& q) {
-        std::vector<std::vector<uint8_t>> readings;
+    // Pops and returns until the queue is empty: the packets in order.
+    std::vector<std::vector<uint8_t>> DrainPackets(OnlineQueue& q) {
+        std::vector<std::vector<uint8_t>> packets;
         for (int guard = 0; guard < 1000; ++guard) {
             std::vector<uint8_t> out;
             bool noActual = false, lost = false;
             q.Pop(out, noActual, lost);
             if (out.empty()) break;
-            for (auto& r : Split(out)) readings.push_back(std::move(r));
+            packets.push_back(std::move(out));
             q.Return();
         }
+        return packets;
+    }
+    // The queue's state, once its reporting worker lets go of it.
+    static k2200::OnlineQueueState StateOf(OnlineQueue& q) {
+        k2200::OnlineQueueState state;
+        EXPECT_TRUE(testsupport::Eventually([&] { return q.TryState(state); }));
+        return state;
+    }
+    // The readings of every packet, in order.
+    std::vector<std::vector<uint8_t>> Drain(OnlineQueue& q) {
+        std::vector<std::vector<uint8_t>> readings;
+        for (const auto& packet : DrainPackets(q))
+            for (auto& r : Split(packet)) readings.push_back(std::move(r));
         return readings;
     }
 
@@ -154,6 +167,75 @@ TEST_F(OnlineQueueTest, FullPoolsLoseBlocksAndReportItOnce) {
     ASSERT_EQ(rest.size(), 3u);
     for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(rest[i], Reading(1, i + 1, 60));
     EXPECT_TRUE(q.LogState());
+}
+
+// What the engine tells the service: packets and bytes held (the one handed
+// out included), the readings dropped and their bytes, and whether the latest
+// reading was dropped or stored.
+TEST_F(OnlineQueueTest, StateCountsWhatIsHeldAndWhatWasDropped) {
+    cfg().memoryPackets = 0;
+    cfg().filePackets = 1;
+    OnlineQueue q(false, QueueDir());
+    k2200::OnlineQueueState state = StateOf(q);
+    EXPECT_NE(state.since, 0);
+    EXPECT_FALSE(state.dropping || state.storing) << "no reading yet";
+    EXPECT_EQ(state.packetsTotal, 1u);
+    EXPECT_EQ(state.packetsUsed, 0u);
+    for (uint32_t i = 0; i < 3; ++i) q.Push(Reading(1, i, 40));  // full at 120 bytes
+    q.Push(Reading(1, 3, 40));
+    q.Push(Reading(1, 4, 50));
+    state = StateOf(q);
+    EXPECT_TRUE(state.dropping);
+    EXPECT_FALSE(state.storing);
+    EXPECT_EQ(state.packetsUsed, 1u);
+    EXPECT_EQ(state.heldBytes, 120u);
+    EXPECT_EQ(state.droppedReadings, 2u);
+    EXPECT_EQ(state.droppedBytes, 90u);
+    std::vector<uint8_t> out;
+    bool noActual = false, lost = false;
+    q.Pop(out, noActual, lost);
+    EXPECT_TRUE(lost);
+    state = StateOf(q);
+    EXPECT_EQ(state.heldBytes, 120u) << "the packet handed out is still held";
+    EXPECT_EQ(q.GetSize(), 0u);
+    q.Return();
+    q.Push(Reading(1, 5, 40));
+    const int64_t since = state.since;
+    state = StateOf(q);
+    EXPECT_FALSE(state.dropping);
+    EXPECT_TRUE(state.storing);
+    EXPECT_EQ(state.heldBytes, 40u);
+    EXPECT_EQ(state.droppedReadings, 2u) << "counted since the queue started";
+    EXPECT_EQ(state.since, since);
+}
+
+TEST(OnlineQueueState, RecordBytes) {
+    k2200::OnlineQueueState state;
+    state.dropping = true;
+    state.since = 0x0102030405060708;
+    state.packetsUsed = 7;
+    state.packetsTotal = 8;
+    state.heldBytes = 0x1'0000'0002;
+    state.droppedReadings = 3;
+    state.droppedBytes = 0x2'0000'0004;
+    const auto bytes = state.ToBytes();
+    const std::array<uint8_t, 48> expected{48, 0, 0, 0, 1, 0, 0, 0, 8, 7, 6, 5, 4, 3, 2, 1,
+                                           7,  0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0,
+                                           3,  0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 2, 0, 0, 0};
+    EXPECT_EQ(bytes, expected);
+    k2200::OnlineQueueState back;
+    ASSERT_TRUE(k2200::OnlineQueueState::FromBytes(bytes.data(), bytes.size(), back));
+    EXPECT_EQ(back.ToBytes(), bytes);
+    state.dropping = false;
+    state.storing = true;
+    EXPECT_EQ(state.ToBytes()[4], 2);
+    ASSERT_TRUE(k2200::OnlineQueueState::FromBytes(state.ToBytes().data(), 48, back));
+    EXPECT_TRUE(back.storing && !back.dropping);
+    // Another size, or a record that says another size, is no record.
+    EXPECT_FALSE(k2200::OnlineQueueState::FromBytes(bytes.data(), 40, back));
+    std::array<uint8_t, 48> other = bytes;
+    other[0] = 40;
+    EXPECT_FALSE(k2200::OnlineQueueState::FromBytes(other.data(), other.size(), back));
 }
 
 TEST_F(OnlineQueueTest, LossReportsAtADoublingThreshold) {
@@ -264,6 +346,99 @@ TEST_F(OnlineQueueTest, FilesSurviveARestartInOrder) {
     ASSERT_EQ(readings.size(), 5u);
     for (uint32_t i = 0; i < 5; ++i) EXPECT_EQ(readings[i], Reading(2, i, 40));
     EXPECT_TRUE(Files().empty());
+}
+
+// An engine killed again and again before the service drains: each start
+// fills on the packet the last one was filling, so readings are dropped only
+// once every packet is full (here the first keeps one reading, the other
+// two four each), and they come back in order.
+TEST_F(OnlineQueueTest, RestartsWithoutADrainFillEveryPacketBeforeDropping) {
+    cfg().memoryPackets = 0;
+    constexpr uint32_t kRoom = 1 + 4 + 4;
+    for (uint32_t run = 0; run <= kRoom; ++run) {
+        OnlineQueue q(false, QueueDir());
+        q.Push(Reading(4, run, 30));
+        const k2200::OnlineQueueState state = StateOf(q);
+        EXPECT_EQ(state.droppedReadings, run < kRoom ? 0u : 1u) << "start " << run;
+        EXPECT_EQ(state.dropping, run == kRoom) << "start " << run;
+    }
+    EXPECT_EQ(Files().size(), 3u);
+    OnlineQueue q(false, QueueDir());
+    const auto readings = Drain(q);
+    ASSERT_EQ(readings.size(), kRoom);
+    for (uint32_t i = 0; i < kRoom; ++i) EXPECT_EQ(readings[i], Reading(4, i, 30));
+}
+
+// Which packet left by a run is filled on: the newest, when it has room and is
+// not the oldest (which the service may hold, handed out and not confirmed:
+// it comes again as it was). A newest cut after its last whole reading is
+// filled on after it.
+TEST_F(OnlineQueueTest, TheNewestLeftPacketIsFilledOnNeverTheOldest) {
+    cfg().memoryPackets = 0;
+    std::vector<uint8_t> cut = Reading(2, 1, 30);
+    cut.insert(cut.end(), {9, 0, 0, 0, 1, 2});  // killed inside a reading
+    struct Case {
+        const char* what;
+        std::vector<std::vector<uint8_t>> left;  // file.packet.0, .1, ...
+        bool filledOn;
+        size_t files;  // after one more reading
+    } cases[] = {
+        {"one packet", {Reading(1, 1, 30)}, false, 2},
+        {"two, the newest with room", {Reading(1, 1, 30), Reading(2, 1, 30)}, true, 2},
+        {"two, the newest full", {Reading(1, 1, 30), Reading(2, 1, 100)}, false, 3},
+        {"two, the newest cut", {Reading(1, 1, 30), cut}, true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(QueueDir());
+        fs::create_directories(QueueDir());
+        log_.Clear();
+        for (size_t i = 0; i < c.left.size(); ++i)
+            testsupport::WriteFile(QueueDir() + "/file.packet." + std::to_string(i),
+                                   std::string(c.left[i].begin(), c.left[i].end()));
+        OnlineQueue q(false, QueueDir());
+        EXPECT_EQ(log_.Contains("is filled on"), c.filledOn);
+        EXPECT_TRUE(q.LogState());
+        q.Push(Reading(3, 1, 30));
+        EXPECT_EQ(Files().size(), c.files);
+        const auto packets = DrainPackets(q);
+        for (const auto& packet : packets) Split(packet);  // whole readings only
+        ASSERT_EQ(packets.size(), c.files);
+        EXPECT_EQ(packets[0], c.left[0]) << "the oldest as it was";
+        if (c.filledOn) {
+            // The newest's whole reading (a cut one's tail went), then the new one.
+            std::vector<uint8_t> last(c.left.back().begin(), c.left.back().begin() + 30);
+            const std::vector<uint8_t> more = Reading(3, 1, 30);
+            last.insert(last.end(), more.begin(), more.end());
+            EXPECT_EQ(packets.back(), last);
+        } else {
+            EXPECT_EQ(packets.back(), Reading(3, 1, 30)) << "in a packet of its own";
+        }
+        EXPECT_TRUE(Files().empty());
+    }
+}
+
+// A packet handed out and not confirmed when the engine ended comes again as
+// it was from the next engine, with the readings stored meanwhile after it.
+TEST_F(OnlineQueueTest, APacketHandedOutBeforeARestartComesAgainAsItWas) {
+    cfg().memoryPackets = 0;
+    std::vector<uint8_t> handedOut;
+    {
+        OnlineQueue q(false, QueueDir());
+        for (uint32_t i = 0; i < 4; ++i) q.Push(Reading(5, i, 40));  // three in the first packet
+        bool noActual = false, lost = false;
+        q.Pop(handedOut, noActual, lost);
+        ASSERT_EQ(Split(handedOut).size(), 3u);
+    }
+    OnlineQueue q(false, QueueDir());
+    q.Push(Reading(5, 4, 40));
+    std::vector<uint8_t> out;
+    bool noActual = false, lost = false;
+    q.Pop(out, noActual, lost);
+    EXPECT_EQ(out, handedOut);
+    q.Return();
+    q.Pop(out, noActual, lost);
+    EXPECT_EQ(Split(out), (std::vector<std::vector<uint8_t>>{Reading(5, 3, 40), Reading(5, 4, 40)}));
 }
 
 TEST_F(OnlineQueueTest, StartUpAdoptsPacketFilesAndDeletesTheRest) {

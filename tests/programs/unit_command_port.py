@@ -169,8 +169,9 @@ class Unit:
     # request_ms 0 leaves the service's own request time (seconds); ini
     # lines go at the end of its settings file.
     # socket: more [Socket] lines; packets: {name: bytes} left in the
-    # unit's queue folder before it starts.
-    def __init__(self, pellion, engine, request_ms=REQUEST_MS, ini="", socket="", packets=None):
+    # unit's queue folder before it starts; data: {name: bytes} of Data/,
+    # in place of the defaults of those names.
+    def __init__(self, pellion, engine, request_ms=REQUEST_MS, ini="", socket="", packets=None, data=None):
         self.root = tempfile.mkdtemp(prefix="unit-command-port-")
         os.makedirs(os.path.join(self.root, "Bin"))
         os.makedirs(os.path.join(self.root, "Data", "QR7log"))
@@ -184,6 +185,9 @@ class Unit:
             for name, content in packets.items():
                 with open(os.path.join(self.root, "Data", "queue", name), "wb") as f:
                     f.write(content)
+        for name, content in (data or {}).items():
+            with open(os.path.join(self.root, "Data", name), "wb") as f:
+                f.write(content)
         self.port = free_port()
         self.prefix = "ucp%d-" % os.getpid()
         with open(os.path.join(self.root, "Data", "Pellion.ini"), "w") as f:

@@ -9,8 +9,10 @@
 
 #include "engine-build/StatusBlockSinks.h"
 #include "online/SharedMemBlock.h"
+#include "server/host/ServiceLog.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/SharedObjects.h"
+#include "tests/support/TempDir.h"
 
 namespace servertest {
 namespace {
@@ -358,6 +360,93 @@ TEST_F(UnitStatusTest, AShortBlockIsNoRecordAndTheModelDropsItsVariables) {
     EXPECT_TRUE(variables->types.empty()) << "every variable made was removed";
 }
 
+std::vector<uint8_t> Queue(uint64_t dropped, bool dropping, int64_t since = 77) {
+    k2200::OnlineQueueState state;
+    state.dropping = dropping;
+    state.storing = !dropping;
+    state.since = since;
+    state.packetsUsed = 8;
+    state.packetsTotal = 8;
+    state.heldBytes = 8'000'000;
+    state.droppedReadings = dropped;
+    state.droppedBytes = dropped * 100;
+    const auto bytes = state.ToBytes();
+    return {bytes.begin(), bytes.end()};
+}
+
+// The engine's queue: its values from its block (Bad_NoCommunication while the
+// engine is away), and its drops in the service log, a line when they begin,
+// then with their count a minute later, two minutes after that and so on, one
+// when readings are stored again; another queue (a new engine) counts anew.
+TEST_F(UnitStatusTest, TheQueuesDropsAreShownAndLoggedAtGrowingSpacing) {
+    testsupport::TempDir dir;
+    ServiceLog::Instance().Open(dir.File("Pellion.log"), dir.File("opc.log"));
+    ServiceLog::Instance().TakeQueue();
+    constexpr int64_t kSecond = 10'000'000;
+    int64_t now = kNow;
+    blocks.bytes["K5800_GLOBAL"] = Global(1, 1);
+    blocks.bytes["K5800_QUEUE"] = Queue(0, false);
+    StatusContext context;
+    context.variables = variables.get();
+    context.openBlock = blocks.Opener();
+    context.now = [&now] { return now; };
+    CK5800_Status status(std::move(context));
+    RecordingVariables& v = *variables;
+    EXPECT_EQ(v.types.at("queue.bytes"), Type::Double);
+    EXPECT_DOUBLE_EQ(v.ValueOf<double>("queue.bytes"), 8e6);
+    EXPECT_FALSE(v.ValueOf<bool>("queue.dropping"));
+    EXPECT_EQ(v.ValueOf<uint32_t>("queue.dropped"), 0u);
+    EXPECT_EQ(v.CodeOf("queue.dropped_bytes"), StatusVariables::kGood);
+    EXPECT_TRUE(ServiceLog::Instance().TakeQueue().empty());
+
+    const std::string held = ", 8000000 bytes held in 8 of 8 packets";
+    struct Step {
+        int64_t seconds;  // after the start
+        uint64_t dropped;
+        bool dropping;
+        int64_t since;
+        std::string line;  // the service log's, none when empty
+    } steps[] = {
+        {1, 2, true, 77, "Queue: readings dropped - 2 (200 bytes) so far" + held},
+        {2, 5, true, 77, ""},
+        {60, 6, true, 77, ""},
+        {61, 7, true, 77, "Queue: readings dropped - 5 more (500 bytes), 7 in all (700 bytes)" + held},
+        {180, 8, true, 77, ""},
+        {181, 8, true, 77, "Queue: readings dropped - 1 more (100 bytes), 8 in all (800 bytes)" + held},
+        {182, 9, true, 77, ""},
+        {183, 9, false, 77, "Queue: readings stored again after 9 dropped (900 bytes)" + held},
+        {184, 9, false, 77, ""},
+        // A new engine's queue: its first drops are new ones.
+        {185, 1, true, 78, "Queue: readings dropped - 1 (100 bytes) so far" + held},
+        {186, 1, false, 78, "Queue: readings stored again after 1 dropped (100 bytes)" + held},
+        {187, 3, true, 79, "Queue: readings dropped - 3 (300 bytes) so far" + held},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.seconds);
+        now = kNow + step.seconds * kSecond;
+        blocks.bytes["K5800_QUEUE"] = Queue(step.dropped, step.dropping, step.since);
+        status.Refresh();
+        EXPECT_EQ(v.ValueOf<uint32_t>("queue.dropped"), step.dropped);
+        EXPECT_EQ(v.ValueOf<bool>("queue.dropping"), step.dropping);
+        EXPECT_DOUBLE_EQ(v.ValueOf<double>("queue.dropped_bytes"), double(step.dropped * 100));
+        const std::vector<std::string> lines = ServiceLog::Instance().TakeQueue();
+        ASSERT_EQ(lines.size(), step.line.empty() ? 0u : 1u);
+        if (!step.line.empty()) {
+            EXPECT_NE(lines[0].find("; " + step.line), std::string::npos) << lines[0];
+        }
+    }
+
+    status.EngineAway();
+    for (const char* name : {"queue.bytes", "queue.dropping", "queue.dropped", "queue.dropped_bytes"})
+        EXPECT_EQ(v.CodeOf(name), kBad) << name;
+    EXPECT_EQ(v.ValueOf<uint32_t>("queue.dropped"), 0u);
+    // A block that is no queue record reads as not there.
+    blocks.bytes["K5800_QUEUE"] = Global(1, 1);
+    status.Refresh();
+    EXPECT_EQ(v.CodeOf("queue.bytes"), kBad);
+    ServiceLog::Instance().Close();
+}
+
 // Blocks from the engine's own writers, in shared memory.
 TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
     const testsupport::SharedPrefixScope shared("unit-status-");
@@ -380,6 +469,15 @@ TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
         EXPECT_TRUE(variables->ValueOf<bool>("K5xxx_CARD_A.icp_3"));
         EXPECT_EQ(variables->last.at("K5xxx_CARD_A.icp_3").time, 4242);
         EXPECT_EQ(variables->CodeOf("mpx.com_state"), kBad);
+        EXPECT_EQ(variables->CodeOf("queue.bytes"), kBad) << "no queue block";
+        k2200::SharedBlockWriter queue(k2200::OnlineQueueState::kBlock, k2200::OnlineQueueState::kSize);
+        k2200::OnlineQueueState state;
+        state.droppedReadings = 4;
+        const auto bytes = state.ToBytes();
+        ASSERT_TRUE(queue.Write(bytes.data(), int32_t(bytes.size())));
+        status.Refresh();
+        EXPECT_EQ(variables->ValueOf<uint32_t>("queue.dropped"), 4u);
+        EXPECT_EQ(variables->CodeOf("queue.dropped"), StatusVariables::kGood);
     }
     // The writers gave their blocks up: a reader sees them not valid.
     {
