@@ -389,7 +389,6 @@ bool CK58DataServer::FetchVexelValues() {
     vexelMismatchMarked_.reset();
     if (logComm) WriteLog("decopy passed");
     for (auto& machine : vexel_->machines) {
-        machine->advisorTime = LocalNow();
         std::string text;
         if (!link_.GetVexelText(machine->id, text, error)) text = "ME Err:" + std::to_string(error);
         machine->advisorText = std::move(text);

@@ -5,6 +5,10 @@
 #include <future>
 #include <map>
 
+#include "core/buffers/ResultBuffers.h"
+#include "core/json/Json.h"
+#include "online/VexelProject.h"
+#include "online/VexelTreeContext.h"
 #include "opcua/UaServer.h"
 #include "platform/Encoding.h"
 #include "server/data/DataServer.h"
@@ -63,6 +67,7 @@ protected:
         if (v.value.values.empty()) return -1;
         if (const double* d = std::get_if<double>(&v.value.values[0])) return *d;
         if (const float* f = std::get_if<float>(&v.value.values[0])) return *f;
+        if (const uint32_t* u = std::get_if<uint32_t>(&v.value.values[0])) return *u;
         return -1;
     }
     void ServeWideband(double value, uint32_t status = 0, int64_t time = SimulatedEngineLink::kReadingTime) {
@@ -92,6 +97,24 @@ protected:
         engine.SetPayload(kVexelCopied, copied);
     }
 };
+
+// A machine (10) whose part (20) holds two points, 100 and 101; 101 is not
+// measured ("stop_meas").
+constexpr const char* kTwoPointTree = R"({"type": "root", "id": 0, "name": "Two", "subitems": [
+  {"type": "machine", "id": 10, "name": "Machine", "subitems": [
+    {"type": "machine_part", "id": 20, "name": "Drive", "subitems": [
+      {"type": "point", "id": 100, "name": "Drive end", "channel": 0},
+      {"type": "point", "id": 101, "name": "Free end", "channel": 1, "stop_meas": true}]}]}]})";
+
+// The copied form of frames of items, in order.
+std::vector<uint8_t> vexel_frames(const std::vector<std::pair<int32_t, SimulatedEngineLink::VexelValues>>& items) {
+    std::vector<uint8_t> copied;
+    for (const auto& [id, values] : items) {
+        const std::vector<uint8_t> frame = SimulatedEngineLink::VexelCopiedFrame(id, values);
+        copied.insert(copied.end(), frame.begin(), frame.end());
+    }
+    return copied;
+}
 
 } // namespace
 
@@ -162,7 +185,7 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     wait_fetches(2);
     const std::string watched[] = {n + "-value", "Pump south", "VexelItem_9-vel_mms", "VexelItem_9-speed_hz",
                                    "VexelItem_9-Semaphore", "VexelItem_9-Unbalance-Live",
-                                   "VexelItem_9-Bearing-H-min", "VexelItem_7-acc_g"};
+                                   "VexelItem_9-Bearing-H-min", "VexelItem_7-acc_g", "VexelItem_7-advisor_text"};
     std::map<std::string, uint64_t> before;
     for (const std::string& name : watched) before[name] = version(name);
     const uint64_t writes = server->Publisher()->ChangedWrites();
@@ -170,9 +193,9 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     const size_t fetched = Asked(kVexelCopied);
     wait_fetches(3);
     for (const std::string& name : watched) EXPECT_EQ(version(name), before[name]) << name;
-    // What does change every cycle is the advisor text's time, one write per
-    // cycle (and perhaps a cycle under way).
-    EXPECT_LE(server->Publisher()->ChangedWrites() - writes, Asked(kVexelCopied) - fetched + 1);
+    // Nor does the advisor text's time: that of the readings it is built from.
+    EXPECT_EQ(server->Publisher()->ChangedWrites() - writes, 0u);
+    EXPECT_GE(Asked(kVexelCopied) - fetched, 3u);
     const DataValue now = Read("VexelItem_9-vel_mms");
     EXPECT_EQ(now.value, stored.value);
     EXPECT_EQ(now.sourceTimestamp, stored.sourceTimestamp);
@@ -281,6 +304,141 @@ TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverT
     ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 5.5; }));
     EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::Good);
     EXPECT_EQ(count("Vexel values read again"), 1u);
+}
+
+// The engine's own value tree over its condition buffers, copied as it
+// serves it: point 100 measured, point 101 never ("stop_meas": its buffer
+// keeps the record of the start, times and the last run's averages, nothing
+// measured). The machine and its part show the measured point's speed and
+// values, Good; only the point never measured waits for its first reading.
+TEST_F(DataServerUaTest, APointNeverMeasuredLeavesItsMachineTheValuesOfTheMeasuredOne) {
+    testsupport::WriteFile(dir.File("Data/script.vexel"), kTwoPointTree);
+    Make();
+    const std::string text = kTwoPointTree;
+    Json::Value json;
+    std::string error;
+    ASSERT_TRUE(k2200::json_parse_text(error, text.data(), text.data() + text.size(), json)) << error;
+    k2200::VexelProjectDescription project;
+    ASSERT_TRUE(k2200::VexelProjectReader(project).Read(json));
+    std::map<uint32_t, std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferVexel>>> buffers;
+    for (const k2200::k2200_item& item : project.items) {
+        auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferVexel>>();
+        buffer->SetItem(item);
+        buffers[item.id] = std::move(buffer);
+    }
+    ASSERT_EQ(buffers.size(), 2u);
+    // After the variables' first samples, which no reading goes behind.
+    const plat::FileTime started = LocalNow(), taken = started + 50'000'000;
+    for (auto& [id, buffer] : buffers) {
+        k2200::VexelNodeValues& r = buffer->nodeValues;
+        for (k2200::VexelPointValues& p : r.points) {
+            p.used = true;
+            p.live.time = id == 100 ? taken : started;
+            p.avg1 = {57, true, started - 36'000'000'000, started, 10, 2.5, 2.0, 3.0, 10, 0};
+        }
+        if (id == 100) {
+            r.speed = {28, 24.5, 0, 0, 0};
+            r.values[0] = {28, 622.86, 0, 0, 0};
+            r.values[1] = {28, 1.25, 0, 0, 0};
+            r.values[2] = {28, 0.75, 0, 0, 0};
+            for (size_t i = 0; i < r.points.size(); ++i) {
+                r.points[i].live.valid = true;
+                r.points[i].live.status = 0;
+                r.points[i].live.live = r.points[i].live.minimum = r.points[i].live.maximum = 10.0 + double(i);
+            }
+        }
+        r.SetIds(int32_t(id));
+        r.Evaluate();
+    }
+    k2200::VexelTreeContext engineTree(k2200::CreateVexelValueNode(project.root, [&](uint32_t id) {
+        const auto it = buffers.find(id);
+        return it == buffers.end() ? nullptr : static_cast<k2200::DataBuffer*>(it->second.get());
+    }));
+    ASSERT_TRUE(engineTree.Root());
+    std::vector<uint8_t> copied;
+    engineTree.CopyTo(copied);
+    engine.SetPayload(kVexelCopied, copied);
+    const std::string report = engineTree.ReportText(10);
+    engine.SetPayload(kVexelText, std::vector<uint8_t>(report.begin(), report.end()));
+
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return Read("VexelItem_100-vel_mms").status == UaStatus::Good &&
+               Read("VexelItem_10-advisor_text").status == UaStatus::Good;
+    }));
+    for (const char* item : {"VexelItem_10", "VexelItem_20", "VexelItem_100"}) {
+        const std::string p = std::string(item) + "-";
+        SCOPED_TRACE(item);
+        for (const std::string& speed : {p + "speed_hz", p + "Machine Condition-SpeedHz", p + "Bearing-SpeedHz",
+                                         p + "Unbalance-SpeedHz", p + "Looseness-SpeedHz", p + "Misalignment-SpeedHz",
+                                         p + "Other-SpeedHz"}) {
+            EXPECT_EQ(Read(speed).status, UaStatus::Good) << speed;
+            EXPECT_EQ(Number(speed), 24.5) << speed;
+            EXPECT_EQ(Read(speed).sourceTimestamp, LocalToUtc(taken)) << speed;
+        }
+        EXPECT_EQ(Read(p + "vel_mms").status, UaStatus::Good);
+        EXPECT_NEAR(Number(p + "vel_mms"), 622.86, 1e-3);
+        EXPECT_EQ(Read(p + "acc_g").status, UaStatus::Good);
+        EXPECT_EQ(Read(p + "Machine Condition-Status").status, UaStatus::Good);
+        EXPECT_EQ(Number(p + "Machine Condition-Status"), 0.0) << "no \"not available\" of the point never measured";
+        EXPECT_EQ(Read(p + "Unbalance-Live").status, UaStatus::Good);
+        EXPECT_EQ(Number(p + "Unbalance-Live"), Number("VexelItem_100-Unbalance-Live"));
+    }
+    for (const char* waiting : {"VexelItem_101-speed_hz", "VexelItem_101-vel_mms", "VexelItem_101-Bearing-SpeedHz",
+                                "VexelItem_101-Semaphore"})
+        EXPECT_EQ(Read(waiting).status, UaStatus::BadWaitingForInitialData) << waiting;
+}
+
+// A machine's condition report is built from the readings of its points:
+// its text carries the time of the newest of them, not that of its fetch,
+// so it stands while they stand and moves with a newer reading; after a
+// stall it reads again as of the engine's answer, as the values it is built
+// from do.
+TEST_F(DataServerUaTest, TheAdvisorTextCarriesTheTimeOfTheNewestReadingItIsBuiltFrom) {
+    testsupport::WriteFile(dir.File("Data/script.vexel"), kTwoPointTree);
+    Make();
+    const std::string advisor = "VexelItem_10-advisor_text";
+    // After the variables' first samples, which no reading goes behind.
+    // (Before the stall's answer below: a few milliseconds apart.)
+    const plat::FileTime older = LocalNow() + 10'000, newer = older + 20'000;
+    SimulatedEngineLink::VexelValues first = FirstVexel(), second = FirstVexel();
+    first.velocity = 5.0;
+    first.time = older;
+    second.velocity = 3.0;
+    second.time = newer;
+    // The part and the machine show the larger velocity, with its time.
+    engine.SetPayload(kVexelCopied, vexel_frames({{100, first}, {101, second}, {20, first}, {10, first}}));
+    const std::string text = "Machine Name: Machine";
+    engine.SetPayload(kVexelText, std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(advisor).status == UaStatus::Good; }));
+    EXPECT_EQ(std::get<std::string>(Read(advisor).value.values.at(0)), text);
+    EXPECT_EQ(Read(advisor).sourceTimestamp, LocalToUtc(newer)) << "the newest reading of its points";
+    EXPECT_EQ(Read("VexelItem_10-vel_mms").sourceTimestamp, LocalToUtc(older));
+    const DataValue stood = Read(advisor);
+    const size_t asked = Asked(kVexelCopied);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Asked(kVexelCopied) >= asked + 3; }));
+    EXPECT_EQ(Read(advisor).sourceTimestamp, stood.sourceTimestamp) << "fetched again, the same report";
+
+    // A newer reading of the other point: the text is of it now.
+    const plat::FileTime newest = newer + 10'000;
+    first.time = newest;
+    engine.SetPayload(kVexelCopied, vexel_frames({{100, first}, {101, second}, {20, first}, {10, first}}));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(advisor).sourceTimestamp == LocalToUtc(newest); }));
+    EXPECT_EQ(Read(advisor).status, UaStatus::Good);
+
+    // After a stall the engine gives the same readings: as of its answer.
+    server->EngineStalled();
+    const DataValue bad = Read(advisor);
+    EXPECT_EQ(bad.status, UaStatus::BadNoCommunication);
+    const int64_t answering = LocalToUtc(LocalNow());
+    server->EngineAnswers();
+    const int64_t answered = LocalToUtc(LocalNow());
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(advisor).status == UaStatus::Good; }));
+    const DataValue again = Read(advisor);
+    EXPECT_GE(again.sourceTimestamp, bad.sourceTimestamp);
+    EXPECT_GE(again.sourceTimestamp, answering);
+    EXPECT_LE(again.sourceTimestamp, answered);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read("VexelItem_10-vel_mms").status == UaStatus::Good; }));
+    EXPECT_EQ(Read("VexelItem_10-vel_mms").sourceTimestamp, again.sourceTimestamp) << "as its machine's values";
 }
 
 // After a stall the engine first gives what it held when it stopped: the
