@@ -89,6 +89,34 @@ protected:
         for (const auto& r : engine.Requests()) count += r.command == command;
         return count;
     }
+    // A client's write of a speed input's variable, taken at once.
+    void WriteSpeed(const std::string& variable, float value) {
+        std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
+        const k2200::opcua::Node* node = server->Host()->Server().addressSpace().find(NodeId(1, variable));
+        ASSERT_NE(node, nullptr) << variable;
+        DataValue dv;
+        dv.hasValue = true;
+        dv.value = k2200::opcua::Variant::scalar(k2200::opcua::TypeId::Float, value);
+        EXPECT_EQ(node->onWrite(NodeId(1, variable), dv, nullptr), 0u);
+    }
+    // The SPEED requests the engine got since the request numbered from: input and Hz.
+    std::vector<std::pair<int32_t, float>> Speeds(size_t from) {
+        std::vector<std::pair<int32_t, float>> speeds;
+        const auto requests = engine.Requests();
+        for (size_t k = from; k < requests.size(); ++k) {
+            if (requests[k].command != kSpeed) continue;
+            float hz = 0.0f;
+            std::memcpy(&hz, &requests[k].p2, 4);
+            speeds.emplace_back(requests[k].p1, hz);
+        }
+        return speeds;
+    }
+    // Until the update thread has gone through n more cycles (a speed
+    // waiting goes out between two).
+    void Cycles(size_t n) {
+        const size_t target = Asked(kVexelCopied) + n;
+        ASSERT_TRUE(testsupport::Eventually([&] { return Asked(kVexelCopied) >= target; }));
+    }
     // The same condition values for the point (9) and its machine (7).
     void ServeVexel(const SimulatedEngineLink::VexelValues& v) {
         std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
@@ -714,24 +742,12 @@ TEST_F(DataServerUaTest, ASpeedWrittenWhileTheEngineStandsReachesItOnceItAnswers
         const size_t from = engine.Requests().size();
         Make([&](CK58DataServer::Options& o) { o.link.engineStalled = &standing; });
         if (told) server->EngineStalled();
-        auto write = [&](float value) {
-            std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
-            const k2200::opcua::Node* node = server->Host()->Server().addressSpace().find(NodeId(1, "speed_pump"));
-            ASSERT_NE(node, nullptr);
-            DataValue dv;
-            dv.hasValue = true;
-            dv.value = k2200::opcua::Variant::scalar(k2200::opcua::TypeId::Float, value);
-            EXPECT_EQ(node->onWrite(NodeId(1, "speed_pump"), dv, nullptr), 0u);
-        };
+        auto write = [&](float value) { WriteSpeed("speed_pump", value); };
         const auto speeds = [&] {
             std::vector<float> hz;
-            const auto requests = engine.Requests();
-            for (size_t k = from; k < requests.size(); ++k) {
-                const auto& r = requests[k];
-                if (r.command != kSpeed) continue;
-                EXPECT_EQ(r.p1, 2);
-                hz.push_back(0.0f);
-                std::memcpy(&hz.back(), &r.p2, 4);
+            for (const auto& [input, speed] : Speeds(from)) {
+                EXPECT_EQ(input, 2);
+                hz.push_back(speed);
             }
             return hz;
         };
@@ -755,6 +771,111 @@ TEST_F(DataServerUaTest, ASpeedWrittenWhileTheEngineStandsReachesItOnceItAnswers
         server.reset();
         EXPECT_TRUE(logged("Set speed id 2 value 31 Hz - return 1/0 "));
         EXPECT_FALSE(logged("value 26 Hz - return 1/0")) << "the older value never goes";
+    }
+}
+
+// Each input's latest speed that the engine took reaches every new engine
+// (after a crash, the watchdog's end of a hung engine, any restart) once it
+// answers, once: the engine starts without the speeds clients wrote. The
+// same engine after a stall keeps its speeds and gets only those written
+// meanwhile; a speed an engine refused goes to none again; one written while
+// the engine is away takes the place of the one taken before.
+TEST_F(DataServerUaTest, TheSpeedsAnEngineTookReachEveryNewEngineOnceItAnswers) {
+    testsupport::WriteFile(dir.File("Data/script.vexel"), R"({"type": "root", "name": "Inputs",
+      "speed_input": {"inputs": {
+        "1": {"name": "Pump", "opcNode": "speed_pump", "id": 2, "k": 2.0, "q": 1.0},
+        "2": {"name": "Fan", "opcNode": "speed_fan", "id": 3, "k": 1.0}}},
+      "subitems": [{"type": "machine", "name": "Pump", "id": 7, "subitems": [{"type": "point", "name": "A", "id": 9}]}]})");
+    // Held, the link fails every exchange at once and nothing reaches the engine.
+    std::atomic<bool> held{false};
+    Make([&](CK58DataServer::Options& o) { o.link.engineStalled = &held; });
+    using Speed = std::vector<std::pair<int32_t, float>>;
+    const std::string opcLog = dir.File("Data/opc.log");
+    const auto logged = [&](const std::string& text, size_t logFrom) {
+        return testsupport::ReadFile(opcLog).find(text, logFrom) != std::string::npos;
+    };
+    size_t from = engine.Requests().size();
+    WriteSpeed("speed_pump", 12.5f);
+    WriteSpeed("speed_fan", 3.0f);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Speeds(from).size() >= 2; }));
+    EXPECT_EQ(Speeds(from), (Speed{{2, 26.0f}, {3, 3.0f}}));
+    // The engine's end and a new engine's start, as the watchdog tells them
+    // (after a stall it says the new one answers): the speeds wait until
+    // the new engine answers, which the requests from then on reach.
+    const auto newEngine = [&](bool stood) {
+        held = true;
+        const size_t logFrom = testsupport::ReadFile(opcLog).size();
+        server->EngineAway();
+        server->EngineStarting();
+        if (stood) server->EngineAnswers();
+        ASSERT_TRUE(testsupport::Eventually([&] { return logged(" Hz - return 0/13", logFrom); }));
+        from = engine.Requests().size();
+        held = false;
+    };
+    // Those requests, once count came and a few cycles passed.
+    const auto speeds = [&](size_t count) {
+        EXPECT_TRUE(testsupport::Eventually([&] { return Speeds(from).size() >= count; }));
+        Cycles(3);
+        return Speeds(from);
+    };
+    {
+        SCOPED_TRACE("a new engine");
+        newEngine(false);
+        EXPECT_EQ(speeds(2), (Speed{{2, 26.0f}, {3, 3.0f}})) << "each input's latest, once";
+    }
+    {
+        SCOPED_TRACE("a stall, the same engine answering");
+        from = engine.Requests().size();
+        held = true;
+        server->EngineStalled();
+        WriteSpeed("speed_fan", 4.0f);
+        held = false;
+        server->EngineAnswers();
+        EXPECT_EQ(speeds(1), (Speed{{3, 4.0f}})) << "what was written meanwhile alone";
+    }
+    {
+        SCOPED_TRACE("a speed the engine refuses");
+        from = engine.Requests().size();
+        const size_t logFrom = testsupport::ReadFile(opcLog).size();
+        engine.SetFault(SimulatedEngineLink::Fault::AnswerCode);
+        WriteSpeed("speed_pump", 15.0f);
+        ASSERT_TRUE(testsupport::Eventually([&] { return logged("Set speed id 2 value 31 Hz - return 0/8", logFrom); }));
+        engine.SetFault(SimulatedEngineLink::Fault::None);
+        EXPECT_EQ(speeds(1), (Speed{{2, 31.0f}})) << "refused once, not sent again";
+        newEngine(false);
+        EXPECT_EQ(speeds(2), (Speed{{2, 26.0f}, {3, 4.0f}})) << "the new engine gets what the last one took";
+    }
+    {
+        SCOPED_TRACE("written during a stall, the engine then ended as hung");
+        held = true;
+        server->EngineStalled();
+        WriteSpeed("speed_pump", 20.0f);
+        newEngine(true);
+        EXPECT_EQ(speeds(2), (Speed{{3, 4.0f}, {2, 41.0f}})) << "the one written takes the place of the one taken";
+        newEngine(false);
+        EXPECT_EQ(speeds(2), (Speed{{2, 41.0f}, {3, 4.0f}}));
+    }
+    // The engine goes while a speed is on its way to it: taken or not, the
+    // next engine gets it.
+    for (const bool took : {true, false}) {
+        SCOPED_TRACE(took ? "the engine that went took the speed under way" : "the speed under way not taken");
+        const float fan = took ? 5.0f : 6.0f;
+        from = engine.Requests().size();
+        const size_t logFrom = testsupport::ReadFile(opcLog).size();
+        engine.SetFault(SimulatedEngineLink::Fault::HoldSpeed);
+        WriteSpeed("speed_fan", fan);
+        ASSERT_TRUE(testsupport::Eventually([&] { return Speeds(from).size() == 1; })) << "its answer waits";
+        server->EngineAway();
+        server->EngineStarting();
+        if (!took) {
+            // The exchange under way ends unanswered.
+            held = true;
+            ASSERT_TRUE(testsupport::Eventually([&] { return logged(" Hz - return 0/13", logFrom); }));
+        }
+        from = engine.Requests().size();
+        engine.SetFault(SimulatedEngineLink::Fault::None);
+        held = false;
+        EXPECT_EQ(speeds(2), (Speed{{2, 41.0f}, {3, fan}}));
     }
 }
 
