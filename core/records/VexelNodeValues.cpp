@@ -25,6 +25,8 @@ bool VexelTimedValue::Read(Stream& stream) {
     return ok;
 }
 
+bool VexelTimedValue::Measured() const { return (status & MS_NOT_AVAILABLE) == 0 || value != DBL_MAX; }
+
 bool VexelTimedValue::operator==(const VexelTimedValue& o) const {
     return equal_or_both_nan(value, o.value) && status == o.status && id == o.id && time == o.time;
 }
@@ -91,7 +93,19 @@ VexelNodeValues VexelNodeValues::OutputCopy() const {
     return copy;
 }
 
+bool VexelNodeValues::HoldsReading() const {
+    return std::any_of(values.begin(), values.end(), [](const VexelTimedValue& v) { return v.Measured(); });
+}
+
 void VexelNodeValues::MergeMax(const VexelNodeValues& other) {
+    // A point not measured yet (or never: "stop_meas") says nothing of the
+    // machine: its defaults would clear the common speed and put "not
+    // available" into every status of the measured ones.
+    if (!other.HoldsReading()) return;
+    if (!HoldsReading()) {
+        *this = other;
+        return;
+    }
     if (!(speed.value == other.speed.value)) {
         // No common speed, but still one of these readings: a published
         // value without a time would be filed in 1601.

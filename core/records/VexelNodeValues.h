@@ -28,6 +28,9 @@ struct VexelTimedValue {
 
     bool Write(Stream& stream) const;
     bool Read(Stream& stream);
+    // Whether a reading gave it: a number, or a state other than "not
+    // available" (machine stopped, overload). Its time is not looked at.
+    bool Measured() const;
     // Every field but size; doubles equal or both NaN.
     bool operator==(const VexelTimedValue& o) const;
 };
@@ -56,9 +59,16 @@ struct VexelNodeValues {
     void Evaluate();
     void ForOutput();
     VexelNodeValues OutputCopy() const;
+    // Whether a reading stands behind the record: one of its measured
+    // quantities (velocity, acceleration, processed acceleration) was
+    // measured. A point before its first reading, or one not measured at
+    // all, holds none.
+    bool HoldsReading() const;
     // A parent's record takes a child's: the larger values with all status
     // bits, a speed only while all children agree on it (else no value with
-    // the later of the two times).
+    // the later of the two times). Only children that hold a reading take
+    // part: one without leaves the parent as it is, and a parent without one
+    // yet becomes the child's.
     void MergeMax(const VexelNodeValues& other);
     void SetIds(int32_t id);
     void SetSeverities(const VexelSeverity& common, const VexelSeverity& point1);

@@ -144,6 +144,14 @@ void CK58DataServer::SendSpeedRequests() {
     std::vector<SpeedRequest> requests;
     {
         std::lock_guard<std::mutex> hold(speedMutex_);
+        if (speedsFor_ != enginesGone_) {
+            // A new engine: it gets each input's latest speed that the last
+            // one took, unless one written since (or not taken yet) is newer.
+            std::vector<SpeedRequest> taken;
+            for (const auto& [inputId, hz] : speedsTaken_) taken.push_back(SpeedRequest{inputId, hz, true});
+            speedRequests_ = waiting_for_engine(std::move(taken), speedRequests_);
+            speedsFor_ = enginesGone_;
+        }
         // A standing engine is not asked: its speeds wait until it answers.
         if (stalled_.load()) {
             speedRequests_ = waiting_for_engine(std::move(speedRequests_), {});
@@ -151,7 +159,9 @@ void CK58DataServer::SendSpeedRequests() {
         }
         requests.swap(speedRequests_);
     }
+    if (requests.empty()) return;
     const bool logSpeed = options_.ua && options_.ua->logSpeed;
+    std::vector<SpeedRequest> taken;
     size_t k = 0;
     for (; k < requests.size(); ++k) {
         SpeedRequest& request = requests[k];
@@ -163,12 +173,15 @@ void CK58DataServer::SendSpeedRequests() {
         if (logSpeed && !(again && request.failureLogged))
             WriteOpcLog("Set speed id %d value %g Hz - return %d/%d ", request.inputId, double(request.hz),
                         sent ? 1 : 0, error);
+        if (sent) taken.push_back(request);
         if (!again) continue;
         request.failureLogged = true;
         break;
     }
-    if (k == requests.size()) return;
     std::lock_guard<std::mutex> hold(speedMutex_);
+    // Taken, perhaps by an engine that went meanwhile: the next one gets them too.
+    for (const SpeedRequest& request : taken) speedsTaken_[request.inputId] = request.hz;
+    if (k == requests.size()) return;
     speedRequests_ = waiting_for_engine(std::vector<SpeedRequest>(requests.begin() + long(k), requests.end()),
                                         speedRequests_);
 }
@@ -191,7 +204,14 @@ void CK58DataServer::RefreshStatus() {
     status_->Refresh();
 }
 
-void CK58DataServer::EngineAway() { MarkAway(LocalNow()); }
+void CK58DataServer::EngineAway() {
+    {
+        // The update thread hands the next engine its speeds, after those under way.
+        std::lock_guard<std::mutex> hold(speedMutex_);
+        ++enginesGone_;
+    }
+    MarkAway(LocalNow());
+}
 
 void CK58DataServer::MarkAway(plat::FileTime now) {
     // Until the next engine starts or answers, a value not read yet waits as of its write.
@@ -389,7 +409,6 @@ bool CK58DataServer::FetchVexelValues() {
     vexelMismatchMarked_.reset();
     if (logComm) WriteLog("decopy passed");
     for (auto& machine : vexel_->machines) {
-        machine->advisorTime = LocalNow();
         std::string text;
         if (!link_.GetVexelText(machine->id, text, error)) text = "ME Err:" + std::to_string(error);
         machine->advisorText = std::move(text);

@@ -71,10 +71,12 @@ public:
     // Every variable of the engine's values (measurements, Vexel items) reads
     // 0 with BadNoCommunication until the engine's next values, and the unit
     // status is that of an engine whose blocks are gone; a reading fetched
-    // before the call is not published after it.
+    // before the call is not published after it. The next engine gets each
+    // speed input's latest speed again (see QueueSpeedRequest).
     void EngineAway() override;
     // As EngineAway, and until EngineAnswers neither the status blocks nor
-    // the link are read, nor anything published.
+    // the link are read, nor anything published. The engine keeps the speeds
+    // it took: it gets only those written meanwhile.
     void EngineStalled() override;
     // From now on the engine's values are published again: a reading it
     // took before (held while it stood) as of now, the moment it answers,
@@ -118,7 +120,9 @@ public:
     // thread, never under the UA lock, each in the order written. One that
     // the engine cannot take now (it stands or is away) waits for it, only
     // the latest of each input: it reaches the engine once it answers, never
-    // an older one after it.
+    // an older one after it. A new engine (after EngineAway) gets the latest
+    // speed of each input that the last one took, once it answers; one that
+    // an engine refused (an answer code) is never sent again.
     void QueueSpeedRequest(int32_t inputId, float hz);
     // The engine's copied condition values and the machines' advisor texts,
     // fetched without the UA lock, then published under it.
@@ -152,6 +156,12 @@ private:
     std::mutex speedMutex_;
     // In the order written: those not yet taken by the engine.
     std::vector<SpeedRequest> speedRequests_;
+    // Each input's latest speed that an engine took: the next engine's too.
+    std::map<int32_t, float> speedsTaken_;
+    // Counts EngineAway calls, and the count for which the requests were last
+    // made: the update thread queues the taken speeds again when they differ.
+    uint64_t enginesGone_ = 0;
+    uint64_t speedsFor_ = 0;
     std::atomic<bool> running_{true};
     std::mutex mapsMutex_;
     std::map<std::string, std::unique_ptr<CK58ServerMeas>> allMeas_;

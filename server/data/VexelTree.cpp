@@ -176,9 +176,7 @@ struct Publisher {
 
 // A quantity the engine has not measured: never taken (no time), or not
 // available ("controlling cell has no data") and without a number.
-bool unread(const VexelTimedValue& v) {
-    return v.time == 0 || ((v.status & MS_NOT_AVAILABLE) != 0 && v.value == DBL_MAX);
-}
+bool unread(const VexelTimedValue& v) { return v.time == 0 || !v.Measured(); }
 
 // Whether a reading stands behind the values the engine computed for an item:
 // one of its measured quantities (velocity, acceleration, processed
@@ -188,6 +186,16 @@ bool has_reading(const VexelNodeValues& r) {
     for (const VexelTimedValue& v : r.values)
         if (!unread(v)) return true;
     return false;
+}
+
+// The time of the newest reading behind an item and those below it (0:
+// none): a machine's report is built from all of its points.
+plat::FileTime newest_reading(const VexelItem& item) {
+    plat::FileTime newest = 0;
+    for (const VexelTimedValue& v : item.values.values)
+        if (!unread(v)) newest = std::max(newest, v.time);
+    for (const auto& child : item.children) newest = std::max(newest, newest_reading(*child));
+    return newest;
 }
 
 // A defect's live value as the engine sends it (after its output clean-up a
@@ -328,7 +336,7 @@ struct Updater {
             else
                 ua.WriteString(item, Slot(n("-advisor_text")), walked.advisorText,
                                walked.advisorText.empty() ? UaStatus::GoodNoData : UaStatus::Good,
-                               Taken(walked.advisorTime));
+                               Taken(newest_reading(walked)));
         }
         waiting = false;
     }

@@ -44,11 +44,10 @@ struct VexelItem {
 
     // Published state: the object's path ("Vexel\...", empty when its object
     // was refused), the condition values the engine sends for its id, and a
-    // machine's advisor text.
+    // machine's advisor text (of the newest reading below it).
     std::string path;
     VexelNodeValues values;
     std::string advisorText;
-    plat::FileTime advisorTime = 0;
     // The publisher's slots of its variables, in the order of a cycle's writes.
     std::vector<uint32_t> slots;
 };
@@ -94,7 +93,8 @@ void PublishVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo,
 // Writes every item's values (after the engine's copy was read into them).
 // What an item's engine computed without a reading behind it (none of its
 // measured quantities taken) reads BadWaitingForInitialData, and a defect of
-// a reading that gave it no value reads GoodNoData. A value taken before
+// a reading that gave it no value reads GoodNoData; a machine's advisor text
+// carries the time of the newest reading of it and below it. A value taken before
 // notBefore (a reading from before a stall) is stamped notBefore; values not
 // read yet wait as of waitingSince (0: now).
 void UpdateVexelTree(VexelTree& tree, UaPublisher& ua, bool additInfo, plat::FileTime notBefore = 0,

@@ -227,8 +227,9 @@ void SimulatedEngineLink::Client(int fd, uint16_t port) {
             while (!stop_.load()) ::usleep(10'000);
             return;
         }
-        if (fault == Fault::HoldActual && r.command == 6)
-            while (fault_.load() == Fault::HoldActual && !stop_.load()) ::usleep(1000);
+        for (const auto& [held, command] : {std::pair{Fault::HoldActual, 6}, std::pair{Fault::HoldSpeed, 12}})
+            if (fault == held && r.command == command)
+                while (fault_.load() == held && !stop_.load()) ::usleep(1000);
         if (fault == Fault::AnswerCode) answer[18] = 2;
         if (fault == Fault::WrongCrc) a2 ^= 0x5A5A5A5A;
         if (fault == Fault::HugeLength) a1 = 0x7FFFFFF0;

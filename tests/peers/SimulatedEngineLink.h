@@ -17,10 +17,12 @@ namespace testpeers {
 class SimulatedEngineLink {
 public:
     // HoldActual: ACTUAL answers wait until the fault is changed, then go out
-    // as they were when asked. ShortPayload: a fetch's answer announces the
-    // engine's whole packet capacity, then 10 bytes of it come and the
-    // connection closes.
-    enum class Fault { None, BadSign, BadCheck, AnswerCode, Stall, Close, WrongCrc, HugeLength, HoldActual, ShortPayload };
+    // as they were when asked; HoldSpeed: SPEED answers likewise.
+    // ShortPayload: a fetch's answer announces the engine's whole packet
+    // capacity, then 10 bytes of it come and the connection closes.
+    enum class Fault {
+        None, BadSign, BadCheck, AnswerCode, Stall, Close, WrongCrc, HugeLength, HoldActual, HoldSpeed, ShortPayload
+    };
 
     struct Request {
         uint16_t port = 0;

@@ -37,6 +37,8 @@ std::vector<Frame> Frames(const std::vector<uint8_t>& bytes) {
 
 std::unique_ptr<FinalBuffer<DataBufferVexel>> Point(uint32_t id, double speed, double live) {
     auto b = buffertest::MakeBuffer<DataBufferVexel>(DataType::VexelPoint, id);
+    // A reading: its velocity measured.
+    b->nodeValues.values[0] = {28, live, 0, 0, 1000};
     b->nodeValues.speed.value = speed;
     b->nodeValues.points[0].used = true;
     b->nodeValues.points[0].live.valid = true;

@@ -112,7 +112,9 @@ TEST(VexelNodeValues, ShortAndCutBlocks) {
 }
 
 TEST(VexelNodeValues, MergeMaxSpeedsAndValues) {
+    // Two children with a reading each (a velocity measured).
     VexelNodeValues a, b;
+    a.values[0] = b.values[0] = {28, 2.0, 0, 0, 1000};
     a.speed.value = b.speed.value = 25.0;
     a.MergeMax(b);
     EXPECT_EQ(a.speed.value, 25.0);
@@ -134,6 +136,105 @@ TEST(VexelNodeValues, MergeMaxSpeedsAndValues) {
         EXPECT_EQ(x.values[0].status, 0x30u);
         EXPECT_EQ(x.max_semaphore, 2);
     }
+}
+
+// What a point's record holds before its first reading (or for ever, when it
+// is not measured): the start's time, no value, "not available" everywhere.
+VexelNodeValues NotMeasuredYet() {
+    VexelNodeValues r;
+    for (VexelPointValues& p : r.points) {
+        p.used = true;
+        p.live.time = 1000;
+        p.avg1.avg = 0.5; // an average of the last run
+    }
+    r.Evaluate();
+    return r;
+}
+
+// A reading of a point: speed, velocity and acceleration, the machine
+// condition's live value.
+VexelNodeValues Reading(double speed, double velocity, plat::FileTime time, uint32_t status = 0) {
+    VexelNodeValues r;
+    r.speed = {28, speed, 0, 0, time};
+    r.values[0] = {28, velocity, status, 0, time};
+    r.values[1] = {28, velocity / 10, status, 0, time};
+    r.points[0].used = true;
+    r.points[0].live.valid = true;
+    r.points[0].live.live = velocity;
+    r.points[0].live.status = status;
+    r.points[0].live.time = time;
+    r.max_semaphore = 1;
+    return r;
+}
+
+TEST(VexelNodeValues, HoldsAReadingOnceAMeasuredQuantityWasMeasured) {
+    VexelNodeValues r;
+    EXPECT_FALSE(r.HoldsReading()) << "the defaults";
+    EXPECT_FALSE(NotMeasuredYet().HoldsReading()) << "times and averages, nothing measured";
+    r.speed = {28, 25.0, 0, 0, 1000};
+    EXPECT_FALSE(r.HoldsReading()) << "a speed alone is none";
+    struct Case {
+        const char* name;
+        double value;
+        uint32_t status;
+        bool measured;
+    } cases[] = {
+        {"a number", 3.5, 0, true},
+        {"a number with warning bits", 3.5, 0x10, true},
+        {"not available, yet a number", 3.5, 0x2000, true},
+        {"no number: the machine stopped", DBL_MAX, VexelNodeValues::kMarkMachineStopped, true},
+        {"no number, not available", DBL_MAX, 0x2000, false},
+    };
+    for (const Case& c : cases) {
+        for (size_t i = 0; i < 3; ++i) {
+            VexelNodeValues one;
+            one.values[i].value = c.value;
+            one.values[i].status = c.status;
+            EXPECT_EQ(one.values[i].Measured(), c.measured) << c.name;
+            EXPECT_EQ(one.HoldsReading(), c.measured) << c.name << " in value " << i;
+        }
+    }
+}
+
+// A child without a reading takes no part in its parent's record, in
+// whichever order the children come: a machine with one point measured and
+// one never measured shows the measured one's speed and values, Good.
+TEST(VexelNodeValues, MergeMaxLeavesOutAChildWithoutAReading) {
+    const VexelNodeValues measured = Reading(24.5, 3.25, 2000);
+    const VexelNodeValues never = NotMeasuredYet();
+    for (const bool measuredFirst : {true, false}) {
+        SCOPED_TRACE(measuredFirst ? "the measured point first" : "the measured point second");
+        VexelNodeValues parent = measuredFirst ? measured : never;
+        parent.MergeMax(measuredFirst ? never : measured);
+        EXPECT_EQ(parent, measured);
+        EXPECT_EQ(parent.speed.value, 24.5);
+        EXPECT_EQ(parent.values[0].status, 0u) << "no \"not available\" of the other";
+        EXPECT_EQ(parent.points[0].live.status, 0u);
+    }
+    VexelNodeValues none = never;
+    none.MergeMax(NotMeasuredYet());
+    EXPECT_EQ(none, never) << "neither has one: the first stays";
+    EXPECT_FALSE(none.HoldsReading());
+
+    // Both with readings: as always, a speed only while they agree, the
+    // larger values, every status bit.
+    VexelNodeValues both = measured;
+    both.MergeMax(never);
+    both.MergeMax(Reading(24.5, 2.0, 3000, 0x10));
+    EXPECT_EQ(both.speed.value, 24.5);
+    EXPECT_EQ(both.values[0].value, 3.25);
+    EXPECT_EQ(both.values[0].status, 0x10u);
+    both.MergeMax(Reading(26.0, 1.0, 4000));
+    EXPECT_EQ(both.speed.value, DBL_MAX) << "the speeds differ";
+    EXPECT_EQ(both.speed.time, 4000);
+    // A stopped machine's reading is one: it takes part.
+    VexelNodeValues stopped = Reading(24.5, 0, 5000);
+    stopped.MarkStatus(VexelNodeValues::kMarkMachineStopped);
+    stopped.values[0].value = stopped.values[1].value = DBL_MAX;
+    VexelNodeValues withStopped = measured;
+    withStopped.MergeMax(stopped);
+    EXPECT_EQ(withStopped.values[0].value, 3.25);
+    EXPECT_EQ(withStopped.values[0].status, VexelNodeValues::kMarkMachineStopped);
 }
 
 TEST(VexelNodeValues, EvaluateGroupRuleAndMaxSemaphore) {

@@ -5,6 +5,10 @@
 #include <future>
 #include <map>
 
+#include "core/buffers/ResultBuffers.h"
+#include "core/json/Json.h"
+#include "online/VexelProject.h"
+#include "online/VexelTreeContext.h"
 #include "opcua/UaServer.h"
 #include "platform/Encoding.h"
 #include "server/data/DataServer.h"
@@ -63,6 +67,7 @@ protected:
         if (v.value.values.empty()) return -1;
         if (const double* d = std::get_if<double>(&v.value.values[0])) return *d;
         if (const float* f = std::get_if<float>(&v.value.values[0])) return *f;
+        if (const uint32_t* u = std::get_if<uint32_t>(&v.value.values[0])) return *u;
         return -1;
     }
     void ServeWideband(double value, uint32_t status = 0, int64_t time = SimulatedEngineLink::kReadingTime) {
@@ -84,6 +89,34 @@ protected:
         for (const auto& r : engine.Requests()) count += r.command == command;
         return count;
     }
+    // A client's write of a speed input's variable, taken at once.
+    void WriteSpeed(const std::string& variable, float value) {
+        std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
+        const k2200::opcua::Node* node = server->Host()->Server().addressSpace().find(NodeId(1, variable));
+        ASSERT_NE(node, nullptr) << variable;
+        DataValue dv;
+        dv.hasValue = true;
+        dv.value = k2200::opcua::Variant::scalar(k2200::opcua::TypeId::Float, value);
+        EXPECT_EQ(node->onWrite(NodeId(1, variable), dv, nullptr), 0u);
+    }
+    // The SPEED requests the engine got since the request numbered from: input and Hz.
+    std::vector<std::pair<int32_t, float>> Speeds(size_t from) {
+        std::vector<std::pair<int32_t, float>> speeds;
+        const auto requests = engine.Requests();
+        for (size_t k = from; k < requests.size(); ++k) {
+            if (requests[k].command != kSpeed) continue;
+            float hz = 0.0f;
+            std::memcpy(&hz, &requests[k].p2, 4);
+            speeds.emplace_back(requests[k].p1, hz);
+        }
+        return speeds;
+    }
+    // Until the update thread has gone through n more cycles (a speed
+    // waiting goes out between two).
+    void Cycles(size_t n) {
+        const size_t target = Asked(kVexelCopied) + n;
+        ASSERT_TRUE(testsupport::Eventually([&] { return Asked(kVexelCopied) >= target; }));
+    }
     // The same condition values for the point (9) and its machine (7).
     void ServeVexel(const SimulatedEngineLink::VexelValues& v) {
         std::vector<uint8_t> copied = SimulatedEngineLink::VexelCopiedFrame(9, v);
@@ -92,6 +125,24 @@ protected:
         engine.SetPayload(kVexelCopied, copied);
     }
 };
+
+// A machine (10) whose part (20) holds two points, 100 and 101; 101 is not
+// measured ("stop_meas").
+constexpr const char* kTwoPointTree = R"({"type": "root", "id": 0, "name": "Two", "subitems": [
+  {"type": "machine", "id": 10, "name": "Machine", "subitems": [
+    {"type": "machine_part", "id": 20, "name": "Drive", "subitems": [
+      {"type": "point", "id": 100, "name": "Drive end", "channel": 0},
+      {"type": "point", "id": 101, "name": "Free end", "channel": 1, "stop_meas": true}]}]}]})";
+
+// The copied form of frames of items, in order.
+std::vector<uint8_t> vexel_frames(const std::vector<std::pair<int32_t, SimulatedEngineLink::VexelValues>>& items) {
+    std::vector<uint8_t> copied;
+    for (const auto& [id, values] : items) {
+        const std::vector<uint8_t> frame = SimulatedEngineLink::VexelCopiedFrame(id, values);
+        copied.insert(copied.end(), frame.begin(), frame.end());
+    }
+    return copied;
+}
 
 } // namespace
 
@@ -162,7 +213,7 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     wait_fetches(2);
     const std::string watched[] = {n + "-value", "Pump south", "VexelItem_9-vel_mms", "VexelItem_9-speed_hz",
                                    "VexelItem_9-Semaphore", "VexelItem_9-Unbalance-Live",
-                                   "VexelItem_9-Bearing-H-min", "VexelItem_7-acc_g"};
+                                   "VexelItem_9-Bearing-H-min", "VexelItem_7-acc_g", "VexelItem_7-advisor_text"};
     std::map<std::string, uint64_t> before;
     for (const std::string& name : watched) before[name] = version(name);
     const uint64_t writes = server->Publisher()->ChangedWrites();
@@ -170,9 +221,9 @@ TEST_F(DataServerUaTest, EngineValuesThatStayTheSameAreNotWrittenAgain) {
     const size_t fetched = Asked(kVexelCopied);
     wait_fetches(3);
     for (const std::string& name : watched) EXPECT_EQ(version(name), before[name]) << name;
-    // What does change every cycle is the advisor text's time, one write per
-    // cycle (and perhaps a cycle under way).
-    EXPECT_LE(server->Publisher()->ChangedWrites() - writes, Asked(kVexelCopied) - fetched + 1);
+    // Nor does the advisor text's time: that of the readings it is built from.
+    EXPECT_EQ(server->Publisher()->ChangedWrites() - writes, 0u);
+    EXPECT_GE(Asked(kVexelCopied) - fetched, 3u);
     const DataValue now = Read("VexelItem_9-vel_mms");
     EXPECT_EQ(now.value, stored.value);
     EXPECT_EQ(now.sourceTimestamp, stored.sourceTimestamp);
@@ -281,6 +332,141 @@ TEST_F(DataServerUaTest, CopiedValuesOfAnotherProjectReadBadWithOneLogLineNeverT
     ASSERT_TRUE(testsupport::Eventually([&] { return Number("VexelItem_9-vel_mms") == 5.5; }));
     EXPECT_EQ(Read("VexelItem_9-vel_mms").status, UaStatus::Good);
     EXPECT_EQ(count("Vexel values read again"), 1u);
+}
+
+// The engine's own value tree over its condition buffers, copied as it
+// serves it: point 100 measured, point 101 never ("stop_meas": its buffer
+// keeps the record of the start, times and the last run's averages, nothing
+// measured). The machine and its part show the measured point's speed and
+// values, Good; only the point never measured waits for its first reading.
+TEST_F(DataServerUaTest, APointNeverMeasuredLeavesItsMachineTheValuesOfTheMeasuredOne) {
+    testsupport::WriteFile(dir.File("Data/script.vexel"), kTwoPointTree);
+    Make();
+    const std::string text = kTwoPointTree;
+    Json::Value json;
+    std::string error;
+    ASSERT_TRUE(k2200::json_parse_text(error, text.data(), text.data() + text.size(), json)) << error;
+    k2200::VexelProjectDescription project;
+    ASSERT_TRUE(k2200::VexelProjectReader(project).Read(json));
+    std::map<uint32_t, std::unique_ptr<k2200::FinalBuffer<k2200::DataBufferVexel>>> buffers;
+    for (const k2200::k2200_item& item : project.items) {
+        auto buffer = std::make_unique<k2200::FinalBuffer<k2200::DataBufferVexel>>();
+        buffer->SetItem(item);
+        buffers[item.id] = std::move(buffer);
+    }
+    ASSERT_EQ(buffers.size(), 2u);
+    // After the variables' first samples, which no reading goes behind.
+    const plat::FileTime started = LocalNow(), taken = started + 50'000'000;
+    for (auto& [id, buffer] : buffers) {
+        k2200::VexelNodeValues& r = buffer->nodeValues;
+        for (k2200::VexelPointValues& p : r.points) {
+            p.used = true;
+            p.live.time = id == 100 ? taken : started;
+            p.avg1 = {57, true, started - 36'000'000'000, started, 10, 2.5, 2.0, 3.0, 10, 0};
+        }
+        if (id == 100) {
+            r.speed = {28, 24.5, 0, 0, 0};
+            r.values[0] = {28, 622.86, 0, 0, 0};
+            r.values[1] = {28, 1.25, 0, 0, 0};
+            r.values[2] = {28, 0.75, 0, 0, 0};
+            for (size_t i = 0; i < r.points.size(); ++i) {
+                r.points[i].live.valid = true;
+                r.points[i].live.status = 0;
+                r.points[i].live.live = r.points[i].live.minimum = r.points[i].live.maximum = 10.0 + double(i);
+            }
+        }
+        r.SetIds(int32_t(id));
+        r.Evaluate();
+    }
+    k2200::VexelTreeContext engineTree(k2200::CreateVexelValueNode(project.root, [&](uint32_t id) {
+        const auto it = buffers.find(id);
+        return it == buffers.end() ? nullptr : static_cast<k2200::DataBuffer*>(it->second.get());
+    }));
+    ASSERT_TRUE(engineTree.Root());
+    std::vector<uint8_t> copied;
+    engineTree.CopyTo(copied);
+    engine.SetPayload(kVexelCopied, copied);
+    const std::string report = engineTree.ReportText(10);
+    engine.SetPayload(kVexelText, std::vector<uint8_t>(report.begin(), report.end()));
+
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        return Read("VexelItem_100-vel_mms").status == UaStatus::Good &&
+               Read("VexelItem_10-advisor_text").status == UaStatus::Good;
+    }));
+    for (const char* item : {"VexelItem_10", "VexelItem_20", "VexelItem_100"}) {
+        const std::string p = std::string(item) + "-";
+        SCOPED_TRACE(item);
+        for (const std::string& speed : {p + "speed_hz", p + "Machine Condition-SpeedHz", p + "Bearing-SpeedHz",
+                                         p + "Unbalance-SpeedHz", p + "Looseness-SpeedHz", p + "Misalignment-SpeedHz",
+                                         p + "Other-SpeedHz"}) {
+            EXPECT_EQ(Read(speed).status, UaStatus::Good) << speed;
+            EXPECT_EQ(Number(speed), 24.5) << speed;
+            EXPECT_EQ(Read(speed).sourceTimestamp, LocalToUtc(taken)) << speed;
+        }
+        EXPECT_EQ(Read(p + "vel_mms").status, UaStatus::Good);
+        EXPECT_NEAR(Number(p + "vel_mms"), 622.86, 1e-3);
+        EXPECT_EQ(Read(p + "acc_g").status, UaStatus::Good);
+        EXPECT_EQ(Read(p + "Machine Condition-Status").status, UaStatus::Good);
+        EXPECT_EQ(Number(p + "Machine Condition-Status"), 0.0) << "no \"not available\" of the point never measured";
+        EXPECT_EQ(Read(p + "Unbalance-Live").status, UaStatus::Good);
+        EXPECT_EQ(Number(p + "Unbalance-Live"), Number("VexelItem_100-Unbalance-Live"));
+    }
+    for (const char* waiting : {"VexelItem_101-speed_hz", "VexelItem_101-vel_mms", "VexelItem_101-Bearing-SpeedHz",
+                                "VexelItem_101-Semaphore"})
+        EXPECT_EQ(Read(waiting).status, UaStatus::BadWaitingForInitialData) << waiting;
+}
+
+// A machine's condition report is built from the readings of its points:
+// its text carries the time of the newest of them, not that of its fetch,
+// so it stands while they stand and moves with a newer reading; after a
+// stall it reads again as of the engine's answer, as the values it is built
+// from do.
+TEST_F(DataServerUaTest, TheAdvisorTextCarriesTheTimeOfTheNewestReadingItIsBuiltFrom) {
+    testsupport::WriteFile(dir.File("Data/script.vexel"), kTwoPointTree);
+    Make();
+    const std::string advisor = "VexelItem_10-advisor_text";
+    // After the variables' first samples, which no reading goes behind.
+    // (Before the stall's answer below: a few milliseconds apart.)
+    const plat::FileTime older = LocalNow() + 10'000, newer = older + 20'000;
+    SimulatedEngineLink::VexelValues first = FirstVexel(), second = FirstVexel();
+    first.velocity = 5.0;
+    first.time = older;
+    second.velocity = 3.0;
+    second.time = newer;
+    // The part and the machine show the larger velocity, with its time.
+    engine.SetPayload(kVexelCopied, vexel_frames({{100, first}, {101, second}, {20, first}, {10, first}}));
+    const std::string text = "Machine Name: Machine";
+    engine.SetPayload(kVexelText, std::vector<uint8_t>(text.begin(), text.end()));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(advisor).status == UaStatus::Good; }));
+    EXPECT_EQ(std::get<std::string>(Read(advisor).value.values.at(0)), text);
+    EXPECT_EQ(Read(advisor).sourceTimestamp, LocalToUtc(newer)) << "the newest reading of its points";
+    EXPECT_EQ(Read("VexelItem_10-vel_mms").sourceTimestamp, LocalToUtc(older));
+    const DataValue stood = Read(advisor);
+    const size_t asked = Asked(kVexelCopied);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Asked(kVexelCopied) >= asked + 3; }));
+    EXPECT_EQ(Read(advisor).sourceTimestamp, stood.sourceTimestamp) << "fetched again, the same report";
+
+    // A newer reading of the other point: the text is of it now.
+    const plat::FileTime newest = newer + 10'000;
+    first.time = newest;
+    engine.SetPayload(kVexelCopied, vexel_frames({{100, first}, {101, second}, {20, first}, {10, first}}));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(advisor).sourceTimestamp == LocalToUtc(newest); }));
+    EXPECT_EQ(Read(advisor).status, UaStatus::Good);
+
+    // After a stall the engine gives the same readings: as of its answer.
+    server->EngineStalled();
+    const DataValue bad = Read(advisor);
+    EXPECT_EQ(bad.status, UaStatus::BadNoCommunication);
+    const int64_t answering = LocalToUtc(LocalNow());
+    server->EngineAnswers();
+    const int64_t answered = LocalToUtc(LocalNow());
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read(advisor).status == UaStatus::Good; }));
+    const DataValue again = Read(advisor);
+    EXPECT_GE(again.sourceTimestamp, bad.sourceTimestamp);
+    EXPECT_GE(again.sourceTimestamp, answering);
+    EXPECT_LE(again.sourceTimestamp, answered);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Read("VexelItem_10-vel_mms").status == UaStatus::Good; }));
+    EXPECT_EQ(Read("VexelItem_10-vel_mms").sourceTimestamp, again.sourceTimestamp) << "as its machine's values";
 }
 
 // After a stall the engine first gives what it held when it stopped: the
@@ -556,24 +742,12 @@ TEST_F(DataServerUaTest, ASpeedWrittenWhileTheEngineStandsReachesItOnceItAnswers
         const size_t from = engine.Requests().size();
         Make([&](CK58DataServer::Options& o) { o.link.engineStalled = &standing; });
         if (told) server->EngineStalled();
-        auto write = [&](float value) {
-            std::lock_guard<std::recursive_mutex> hold(server->Host()->Lock());
-            const k2200::opcua::Node* node = server->Host()->Server().addressSpace().find(NodeId(1, "speed_pump"));
-            ASSERT_NE(node, nullptr);
-            DataValue dv;
-            dv.hasValue = true;
-            dv.value = k2200::opcua::Variant::scalar(k2200::opcua::TypeId::Float, value);
-            EXPECT_EQ(node->onWrite(NodeId(1, "speed_pump"), dv, nullptr), 0u);
-        };
+        auto write = [&](float value) { WriteSpeed("speed_pump", value); };
         const auto speeds = [&] {
             std::vector<float> hz;
-            const auto requests = engine.Requests();
-            for (size_t k = from; k < requests.size(); ++k) {
-                const auto& r = requests[k];
-                if (r.command != kSpeed) continue;
-                EXPECT_EQ(r.p1, 2);
-                hz.push_back(0.0f);
-                std::memcpy(&hz.back(), &r.p2, 4);
+            for (const auto& [input, speed] : Speeds(from)) {
+                EXPECT_EQ(input, 2);
+                hz.push_back(speed);
             }
             return hz;
         };
@@ -597,6 +771,111 @@ TEST_F(DataServerUaTest, ASpeedWrittenWhileTheEngineStandsReachesItOnceItAnswers
         server.reset();
         EXPECT_TRUE(logged("Set speed id 2 value 31 Hz - return 1/0 "));
         EXPECT_FALSE(logged("value 26 Hz - return 1/0")) << "the older value never goes";
+    }
+}
+
+// Each input's latest speed that the engine took reaches every new engine
+// (after a crash, the watchdog's end of a hung engine, any restart) once it
+// answers, once: the engine starts without the speeds clients wrote. The
+// same engine after a stall keeps its speeds and gets only those written
+// meanwhile; a speed an engine refused goes to none again; one written while
+// the engine is away takes the place of the one taken before.
+TEST_F(DataServerUaTest, TheSpeedsAnEngineTookReachEveryNewEngineOnceItAnswers) {
+    testsupport::WriteFile(dir.File("Data/script.vexel"), R"({"type": "root", "name": "Inputs",
+      "speed_input": {"inputs": {
+        "1": {"name": "Pump", "opcNode": "speed_pump", "id": 2, "k": 2.0, "q": 1.0},
+        "2": {"name": "Fan", "opcNode": "speed_fan", "id": 3, "k": 1.0}}},
+      "subitems": [{"type": "machine", "name": "Pump", "id": 7, "subitems": [{"type": "point", "name": "A", "id": 9}]}]})");
+    // Held, the link fails every exchange at once and nothing reaches the engine.
+    std::atomic<bool> held{false};
+    Make([&](CK58DataServer::Options& o) { o.link.engineStalled = &held; });
+    using Speed = std::vector<std::pair<int32_t, float>>;
+    const std::string opcLog = dir.File("Data/opc.log");
+    const auto logged = [&](const std::string& text, size_t logFrom) {
+        return testsupport::ReadFile(opcLog).find(text, logFrom) != std::string::npos;
+    };
+    size_t from = engine.Requests().size();
+    WriteSpeed("speed_pump", 12.5f);
+    WriteSpeed("speed_fan", 3.0f);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Speeds(from).size() >= 2; }));
+    EXPECT_EQ(Speeds(from), (Speed{{2, 26.0f}, {3, 3.0f}}));
+    // The engine's end and a new engine's start, as the watchdog tells them
+    // (after a stall it says the new one answers): the speeds wait until
+    // the new engine answers, which the requests from then on reach.
+    const auto newEngine = [&](bool stood) {
+        held = true;
+        const size_t logFrom = testsupport::ReadFile(opcLog).size();
+        server->EngineAway();
+        server->EngineStarting();
+        if (stood) server->EngineAnswers();
+        ASSERT_TRUE(testsupport::Eventually([&] { return logged(" Hz - return 0/13", logFrom); }));
+        from = engine.Requests().size();
+        held = false;
+    };
+    // Those requests, once count came and a few cycles passed.
+    const auto speeds = [&](size_t count) {
+        EXPECT_TRUE(testsupport::Eventually([&] { return Speeds(from).size() >= count; }));
+        Cycles(3);
+        return Speeds(from);
+    };
+    {
+        SCOPED_TRACE("a new engine");
+        newEngine(false);
+        EXPECT_EQ(speeds(2), (Speed{{2, 26.0f}, {3, 3.0f}})) << "each input's latest, once";
+    }
+    {
+        SCOPED_TRACE("a stall, the same engine answering");
+        from = engine.Requests().size();
+        held = true;
+        server->EngineStalled();
+        WriteSpeed("speed_fan", 4.0f);
+        held = false;
+        server->EngineAnswers();
+        EXPECT_EQ(speeds(1), (Speed{{3, 4.0f}})) << "what was written meanwhile alone";
+    }
+    {
+        SCOPED_TRACE("a speed the engine refuses");
+        from = engine.Requests().size();
+        const size_t logFrom = testsupport::ReadFile(opcLog).size();
+        engine.SetFault(SimulatedEngineLink::Fault::AnswerCode);
+        WriteSpeed("speed_pump", 15.0f);
+        ASSERT_TRUE(testsupport::Eventually([&] { return logged("Set speed id 2 value 31 Hz - return 0/8", logFrom); }));
+        engine.SetFault(SimulatedEngineLink::Fault::None);
+        EXPECT_EQ(speeds(1), (Speed{{2, 31.0f}})) << "refused once, not sent again";
+        newEngine(false);
+        EXPECT_EQ(speeds(2), (Speed{{2, 26.0f}, {3, 4.0f}})) << "the new engine gets what the last one took";
+    }
+    {
+        SCOPED_TRACE("written during a stall, the engine then ended as hung");
+        held = true;
+        server->EngineStalled();
+        WriteSpeed("speed_pump", 20.0f);
+        newEngine(true);
+        EXPECT_EQ(speeds(2), (Speed{{3, 4.0f}, {2, 41.0f}})) << "the one written takes the place of the one taken";
+        newEngine(false);
+        EXPECT_EQ(speeds(2), (Speed{{2, 41.0f}, {3, 4.0f}}));
+    }
+    // The engine goes while a speed is on its way to it: taken or not, the
+    // next engine gets it.
+    for (const bool took : {true, false}) {
+        SCOPED_TRACE(took ? "the engine that went took the speed under way" : "the speed under way not taken");
+        const float fan = took ? 5.0f : 6.0f;
+        from = engine.Requests().size();
+        const size_t logFrom = testsupport::ReadFile(opcLog).size();
+        engine.SetFault(SimulatedEngineLink::Fault::HoldSpeed);
+        WriteSpeed("speed_fan", fan);
+        ASSERT_TRUE(testsupport::Eventually([&] { return Speeds(from).size() == 1; })) << "its answer waits";
+        server->EngineAway();
+        server->EngineStarting();
+        if (!took) {
+            // The exchange under way ends unanswered.
+            held = true;
+            ASSERT_TRUE(testsupport::Eventually([&] { return logged(" Hz - return 0/13", logFrom); }));
+        }
+        from = engine.Requests().size();
+        engine.SetFault(SimulatedEngineLink::Fault::None);
+        held = false;
+        EXPECT_EQ(speeds(2), (Speed{{2, 41.0f}, {3, fan}}));
     }
 }
 

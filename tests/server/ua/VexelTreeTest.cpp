@@ -393,7 +393,6 @@ TEST_F(VexelPublishTest, ConditionValuesReadTheStateOfTheReadingBehindThem) {
     };
     for (VexelItem* item : items) item->values = record(started, false);
     machine.advisorText = "Machine Name: Pumpe";
-    machine.advisorTime = started;
     UpdateVexelTree(*tree, ua, false);
     for (const std::string& name : computed) {
         EXPECT_EQ(Read(name).status, UaStatus::BadWaitingForInitialData) << "before the first reading: " << name;

@@ -79,8 +79,9 @@ async function freePortBlock() {
 
 // One unit of the given programs in its own root (below home) on its own four
 // ports and shared blocks, on the embedded default or on the given condition
-// project text; `uaLines` go into its [ua] section.
-async function startUnit(name, pellion, engine, { vexelProject, uaLines = "" } = {}) {
+// project text; `uaLines` go into its [ua] section, `engineLines` at the end
+// of the engine's settings (Data/QR7.cfg).
+async function startUnit(name, pellion, engine, { vexelProject, uaLines = "", engineLines = "" } = {}) {
   const root = path.join(home, name);
   fs.mkdirSync(path.join(root, "Bin"), { recursive: true });
   fs.mkdirSync(path.join(root, "Data", "QR7log"), { recursive: true });
@@ -98,6 +99,7 @@ async function startUnit(name, pellion, engine, { vexelProject, uaLines = "" } =
   if (vexelProject) fs.writeFileSync(path.join(root, "Data", "script.vexel"), vexelProject);
   const defaults = spawnSync(path.join(root, "pellion"), ["--root", root, "--write-defaults"]);
   if (defaults.status !== 0) throw new Error("--write-defaults failed");
+  if (engineLines) fs.appendFileSync(path.join(root, "Data", "QR7.cfg"), engineLines);
   const env = { ...process.env, K2200_LOCK_DIR: root };
   const service = spawn(path.join(root, "pellion"), ["--root", root], { env, stdio: "ignore" });
   return { name, root, ports, service };

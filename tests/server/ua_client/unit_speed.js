@@ -1,0 +1,92 @@
+// A speed written by a client reaches every engine of the unit: one pellion
+// with its engine on a condition project with a speed input that its point
+// takes its speed from, node-opcua writing that input once (as a client that
+// writes on change does), then kill -9 of the engine: the engine the watchdog
+// starts next gets the speed as well (its own log's "received CMD_SPEED" and
+// the service's "Set speed ... return 1/0" after the kill), while the input
+// reads what the client wrote.
+// Usage: node unit_speed.js <path of pellion> <folder of the built programs>
+// Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { ua, findEngine, startUnit, stopUnit, connectUnit } = require("./client");
+const { eventually } = require("../../support/wait_bound");
+
+const [pellion, programs] = process.argv.slice(2);
+const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
+if (!engine) require("../../opcua/client/require-client").cannotRun("no engine program built yet");
+
+// The default project's point, its speed from the engine's speed input 1,
+// which clients write as "speed_drive" (in Hz: factor 1, offset 0).
+const kProject = JSON.stringify({ type: "root", id: 0, name: "Speeds",
+  speed_input: { inputs: { 1: { name: "Drive speed", opcNode: "speed_drive", id: 1, k: 1.0, q: 0.0 } } },
+  subitems: [{ type: "machine", id: 10, name: "Machine", subitems: [
+    { type: "machine_part", id: 20, name: "Drive", subitems: [
+      { type: "point", id: 100, name: "Drive end", channel: 0, speed_source: { type: "server", id: 1 } }] }] }] });
+const kWritten = 27;
+const kInput = "ns=1;s=speed_drive";
+// What the service says once the engine took the speed, and what the engine
+// says when it gets it (its log at level 1).
+const kTaken = `Set speed id 1 value ${kWritten} Hz - return 1/0`;
+const kReceived = `received CMD_SPEED (1, ${kWritten}Hz)`;
+
+const alive = (pid) => { try { process.kill(pid, 0); return fs.existsSync(`/proc/${pid}/exe`); } catch (e) { return false; } };
+// The engine that holds the unit's single-instance lock (startUnit puts the locks in its root), or 0.
+function lockHolder(unit) {
+  try {
+    const pid = parseInt(fs.readFileSync(path.join(unit.root, "kolvane.lock"), "utf8"), 10);
+    return pid > 0 && alive(pid) ? pid : 0;
+  } catch (e) { return 0; }
+}
+const logs = (unit) => path.join(unit.root, "Data", "QR7log");
+const read = (file) => { try { return fs.readFileSync(file, "latin1"); } catch (e) { return ""; } };
+const count = (text, what) => text.split(what).length - 1;
+// How often the service's OPC log says the engine took the speed.
+const taken = (unit) => count(read(path.join(logs(unit), "K5816_OPC.log")), kTaken);
+// How often the engines' numbered logs say they got it.
+const received = (unit) => fs.readdirSync(logs(unit)).filter((f) => /^\d{10}_.*\.log$/.test(f))
+  .reduce((n, f) => n + count(read(path.join(logs(unit), f)), kReceived), 0);
+
+async function main() {
+  const unit = await startUnit("unit-speed", pellion, engine, { vexelProject: kProject, uaLines: "loguaspeed=1\r\n",
+                                                                engineLines: "\r\n[LOG]\r\nloglevel=1\r\n" });
+  const failures = [];
+  const check = (ok, text) => { console.log((ok ? "ok   " : "FAIL ") + text); if (!ok) failures.push(text); };
+  const until = (condition, what) => eventually(condition, what, 200).then(() => true, () => false);
+  try {
+    const client = await connectUnit(unit);
+    const session = await client.createSession();
+    // The engine's point measures; then the client writes its speed, once.
+    await eventually(async () => (await session.read({ nodeId: "ns=1;s=VexelItem_100-vel_mms" })).statusCode.value === 0,
+                     "the point's first reading", 200);
+    const written = await session.write({ nodeId: kInput, attributeId: ua.AttributeIds.Value,
+      value: { value: { dataType: ua.DataType.Float, value: kWritten } } });
+    check(written.value === 0, `the client's write is taken (${written.name})`);
+    check(await until(() => taken(unit) >= 1 && received(unit) >= 1, "the first engine gets the speed"),
+          `the first engine gets the speed (${received(unit)} "${kReceived}", ${taken(unit)} "${kTaken}")`);
+
+    const first = lockHolder(unit);
+    if (!(first > 0)) throw new Error("no engine holds the unit's lock");
+    const before = { taken: taken(unit), received: received(unit) };
+    process.kill(first, "SIGKILL");
+    let second = 0;
+    check(await until(() => (second = lockHolder(unit)) > 0 && second !== first, "the watchdog's new engine"),
+          `the watchdog starts a new engine (pid ${second}, the first was ${first})`);
+    // The first engine is gone: what the logs say from now on the new one did.
+    check(await until(() => received(unit) > before.received, "the new engine gets the speed"),
+          `the new engine gets the speed the client wrote before the kill: "${kReceived}" in its log`);
+    check(await until(() => taken(unit) > before.taken, "the service sees it taken"),
+          `and the service says "${kTaken}" after the kill`);
+    check(lockHolder(unit) === second, "the same new engine runs on");
+    const input = await session.read({ nodeId: kInput });
+    check(input.statusCode.value === 0 && input.value.value === kWritten, `the input reads what the client wrote (${input.value.value})`);
+    await session.close();
+    await client.disconnect();
+  } finally {
+    await stopUnit(unit);
+  }
+  if (failures.length) throw new Error(failures.join("\n"));
+}
+
+main().then(() => process.exit(0)).catch((e) => { console.log("error: " + (e && e.stack || e)); process.exit(1); });
