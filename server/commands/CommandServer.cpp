@@ -193,8 +193,9 @@ bool CommandServer::Admit(std::unique_ptr<Client>& client) {
             // The longest-idle connection outside a request (of the same peer
             // when that peer is at its cap) makes room: one still waiting for
             // its first request counts from its last bytes, one between
-            // requests from its last answer. A request begun but never
-            // completed counts as idle too; it has the request time only.
+            // requests from the moment its client had its last answer. A
+            // request begun but never completed counts as idle too; it has the
+            // request time only.
             Client* idlest = nullptr;
             uint32_t longest = 0;
             uint64_t longestOrder = 0;
@@ -204,7 +205,13 @@ bool CommandServer::Admit(std::unique_ptr<Client>& client) {
                 const bool completed = c->completed.load();
                 if (completed && c->busy.load()) continue;
                 if (peerFull && c->peer != peer) continue;
-                const uint32_t idle = now - (completed ? c->idleSince.load() : c->socket->LastReceiveTick());
+                // From its last write on, inside its answer while the system
+                // holds bytes of it that its client has not made room for;
+                // once they have gone, its client has just had it.
+                const bool held = completed && c->answerHeld.load();
+                if (held && c->socket->Unsent() > 0) continue;
+                const uint32_t idle =
+                    held ? 0 : now - (completed ? c->idleSince.load() : c->socket->LastReceiveTick());
                 // Of two answered within the same tick, the earlier.
                 const uint64_t order = completed ? c->answerOrder.load() : 0;
                 if (!idlest || idle > longest || (idle == longest && order < longestOrder)) {
@@ -459,22 +466,34 @@ void CommandServer::ServeClient(Client& client) {
         if (withData && !IsQuietAnswer(code))
             WriteLog("C%04d: Sending %d bytes - cmd %d | re %d", number, int(dataSize + 4), code, answer.result);
         bool changed = false;
-        // Inside its answer the connection keeps its place; from just before
-        // its last write on it is one between requests, so the client that
-        // has read its answer may find it so at once. A place taken from it
-        // then cuts what is left of that write.
-        const auto answered = [this, &client] {
+        // Inside its answer the connection keeps its place. From just before
+        // its last write on it is one between requests while the system holds
+        // nothing of its answer unsent (the listener asks its socket), so the
+        // client that has read its answer may find it so at once; a place
+        // taken from it then no longer cuts that write, and its close lets
+        // the write arrive.
+        const auto answered = [this, &client, &socket] {
             client.idleSince = plat::tick_count();
             client.answerOrder = ++answers_;
+            client.answerHeld = true;
             client.busy = false;
+            socket.SetStopFlag(&stopping_);
         };
-        const int sent = send_answer(socket, answer, changed, answered);
+        int sent = send_answer(socket, answer, changed, answered);
+        socket.SetStopFlag(&client.stop);
         if (withData && !IsQuietAnswer(code)) WriteLog("C%04d: Send status :%d", number, sent);
         if (answer.afterSend) answer.afterSend();
         if (changed) {
             WriteLog("C%04d: Answer data changed while sent, closing connection", number);
             error = true;
             break;
+        }
+        // The rest of the answer is the system's to send as the client reads;
+        // it counts as taken once it has gone.
+        if (sent == kBlockOk && (sent = socket.WaitSent()) == kBlockOk) {
+            client.idleSince = plat::tick_count();
+            client.answerOrder = ++answers_;
+            client.answerHeld = false;
         }
         if (sent == kBlockTimeout && !ending()) {
             // A peer that stopped reading: what it has not taken is dropped.
@@ -486,13 +505,19 @@ void CommandServer::ServeClient(Client& client) {
         if (sent != kBlockOk) break;
     }
     WriteLog(error ? "C%04d: WD close socket... Err" : "C%04d: WD close socket...", number);
-    // The slot is free before the peer can see the close, so a client that
-    // reconnects at once is not refused as one too many.
-    client.done = true;
-    // One closed to make room ends now: what its peer has not taken of its
-    // last answer is dropped, not kept sending by the system.
-    if (madeRoom) socket.Abort();
-    else socket.Close();
+    if (madeRoom) {
+        // What it was sent still arrives: it was chosen with nothing of its
+        // answer unsent, and no more than its last write has joined that.
+        // Its place is free already; only the server's stop ends the wait.
+        socket.SetStopFlag(&stopping_);
+        socket.Finish();
+        client.done = true;
+    } else {
+        // The slot is free before the peer can see the close, so a client
+        // that reconnects at once is not refused as one too many.
+        client.done = true;
+        socket.Close();
+    }
     // The listener reaps the ended thread now rather than at the next accept.
     WakeListener();
 }

@@ -11,10 +11,12 @@
 // that time ends its connection, and a full table (or a peer at its share)
 // makes room by closing its longest-idle connection that is not inside a
 // request: one waiting for its first request or between two. A connection
-// is inside its request until its answer's last write, so what the service
-// holds for answers stays within the cap; one closed to make room drops what
-// its peer has not taken. Only when every place is working is the new client
-// closed at accept. Shares are
+// is inside its request until its answer's last write, and inside its answer
+// while the system holds bytes of it not yet sent (they wait for its client
+// to read), so what the service and the system hold for answers stays within
+// the cap; one closed to make room gets what it was sent, then the end of the
+// stream. Only when every place is working is the new client closed at
+// accept. Shares are
 // counted by what tells clients apart: on loopback the user that owns the
 // peer's socket (every local client has the same address), else the address.
 #include <atomic>
@@ -95,7 +97,12 @@ private:
         std::atomic<bool> completed{false}; // a whole request has arrived
         // Inside a request: receiving, running or answering up to the last write.
         std::atomic<bool> busy{false};
-        std::atomic<uint32_t> idleSince{0}; // the tick count its last answer's last write began
+        // From just before its answer's last write until the system has sent
+        // all of it: inside its answer while bytes of it wait unsent.
+        std::atomic<bool> answerHeld{false};
+        // The tick count its last answer's last write began, then that of
+        // the system's sending the last of it.
+        std::atomic<uint32_t> idleSince{0};
         // The order of its last answer among all (answers within one tick
         // are told apart by it).
         std::atomic<uint64_t> answerOrder{0};

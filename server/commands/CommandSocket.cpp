@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include "platform/ByteOrder.h"
 #include "platform/Time.h"
 #include "system/net/PeerAddress.h"
+#include "system/net/SendQueue.h"
 
 namespace k2200::service {
 namespace {
@@ -119,11 +121,82 @@ int CommandSocket::SendAll(std::initializer_list<utils::BytePiece> pieces) {
     return kBlockOk;
 }
 
-void CommandSocket::Abort() {
+void CommandSocket::CloseNow(bool reset) {
+    std::lock_guard lock(closing_);
     if (!socket_.IsOpen()) return;
-    const linger reset{1, 0};
-    ::setsockopt(socket_.Handle(), SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+    if (reset) {
+        const linger now{1, 0};
+        ::setsockopt(socket_.Handle(), SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    }
     socket_.Close();
+}
+
+int CommandSocket::Unsent() const {
+    std::lock_guard lock(closing_);
+    return socket_.IsOpen() ? std::max(utils::UnsentBytes(socket_.Handle()), 0) : 0;
+}
+
+int CommandSocket::WaitSent() {
+    int left = Unsent();
+    if (left == 0) return kBlockOk;
+    const int fd = socket_.Handle();
+    // Without the threshold the socket is writable all along: the slices alone look.
+    const bool woken = utils::WritableWhenAllSent(fd, true);
+    uint32_t start = plat::tick_count();
+    int result = kBlockOk;
+    for (;;) {
+        const uint32_t elapsed = plat::tick_count() - start;
+        if (elapsed > sendTimeoutMs_ || (stop_ && stop_->load())) {
+            lastError_ = 0;
+            result = kBlockTimeout;
+            break;
+        }
+        pollfd p{fd, short(woken ? POLLOUT : 0), 0};
+        const int n = ::poll(&p, 1, int(std::min(kWaitSliceMs, sendTimeoutMs_ - elapsed + 1)));
+        if (n < 0 && errno != EINTR) {
+            lastError_ = errno;
+            result = kBlockSocketFault;
+            break;
+        }
+        if (n > 0 && (p.revents & (POLLERR | POLLHUP))) {
+            // Reset by the peer: what is left is never sent.
+            int error = 0;
+            socklen_t length = sizeof error;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            lastError_ = error ? error : ECONNRESET;
+            result = kBlockSocketFault;
+            break;
+        }
+        const int now = Unsent();
+        if (now == 0) break;
+        // The time-out runs from the last bytes the peer made room for.
+        if (now < left) {
+            left = now;
+            start = plat::tick_count();
+        }
+    }
+    if (woken) utils::WritableWhenAllSent(fd, false);
+    return result;
+}
+
+void CommandSocket::Finish() {
+    if (!socket_.IsOpen()) return;
+    if (WaitSent() != kBlockOk) {
+        Abort();
+        return;
+    }
+    // Only what has come by now: a peer that goes on sending is reset.
+    const int fd = socket_.Handle();
+    int waiting = 0;
+    if (::ioctl(fd, FIONREAD, &waiting) == 0) {
+        uint8_t scratch[16384];
+        while (waiting > 0) {
+            const ssize_t n = ::recv(fd, scratch, std::min(sizeof scratch, size_t(waiting)), MSG_DONTWAIT);
+            if (n <= 0) break;
+            waiting -= int(n);
+        }
+    }
+    Close();
 }
 
 int CommandSocket::ReceiveHeader(uint32_t& length) {
@@ -133,13 +206,13 @@ int CommandSocket::ReceiveHeader(uint32_t& length) {
     if (std::memcmp(header, kBlockSign, kSignSize) != 0) return kBlockBadSign;
     const uint32_t announced = plat::load_le<uint32_t>(header + 12);
     if (announced > maxBlockBytes_) {
-        socket_.Close();
+        Close();
         return kBlockTooLong;
     }
     payloadCrc_ = plat::load_le<uint32_t>(header + 16);
     runningCrc_ = 0;
     if (announced == 0 && payloadCrc_ != 0) {
-        socket_.Close();
+        Close();
         return kBlockCrcMismatch;
     }
     length = payloadLeft_ = announced;
@@ -148,7 +221,7 @@ int CommandSocket::ReceiveHeader(uint32_t& length) {
 
 int CommandSocket::ReceivePayload(uint8_t* buffer, size_t count) {
     if (count > payloadLeft_) {
-        socket_.Close();
+        Close();
         lastError_ = EINVAL;
         return kBlockSocketFault;
     }
@@ -156,7 +229,7 @@ int CommandSocket::ReceivePayload(uint8_t* buffer, size_t count) {
         const size_t piece = std::min(count - done, kBlockPieceBytes);
         if (const int r = ReceiveAll(buffer + done, piece); r != kBlockOk) {
             payloadLeft_ = 0;
-            socket_.Close();
+            Close();
             return r;
         }
         runningCrc_ = MessageCrc32Update(runningCrc_, buffer + done, piece);
@@ -164,7 +237,7 @@ int CommandSocket::ReceivePayload(uint8_t* buffer, size_t count) {
         payloadLeft_ -= uint32_t(piece);
     }
     if (count > 0 && payloadLeft_ == 0 && runningCrc_ != payloadCrc_) {
-        socket_.Close();
+        Close();
         return kBlockCrcMismatch;
     }
     return kBlockOk;

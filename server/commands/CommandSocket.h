@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -79,12 +80,26 @@ public:
     // The tick count of the last bytes received (of the accept before any).
     uint32_t LastReceiveTick() const { return lastReceive_.load(); }
 
+    // The bytes written that the system has not sent yet: they wait for the
+    // peer to read. 0 once closed; safe from another thread while this
+    // socket's own closes it.
+    int Unsent() const;
+    // Waits until the system has sent all that was written: 0; 5 once none
+    // of it has gone for the send time-out, or when the stop flag is set; 1
+    // when the peer has reset the connection.
+    int WaitSent();
+
     // The peer's address without the port ("::ffff:" of mapped IPv4 removed).
     bool GetPeerAddress(std::string& text) const;
-    void Close() { socket_.Close(); }
+    void Close() { CloseNow(false); }
     // Closes with a reset: what the peer has not taken is dropped at once
     // rather than kept sending by the system.
-    void Abort();
+    void Abort() { CloseNow(true); }
+    // Closes so that what was written still arrives whole: once the system
+    // has sent it (WaitSent; reset when that fails), what the peer sent and
+    // was not read is dropped (unread bytes would make the close a reset),
+    // then the close. The peer reads to the end, then the end of the stream.
+    void Finish();
     bool IsOpen() const { return socket_.IsOpen(); }
     int GetError() const { return lastError_; }
     int Handle() const { return socket_.Handle(); }
@@ -92,6 +107,7 @@ public:
 private:
     // Waits until the socket is ready for the events or the deadline passes.
     int WaitReady(short events, uint32_t start, uint32_t timeoutMs);
+    void CloseNow(bool reset);
 
     utils::Socket socket_{"command client"};
     uint32_t receiveTimeoutMs_ = kDefaultTimeoutMs;
@@ -103,6 +119,9 @@ private:
     uint32_t payloadCrc_ = 0;  // announced by the header
     uint32_t runningCrc_ = 0;  // of the payload bytes read so far
     std::atomic<uint32_t> lastReceive_;
+    // A close and another thread's look at the send queue never overlap: the
+    // number of a closed socket may already name another.
+    mutable std::mutex closing_;
 };
 
 // The listening socket of the command port. Accepted sockets send without

@@ -19,9 +19,14 @@ CRC-32 of the payload):
 - while the engine runs, a packet of its queue is neither replaced nor
   removed (Send File and Delete File answer 2 with the line DELETEFOLDER
   gives), and after Stop Meas both are served;
+- a client whose answer (a Recv File of 1 MiB, a Get Queue Data of a 327 kB
+  packet) the service has written whole, waiting in the system's buffers,
+  and who reads it only after three more clients pinged and a fifth came,
+  gets it whole: one of the idle ones made room (on a second unit at the
+  default places, with a request time only a hung service meets);
 - a Send File and a Recv File above 64 MiB pass byte for byte, and a file of
-  2 GiB is refused with result 2 and a log line both ways (on a second unit
-  with the service's own request time, so a busy machine cannot fail them);
+  2 GiB is refused with result 2 and a log line both ways (on the second
+  unit, so a busy machine cannot fail them);
 - CFGVEXEL of another Vexel project removes the old one's averaging files,
   of the same project keeps them;
 - every answer (50 Pings, 20 Recv File of 1 KiB on one connection) is in the
@@ -32,7 +37,8 @@ CRC-32 of the payload):
   of their answers: the two served keep their places to the end of their
   answers, the others are closed at accept, and the service holds no more
   than the two answers and one on its way from the engine (under
-  ThreadSanitizer not checked);
+  ThreadSanitizer not checked); and a Recv File of 1 MiB read only after a
+  third client came arrives whole there too;
 - a Clear Queue Data after the engine was killed between a Get Queue Data
   and it answers 2 (the new engine released nothing), the next Get Queue
   Data brings the same packet again, and its Clear answers 0;
@@ -547,16 +553,59 @@ def stalled_engine_answers_at_once(pellion, engine):
         unit.stop()
 
 
+def answer_read_after_a_new_client(unit, what, block, expected, places):
+    """A client asks `block` and reads nothing while the others of its places
+    Ping and a new client comes: its answer, written whole into the system's
+    buffers before the others came, arrives whole when it reads at last, and
+    one of the idle ones made room."""
+    earlier_connections_gone(unit)
+    written = unit.log().count(": Send status :0")
+    reader = connect(unit.port)
+    idle = []
+    try:
+        reader.sendall(block)
+        check(eventually(lambda: unit.log().count(": Send status :0") > written),
+              "%s: the service has written its answer" % what)
+        for _ in range(places - 1):
+            idle.append(connect(unit.port))
+            check(ask(idle[-1], 0) == (0, b""), "%s: another client's Ping is answered" % what)
+        closes = unit.log().count("WD close socket")
+        check(result(unit.port, 0) == 0, "%s: a new client past the places is served" % what)
+        # The new client's close and that of the one that made room: only then read.
+        check(eventually(lambda: unit.log().count("WD close socket") >= closes + 2),
+              "%s: the service has closed the connection that made room" % what)
+        got = answer(reader)
+        check(got is not None and got[0] == 0 and got[1] == expected,
+              "%s read only after the new client came arrives whole (%s of %d bytes)"
+              % (what, len(got[1]) if got else None, len(expected)))
+        check(ask(reader, 0) == (0, b""), "%s: its client keeps its connection" % what)
+        try:
+            ended = idle[0].recv(1) == b""
+        except OSError:
+            ended = False
+        check(ended, "%s: the longest idle client made room, its connection ended without a reset" % what)
+    finally:
+        for s in [reader] + idle:
+            s.close()
+
+
 def ask_once(port, code, data=b""):
     with connect(port) as s:
         return ask(s, code, data)
 
 
-def queue_packet():
-    """45 readings of 1 MB in the queue's file layout (a length, its bytes)."""
-    reading = 1000 * 1000
+def queue_packet(readings=45, reading=1000 * 1000):
+    """Readings (45 of 1 MB) in the queue's file layout (a length, its bytes)."""
     one = struct.pack("<I", reading - 4) + os.urandom(reading - 4)
-    return one * 45
+    return one * readings
+
+
+def held_file(unit):
+    """A file of 1 MiB in the unit's Data folder: the Recv File request and its content."""
+    content = os.urandom(1 << 20)
+    with open(unit.file("held1m.bin"), "wb") as f:
+        f.write(content)
+    return request(4, field("Data/held1m.bin", 1024)), content
 
 
 def answers_within_the_cap(unit, packet):
@@ -633,6 +682,8 @@ def large_answers_and_queue(pellion, engine):
             return
         check(eventually(lambda: result(unit.port, 34) == 0), "Queue Data Size answers 0 while the engine runs")
         answers_within_the_cap(unit, packet)
+        block, content = held_file(unit)
+        answer_read_after_a_new_client(unit, "MaxClients=2: Recv File of 1 MiB", block, content, 2)
         clear_after_engine_restart(unit, packet)
     finally:
         unit.stop()
@@ -656,13 +707,20 @@ def main():
         queue_packets_kept(unit)
     finally:
         unit.stop()
-    # A 96 MiB request takes longer than the short request time on a busy
-    # machine: the transfers run on a unit with the service's own.
-    unit = Unit(pellion, engine, request_ms=0)
+    # A 96 MiB request, and an answer left unread while other clients come,
+    # take longer than the short request time on a busy machine: they run on
+    # a unit with a request time only a hung service meets, at the default
+    # places, with a packet of 327 kB in its queue.
+    packet = queue_packet(327, 1000)
+    unit = Unit(pellion, engine, request_ms=BOUND_S * 1000, packets={"file.packet.0": packet})
     try:
         if not eventually(lambda: _pings(unit.port)):
             print("FAIL the second service does not answer on its command port")
             return 1
+        block, content = held_file(unit)
+        answer_read_after_a_new_client(unit, "Recv File of 1 MiB", block, content, 4)
+        check(eventually(lambda: result(unit.port, 34) == 0), "Queue Data Size answers 0 while the engine runs")
+        answer_read_after_a_new_client(unit, "Get Queue Data of a 327 kB packet", request(29), packet, 4)
         large_transfers(unit)
         replaced_vexel_project_clears_averages(unit)
     finally:

@@ -297,25 +297,30 @@ TEST_F(CommandServerTest, ARequestNotCompletedInTimeEndsItsConnection) {
 }
 
 TEST_F(CommandServerTest, AnAnswerThePeerTakesNothingOfEndsItsConnection) {
-    table.Register(51, [](const CommandRequest&, CommandAnswer& a) {
-        a.result = kResultDone;
-        a.data.assign(16u << 20, 7);
-    });
-    CommandServer::Options options;
-    options.requestTimeoutMsOverride = 200;
-    Start(options);
-    Client stuck(server.Port(), "127.0.0.1", nullptr, 16 * 1024);
-    ASSERT_TRUE(stuck.Send(Request(51)));
-    // Reset by the server while its answer waits unread (nothing is read here).
-    EXPECT_TRUE(testsupport::Eventually(
-        [&] {
+    // Pieces of the larger one wait in the service; the smaller one the system
+    // takes whole, to wait there for the client.
+    for (const size_t size : {size_t(16u << 20), size_t(1u << 20)}) {
+        table.Register(51, [size](const CommandRequest&, CommandAnswer& a) {
+            a.result = kResultDone;
+            a.data.assign(size, 7);
+        });
+        CommandServer::Options options;
+        options.requestTimeoutMsOverride = 200;
+        Start(options);
+        const size_t before = Count(": Answer not taken in time, closing connection");
+        Client stuck(server.Port(), "127.0.0.1", nullptr, 16 * 1024);
+        ASSERT_TRUE(stuck.Send(Request(51)));
+        // Reset by the server while its answer waits unread (nothing is read here).
+        EXPECT_TRUE(testsupport::Eventually([&] {
             pollfd p{stuck.Fd(), 0, 0};
             return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP));
-        }));
-    EXPECT_NE(Log().find(": Answer not taken in time, closing connection"), std::string::npos);
-    Client next(server.Port());
-    ASSERT_TRUE(next.Send(Request(0)));
-    EXPECT_EQ(ResultOf(next.Answer().value_or("?????")), kResultDone);
+        })) << size;
+        EXPECT_EQ(Count(": Answer not taken in time, closing connection"), before + 1) << size;
+        Client next(server.Port());
+        ASSERT_TRUE(next.Send(Request(0)));
+        EXPECT_EQ(ResultOf(next.Answer().value_or("?????")), kResultDone);
+        server.Stop();
+    }
 }
 
 // Answer data of `size` bytes that tell their offsets apart.
@@ -327,17 +332,23 @@ std::vector<uint8_t> Pattern(size_t size) {
 
 // A table full of answers: one client reads a large answer, one is idle
 // between requests, one works; the next client takes a place from the idle
-// one only, and one whose answer's last write has begun drops what is left
-// of it when its place is taken.
+// one only. An answer whose bytes the system holds unread (all of it, or its
+// last piece) keeps its place until its client has it; one closed to make
+// room gets what it was sent, then the end of the stream.
 class CommandServerRoomTest : public CommandServerTest {
 protected:
     static constexpr size_t kLarge = 4u << 20; // a multiple of the piece size
+    static constexpr size_t kHeld = 1u << 20;  // the system takes it whole
+    static constexpr size_t kSmall = 32u << 10; // the client's receive buffer takes it whole
     void SetUp() override {
         CommandServerTest::SetUp();
-        table.Register(51, [](const CommandRequest&, CommandAnswer& a) {
-            a.result = kResultDone;
-            a.data = Pattern(kLarge);
-        });
+        const std::pair<int32_t, size_t> answers[] = {{51, kLarge}, {52, kHeld}, {53, kSmall}};
+        for (const auto& [code, size] : answers) {
+            table.Register(code, [size = size](const CommandRequest&, CommandAnswer& a) {
+                a.result = kResultDone;
+                a.data = Pattern(size);
+            });
+        }
         CommandServer::Options options;
         options.maxClients = 2;
         options.maxClientsPerPeer = 2;
@@ -345,17 +356,35 @@ protected:
         Start(options);
     }
     static bool Ping(Client& c) { return c.Send(Request(0)) && ResultOf(c.Answer().value_or("?????")) == kResultDone; }
-    // What a client gets of answer 51 until its end or the connection's.
-    static std::string ReadToTheEnd(Client& c, std::string got) {
-        for (;;) {
+    // What a client gets of an answer of `size` data bytes until its end or
+    // the connection's.
+    static std::string ReadToTheEnd(Client& c, std::string got, size_t size = kLarge) {
+        while (got.size() < 24 + size) {
             pollfd p{c.Fd(), POLLIN, 0};
             if (::poll(&p, 1, testsupport::WaitBoundMs()) <= 0) return got;
             char buffer[65536];
-            const ssize_t n = ::recv(c.Fd(), buffer, sizeof buffer, 0);
+            const ssize_t n = ::recv(c.Fd(), buffer, std::min(sizeof buffer, 24 + size - got.size()), 0);
             if (n <= 0) return got;
             got.append(buffer, size_t(n));
-            if (got.size() == 24 + kLarge) return got;
         }
+        return got;
+    }
+    // Whether `got` is the whole answer of `size` data bytes: the block's
+    // length and CRC, the result and the data.
+    static bool Whole(const std::string& got, size_t size) {
+        if (got.size() != 24 + size) return false;
+        uint32_t length = 0, crc = 0;
+        std::memcpy(&length, got.data() + 12, 4);
+        std::memcpy(&crc, got.data() + 16, 4);
+        const std::vector<uint8_t> expected = Pattern(size);
+        return length == 4 + size && ResultOf(got.substr(20, 4)) == kResultDone &&
+               crc == testpeers::SimulatedEngineLink::Crc32(reinterpret_cast<const uint8_t*>(got.data()) + 20,
+                                                            got.size() - 20) &&
+               std::memcmp(expected.data(), got.data() + 24, size) == 0;
+    }
+    // Until the answers with data have all been written (their log line).
+    bool Written(size_t answers) {
+        return testsupport::Eventually([&] { return Count(": Send status :0") == answers; });
     }
 };
 
@@ -369,20 +398,42 @@ TEST_F(CommandServerRoomTest, TheIdleConnectionMakesRoomNotTheOneReadingItsAnswe
     Client next(server.Port());
     EXPECT_TRUE(Ping(next));
     EXPECT_TRUE(idle.ClosedByPeer()) << "the idle one made room";
-    const std::string got = ReadToTheEnd(reader, *begun);
-    ASSERT_EQ(got.size(), 24 + kLarge) << "the reader keeps its place and gets its whole answer";
-    uint32_t length = 0, crc = 0;
-    std::memcpy(&length, got.data() + 12, 4);
-    std::memcpy(&crc, got.data() + 16, 4);
-    EXPECT_EQ(length, 4 + kLarge);
-    EXPECT_EQ(crc, testpeers::SimulatedEngineLink::Crc32(reinterpret_cast<const uint8_t*>(got.data()) + 20,
-                                                         got.size() - 20));
-    const std::vector<uint8_t> expected = Pattern(kLarge);
-    EXPECT_EQ(std::memcmp(expected.data(), got.data() + 24, kLarge), 0);
+    EXPECT_TRUE(Whole(ReadToTheEnd(reader, *begun), kLarge)) << "the reader keeps its place and gets its whole answer";
     EXPECT_TRUE(Ping(reader));
 }
 
-TEST_F(CommandServerRoomTest, OneWhoseLastWriteHasBegunDropsTheRestWhenItsPlaceIsTaken) {
+TEST_F(CommandServerRoomTest, AnAnswerWaitingUnreadInTheSystemKeepsItsPlaceUntilItsClientHasIt) {
+    Client reader(server.Port()), idle(server.Port());
+    ASSERT_TRUE(reader.Send(Request(52)));
+    // Written whole: from here on only the system holds it, for the reader.
+    ASSERT_TRUE(Written(1));
+    ASSERT_TRUE(Ping(idle));
+    Client next(server.Port());
+    EXPECT_TRUE(Ping(next));
+    EXPECT_TRUE(idle.ClosedByPeer()) << "the idle one made room, not the one whose answer waits";
+    EXPECT_TRUE(Whole(ReadToTheEnd(reader, {}, kHeld), kHeld)) << "the reader gets its whole answer";
+    // Having read it, the reader is the one answered last.
+    Client last(server.Port());
+    EXPECT_TRUE(Ping(last));
+    EXPECT_TRUE(next.ClosedByPeer()) << "the one idle since before the reader had its answer made room";
+    EXPECT_TRUE(Ping(reader));
+}
+
+TEST_F(CommandServerRoomTest, EveryPlaceWithAnAnswerWaitingUnreadKeepsANewClientOut) {
+    Client a(server.Port()), b(server.Port());
+    ASSERT_TRUE(a.Send(Request(52)));
+    ASSERT_TRUE(b.Send(Request(52)));
+    ASSERT_TRUE(Written(2));
+    Client extra(server.Port());
+    EXPECT_TRUE(extra.ClosedByPeer()) << "past the cap with every answer still held: closed at accept";
+    EXPECT_NE(Log().find(" (2), connection closed"), std::string::npos) << Log();
+    for (Client* c : {&a, &b}) {
+        EXPECT_TRUE(Whole(ReadToTheEnd(*c, {}, kHeld), kHeld));
+        EXPECT_TRUE(Ping(*c));
+    }
+}
+
+TEST_F(CommandServerRoomTest, OneWhoseLastPieceWaitsInTheSystemKeepsItsPlace) {
     Client worker(server.Port()), reader(server.Port(), "127.0.0.1", nullptr, 1024);
     ASSERT_TRUE(worker.Send(Request(50)));
     ASSERT_TRUE(testsupport::Eventually([&] { return Count(": CMD 50 (0)") == 1; }));
@@ -392,13 +443,25 @@ TEST_F(CommandServerRoomTest, OneWhoseLastWriteHasBegunDropsTheRestWhenItsPlaceI
     const auto begun = reader.Read(24 + kLarge - kBlockPieceBytes + 1);
     ASSERT_TRUE(begun);
     Client next(server.Port());
-    EXPECT_TRUE(Ping(next)) << "the reader, between requests from its last write on, made room";
-    // Reset while the rest waits unread: dropped, not kept sending.
-    EXPECT_TRUE(testsupport::Eventually([&] {
-        pollfd p{reader.Fd(), 0, 0};
-        return ::poll(&p, 1, 0) > 0 && (p.revents & (POLLERR | POLLHUP));
-    }));
-    EXPECT_LT(ReadToTheEnd(reader, *begun).size(), 24 + kLarge) << "what it had not taken was dropped";
+    EXPECT_TRUE(next.ClosedByPeer()) << "one place works, the other's answer is not all sent: closed at accept";
+    EXPECT_TRUE(Whole(ReadToTheEnd(reader, *begun), kLarge)) << "the reader gets its whole answer";
+    release = true;
+    EXPECT_EQ(ResultOf(worker.Answer().value_or("?????")), kResultDone);
+    EXPECT_TRUE(Ping(reader));
+}
+
+TEST_F(CommandServerRoomTest, OneClosedToMakeRoomGetsWhatItWasSentThenTheEnd) {
+    Client sent(server.Port()), worker(server.Port());
+    ASSERT_TRUE(sent.Send(Request(53)));
+    // In the client's receive buffer, unread: the system holds nothing of it.
+    ASSERT_TRUE(Written(1));
+    ASSERT_TRUE(worker.Send(Request(50)));
+    ASSERT_TRUE(testsupport::Eventually([&] { return Count(": CMD 50 (0)") == 1; }));
+    Client next(server.Port());
+    EXPECT_TRUE(Ping(next)) << "the one whose answer has gone made room";
+    EXPECT_TRUE(Whole(ReadToTheEnd(sent, {}, kSmall), kSmall));
+    char c = 0;
+    EXPECT_EQ(::recv(sent.Fd(), &c, 1, 0), 0) << "the end of the stream, not a reset (errno " << errno << ")";
     release = true;
     EXPECT_EQ(ResultOf(worker.Answer().value_or("?????")), kResultDone);
 }
