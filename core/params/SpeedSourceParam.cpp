@@ -93,6 +93,11 @@ std::unique_ptr<SpeedSourceParam> SpeedSourceParam::Create(uint32_t kind) {
     }
 }
 
+bool SpeedSourceParam::Same(const SpeedSourceParam* a, const SpeedSourceParam* b) {
+    if (!a || !b) return !a && !b;
+    return a->IsEqual(*b);
+}
+
 void SpeedSourceParam::ToJson(Json::Value& json, const std::shared_ptr<const SpeedSourceParam>& setting) {
     ToJson(json, setting.get());
 }

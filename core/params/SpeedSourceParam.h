@@ -73,6 +73,8 @@ public:
 
     // A new setting of the kind with its defaults; any kind but 1-8 gives "common".
     static std::unique_ptr<SpeedSourceParam> Create(uint32_t kind);
+    // Both absent, or both present and equal.
+    static bool Same(const SpeedSourceParam* a, const SpeedSourceParam* b);
 
     // Null for no setting; otherwise "type" with the kind's name, then the
     // kind's members. A kind missing from the table throws std::out_of_range

@@ -23,11 +23,6 @@ bool same_pointee(const std::unique_ptr<T>& a, const std::unique_ptr<T>& b) {
     return *a == *b;
 }
 
-bool same_speed_source(const SpeedSourceParam* a, const SpeedSourceParam* b) {
-    if (!a || !b) return !a && !b;
-    return a->IsEqual(*b);
-}
-
 template <class T>
 std::unique_ptr<T> copy_of(const std::unique_ptr<T>& p) {
     return p ? std::make_unique<T>(*p) : nullptr;
@@ -257,7 +252,7 @@ bool DataCell::operator==(const DataCell& o) const {
         return false;
     if (hasOptions && options != o.options) return false;
     return same_pointee(lastReading, o.lastReading) && same_pointee(prevReading, o.prevReading) &&
-           same_speed_source(speedSource.get(), o.speedSource.get()) && same(thresholdValue, o.thresholdValue) &&
+           SpeedSourceParam::Same(speedSource.get(), o.speedSource.get()) && same(thresholdValue, o.thresholdValue) &&
            thresholdCellId == o.thresholdCellId && regulated == o.regulated && word2 == o.word2 &&
            word3 == o.word3 && word4 == o.word4 && same(speedCoef, o.speedCoef) && same(minSpeed, o.minSpeed) &&
            same(maxSpeed, o.maxSpeed) && readingsPerStart == o.readingsPerStart &&
@@ -267,7 +262,7 @@ bool DataCell::operator==(const DataCell& o) const {
 // no program calls this: the engine gives each measurement a buffer of its own; no buffer is shared by an equal cell
 bool DataCell::SameMeasurement(const DataCell& o) const {
     return typeParam.IsCompatible(o.typeParam) && conditionCellId == o.conditionCellId &&
-           controlButtons == o.controlButtons && same_speed_source(speedSource.get(), o.speedSource.get()) &&
+           controlButtons == o.controlButtons && SpeedSourceParam::Same(speedSource.get(), o.speedSource.get()) &&
            same(thresholdValue, o.thresholdValue) && thresholdCellId == o.thresholdCellId && word3 == o.word3 &&
            same(speedCoef, o.speedCoef) && same(minSpeed, o.minSpeed) && same(maxSpeed, o.maxSpeed) &&
            readingsPerStart == o.readingsPerStart && same_pointee(speedCheck, o.speedCheck);

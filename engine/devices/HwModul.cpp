@@ -285,23 +285,26 @@ DataProcessor* HwModul::CreateAdditionalProcessor(DataProcessor* parent, const k
                                                   const k2200::DataBuffer* source, int* errorCode, Errors& errors,
                                                   Errors* warnings) {
     DataProcessor* feeding = source ? FindProcessorByBuffer(source) : nullptr;
-    for (DataProcessor* p : order_)
-        if (p->GetBuffer() && p->GetBuffer()->CellParams().IsEqual(cell)) {
-            LinkOrDefer(p, feeding);
-            LinkOrDefer(parent, p);
-            return p;
-        }
+    // The input measures on the data cell of the processor that asks for it:
+    // it follows the same speed source. A processor of an equal cell serves
+    // only when it follows that source too (a condition point whose speed a
+    // client sets must not read a spectrum at the module's speed).
+    const DataProcessor* asking = parent ? parent : attaching_;
+    const k2200::DataBuffer* askingBuffer = asking ? asking->GetBuffer() : nullptr;
+    const k2200::SpeedSourceParam* followed = askingBuffer ? askingBuffer->Item().Cell().speedSource.get() : nullptr;
+    for (DataProcessor* p : order_) {
+        const k2200::DataBuffer* b = p->GetBuffer();
+        if (!b || !b->CellParams().IsEqual(cell)) continue;
+        if (askingBuffer && !k2200::SpeedSourceParam::Same(b->Item().Cell().speedSource.get(), followed)) continue;
+        LinkOrDefer(p, feeding);
+        LinkOrDefer(parent, p);
+        return p;
+    }
     if (!services_) return nullptr;
     auto wrapper = std::make_shared<k2200::CellWrapper>(cell, -1);
     k2200::DataBuffer* buffer = wrapper->GetBuffer();
     if (!buffer) return nullptr;
-    // The input measures on the data cell of the processor that asks for it:
-    // it follows the same speed source.
-    const DataProcessor* asking = parent ? parent : attaching_;
-    const k2200::DataBuffer* askingBuffer = asking ? asking->GetBuffer() : nullptr;
-    if (askingBuffer && askingBuffer->Item().Cell().speedSource) {
-        buffer->Item().Cell().speedSource = askingBuffer->Item().Cell().speedSource->Clone();
-    }
+    if (followed) buffer->Item().Cell().speedSource = followed->Clone();
     k2200::app_log().Logf(0, "HwModul::AddAdditional: %s", buffer->Item().GetName().c_str());
     auto processor = services_->CreateDataProcessor(buffer, errorCode, errors, warnings);
     DataProcessor* raw = processor.get();

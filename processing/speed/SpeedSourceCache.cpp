@@ -10,23 +10,15 @@ namespace SignalAnalysis {
 SpeedSourceCache::SpeedSourceCache() = default;
 SpeedSourceCache::~SpeedSourceCache() = default;
 
-namespace {
-
-bool same_setting(const k2200::SpeedSourceParam* a, const k2200::SpeedSourceParam* b) {
-    return !a || !b ? !a && !b : a->IsEqual(*b);
-}
-
-} // namespace
-
 std::shared_ptr<SpeedSource> SpeedSourceCache::Find(const k2200::SpeedSourceParam* setting) const {
     for (const auto& e : entries_)
-        if (e.source && same_setting(e.setting.get(), setting)) return e.source;
+        if (e.source && k2200::SpeedSourceParam::Same(e.setting.get(), setting)) return e.source;
     return {};
 }
 
 void SpeedSourceCache::Store(const k2200::SpeedSourceParam* setting, std::shared_ptr<SpeedSource> source) {
     for (auto& e : entries_) {
-        if (!e.source && same_setting(e.setting.get(), setting)) {
+        if (!e.source && k2200::SpeedSourceParam::Same(e.setting.get(), setting)) {
             e.source = std::move(source);
             return;
         }

@@ -53,7 +53,7 @@ inline ::SourceSlot& generator_slot(::Instrument& instrument, const std::string&
 // engine closes; name(i) names buffer i in the failures.
 inline void measure_set(::Instrument& instrument, const std::vector<k2200::DataBuffer*>& set,
                         const std::function<std::string(size_t)>& name,
-                        const std::function<void()>& beforeStart = {},
+                        const std::function<void(SignalAnalysis::MeasEngine&)>& beforeStart = {},
                         const std::function<void(SignalAnalysis::MeasEngine&)>& afterRun = {}) {
     SignalAnalysis::InstrumentEngineView view(instrument);
     SignalAnalysis::MeasEngine engine(view);
@@ -66,7 +66,7 @@ inline void measure_set(::Instrument& instrument, const std::vector<k2200::DataB
     }
     EXPECT_EQ(engine.ModuleCount(), 1u);
     EXPECT_TRUE(engine.EndInitialisation(errors, false)) << (errors.empty() ? "" : errors.back());
-    if (beforeStart) beforeStart();
+    if (beforeStart) beforeStart(engine);
     EXPECT_TRUE(engine.StartMeasuring());
     EXPECT_TRUE(testsupport::Eventually([&] { return !engine.IsThreadRunning(); }))
         << "the set did not end by itself";

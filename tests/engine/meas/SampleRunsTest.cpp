@@ -198,7 +198,7 @@ Stored Measure(bool runs, const Triggering& triggering, const fs::path& folder) 
     for (auto& b : set) all.push_back(b.get());
     engineset::measure_set(
         instrument, all, [&cells](size_t i) { return std::string(cells[i]->name); },
-        [runs] { HwModul::SetSampleRuns(runs); });
+        [runs](SignalAnalysis::MeasEngine&) { HwModul::SetSampleRuns(runs); });
     for (size_t i = 0; i < set.size(); ++i) {
         // Three readings each (the orders keep one reading over the analyser's).
         EXPECT_GE(set[i]->recordCount, cells[i]->type == DataType::Orders ? 1 : 3)

@@ -194,5 +194,85 @@ TEST_F(SpectrumSpeedSources, TheSlotsSpeedSourceIsTheSpeedOfTheModulesReadings) 
     }
 }
 
+// A condition point whose speed a client sets (a server speed source) takes
+// that speed, refined to the strongest line of its velocity spectrum within
+// the speed-detection tolerance (2 Hz) of it, also while a spectrum
+// measurement of the set measures a cell equal to the point's velocity
+// spectrum at the slot's speed (the 4.3 Hz tone): that measurement keeps the
+// slot's speed, and the point reads its own.
+TEST_F(SpectrumSpeedSources, AServerSpeedReachesTheConditionPointBesideAnEqualSpectrum) {
+    const testsupport::ReferenceData ref("engine/speed_source.txt");
+    const double peak = ref["velocity_peak"][0];
+    const double tolerance = InstrumentGlobals::Global().speedDetectionToleranceHz;
+    ASSERT_DOUBLE_EQ(tolerance, 2.0);
+    struct Case {
+        const char* name;
+        bool server;   // the point's speed source: the server's speed 1, else none (the slot's)
+        double set;    // what the client set, 0 for nothing
+        double speed;  // the point's speed
+        double within;
+    };
+    const Case cases[] = {
+        {"the slot's speed", false, 0.0, peak, 0.005},
+        // No line within 18-22 Hz: the speed set.
+        {"20 Hz set", true, 20.0, 20.0, 0.0},
+        // The 15.3 Hz tone lies within 14.5-18.5 Hz: its line.
+        {"16.5 Hz set", true, 16.5, 15.3, 0.1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto slotSpeed = std::make_unique<k2200::SpeedSourceSpectrumParam>();
+        slotSpeed->channel = 0;
+        slotSpeed->minimumSpeed = 3.0;
+        slotSpeed->maximumSpeed = 50.0;
+        instrument_.slots[0]->settings.speedSource = std::move(slotSpeed);
+        std::unique_ptr<k2200::DataBuffer> point = NewMeasurement(DataType::VexelPoint, 0, 1);
+        ASSERT_TRUE(point);
+        if (c.server) {
+            auto server = std::make_unique<k2200::SpeedSourceServerParam>();
+            server->id = 1;
+            point->Item().Cell().speedSource = std::move(server);
+        }
+        // The spectrum measurement measures what the point's velocity
+        // spectrum is.
+        const auto* params = point->CellParams().Member<k2200::VexelPointParams>();
+        ASSERT_TRUE(params);
+        k2200::k2200_item spectrumItem;
+        k2200::make_default_measurement_item(spectrumItem);
+        spectrumItem.id = 2;
+        k2200::DataCellTypeParam& cell = spectrumItem.Cell().typeParam;
+        cell = k2200::DataCellTypeParam::Default();
+        cell.SetType(DataType::Spec, 0, true);
+        cell.params = params->vel_spec;
+        std::get<k2200::SpecParams>(cell.params).channel = 0;
+        auto spectrum = k2200::create_buffer_by_type(int32_t(cell.type), int32_t(cell.sourcetype), &cell);
+        ASSERT_TRUE(spectrum);
+        spectrum->SetItem(spectrumItem);
+        ASSERT_TRUE(spectrum->OpenForAppend(dir_.Path().string()));
+
+        engineset::measure_set(
+            instrument_, {spectrum.get(), point.get()}, [](size_t i) { return i ? "point" : "spectrum"; },
+            [&](SignalAnalysis::MeasEngine& engine) {
+                if (!c.server) return;
+                const auto& speeds = engine.ServerSpeedSources();
+                ASSERT_EQ(speeds.count(1), 1u);
+                auto* source = dynamic_cast<SignalAnalysis::ValueSpeedSource*>(speeds.at(1).get());
+                ASSERT_TRUE(source);
+                source->SetValue(c.set);
+            });
+        ASSERT_GE(spectrum->recordCount, 1);
+        ASSERT_TRUE(spectrum->ReadRecord(spectrum->recordCount - 1));
+        EXPECT_NEAR(spectrum->CurrentHeader().speed, peak, 0.005) << "the spectrum measurement";
+        ASSERT_GE(point->recordCount, 1);
+        ASSERT_TRUE(point->ReadRecord(point->recordCount - 1));
+        const auto* vexel = dynamic_cast<const k2200::DataBufferVexel*>(point.get());
+        ASSERT_TRUE(vexel);
+        EXPECT_EQ(vexel->nodeValues.speed.status, 0u);
+        EXPECT_NEAR(vexel->nodeValues.speed.value, c.speed, c.within);
+        spectrum->Close();
+        point->Close();
+    }
+}
+
 } // namespace
 } // namespace speedsourcestest

@@ -1,10 +1,12 @@
 // A speed written by a client reaches every engine of the unit: one pellion
-// with its engine on a condition project with a speed input that its point
-// takes its speed from, node-opcua writing that input once (as a client that
+// with its engine on a condition project with a speed input that its points
+// take their speed from, node-opcua writing that input once (as a client that
 // writes on change does), then kill -9 of the engine: the engine the watchdog
 // starts next gets the speed as well (its own log's "received CMD_SPEED" and
 // the service's "Set speed ... return 1/0" after the kill), while the input
-// reads what the client wrote.
+// reads what the client wrote. The points read the speed written, not the
+// one the engine finds itself, though the default project's spectrum
+// measures what their velocity spectrum is.
 // Usage: node unit_speed.js <path of pellion> <folder of the built programs>
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
@@ -17,14 +19,23 @@ const [pellion, programs] = process.argv.slice(2);
 const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
 if (!engine) require("../../opcua/client/require-client").cannotRun("no engine program built yet");
 
-// The default project's point, its speed from the engine's speed input 1,
-// which clients write as "speed_drive" (in Hz: factor 1, offset 0).
+// The default project's point and one at twice the shaft speed, their speed
+// from the engine's speed input 1, which clients write as "speed_drive" (in
+// Hz: factor 1, offset 0).
 const kProject = JSON.stringify({ type: "root", id: 0, name: "Speeds",
   speed_input: { inputs: { 1: { name: "Drive speed", opcNode: "speed_drive", id: 1, k: 1.0, q: 0.0 } } },
   subitems: [{ type: "machine", id: 10, name: "Machine", subitems: [
     { type: "machine_part", id: 20, name: "Drive", subitems: [
-      { type: "point", id: 100, name: "Drive end", channel: 0, speed_source: { type: "server", id: 1 } }] }] }] });
+      { type: "point", id: 100, name: "Drive end", channel: 0, speed_source: { type: "server", id: 1 } },
+      { type: "point", id: 101, name: "Gear", channel: 0, speed_source: { type: "server", id: 1 }, speed_coef: 2 }] }] }] });
 const kWritten = 27;
+// A point's speed is the speed given, or the strongest line of its velocity
+// spectrum within the speed detection tolerance of it (2 Hz; the line's
+// interpolated place may lie up to a line, 1 Hz, beyond), times its
+// coefficient. The demo machine sweeps from 25 to 50 Hz and back, so most
+// readings find no line near 27 Hz: the speed given, exactly.
+const kPoints = [{ id: 100, coef: 1 }, { id: 101, coef: 2 }];
+const kNear = 2 + 1;
 const kInput = "ns=1;s=speed_drive";
 // What the service says once the engine took the speed, and what the engine
 // says when it gets it (its log at level 1).
@@ -65,6 +76,24 @@ async function main() {
     check(written.value === 0, `the client's write is taken (${written.name})`);
     check(await until(() => taken(unit) >= 1 && received(unit) >= 1, "the first engine gets the speed"),
           `the first engine gets the speed (${received(unit)} "${kReceived}", ${taken(unit)} "${kTaken}")`);
+    // Each point reads the speed written (times its coefficient); no reading
+    // until then strays from it, one without a speed reads 0 GoodNoData.
+    const strays = [];
+    const speedsRead = async () => {
+      let all = true;
+      for (const p of kPoints) {
+        const v = await session.read({ nodeId: `ns=1;s=VexelItem_${p.id}-speed_hz` });
+        const hz = v.value.value, name = v.statusCode.name;
+        const none = name === "GoodNoData" && hz === 0;
+        if (name === "Good" && Math.abs(hz - kWritten * p.coef) > kNear * p.coef || !none && name !== "Good")
+          strays.push(`${p.id}: ${hz} ${name}`);
+        all = all && name === "Good" && hz === kWritten * p.coef;
+      }
+      return all;
+    };
+    check(await until(speedsRead, "the points read the speed written"),
+          `the points read the speed written: ${kPoints.map((p) => kWritten * p.coef).join(" and ")} Hz`);
+    check(strays.length === 0, `no point's speed strays from it (${strays.slice(0, 5).join(", ")})`);
 
     const first = lockHolder(unit);
     if (!(first > 0)) throw new Error("no engine holds the unit's lock");
