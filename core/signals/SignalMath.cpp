@@ -101,18 +101,6 @@ void negate(Samples& v) {
     for (double& x : v) x = -x;
 }
 
-double phase_turn(int32_t order, bool convention) {
-    if (order < -2 || order > 2) return 0.0;
-    const double turn = 90.0 * order;
-    return convention ? turn : -turn;
-}
-
-// no program calls this: phases are turned through the phasor integration instead
-void shift_phase(Samples& v, int32_t order, bool convention) {
-    const double turn = phase_turn(order, convention);
-    if (turn != 0.0) add_const(v, turn);
-}
-
 void integrate_spectrum(double* values, size_t count, double step, int32_t order, double start) {
     if (order != 1 && order != 2 && order != -1 && order != -2) return;
     for (size_t i = 0; i < count; ++i) {

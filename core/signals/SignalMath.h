@@ -47,12 +47,6 @@ void to_db(double* values, size_t count);
 // Values below 1e-18 become 0; others 1 / value.
 void reciprocal(Samples& v);
 void negate(Samples& v);
-// The phase turn, in degrees, of an integration order: orders -2..2 give
-// -180, -90, 0, 90, 180 with the convention set, the negated angles without
-// it; 0 for any other order.
-double phase_turn(int32_t order, bool convention);
-// Adds phase_turn(order, convention) to every value.
-void shift_phase(Samples& v, int32_t order, bool convention);
 // Integration (order 1, 2) or differentiation (-1, -2) of spectral lines over
 // frequency: with w_i = 2 pi (start + i x step), order 1 divides by |w_i|, 2 by
 // w_i^2, -1 multiplies by |w_i|, -2 by w_i^2. A division where |w_i| < 1e-15

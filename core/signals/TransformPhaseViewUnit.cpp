@@ -4,6 +4,7 @@
 
 #include "core/records/MeasHeader.h"
 #include "core/signals/SignalMath.h"
+#include "core/units/Phasor.h"
 
 namespace k2200 {
 
@@ -32,7 +33,7 @@ void TransformPhaseViewUnit::Prepare() {
     SignalView* result = ResultView();
     if (order != 0 || inverted_ || range360_) {
         result->SetCharacteristics(nullptr);
-        shift_ = phase_turn(order, convention_);
+        shift_ = integrate_phase(0.0, order, convention_);
     } else {
         result->SetSource(source_);
         shift_ = 0.0;

@@ -29,8 +29,14 @@ std::complex<double> phasor_from_polar(double amplitude, double phaseDegrees) {
     return {amplitude * std::cos(radians), amplitude * std::sin(radians)};
 }
 
+double integrate_phase(double degrees, int32_t order, bool againstRotation) {
+    if (is_invalid_value(degrees) || !std::isfinite(degrees)) return degrees;
+    const double turn = order >= -2 && order <= 2 ? 90.0 * order : 0.0;
+    return wrap_phase_degrees(degrees + (againstRotation ? turn : -turn));
+}
+
 bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t order,
-                      bool phaseConvention) {
+                      bool againstRotation) {
     if (order == 0) return true;
     // Written as "not above" so that NaN fails too instead of spreading into
     // the amplitude.
@@ -42,10 +48,7 @@ bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t or
     const bool known = order >= -2 && order <= 2;
     // An order without a rule turns nothing, but the phase still comes back
     // wrapped so that callers always see it in range.
-    if (!is_invalid_value(phase)) {
-        const double turn = known ? 90.0 * order : 0.0;
-        phase = wrap_phase_degrees(phase + (phaseConvention ? turn : -turn));
-    }
+    phase = integrate_phase(phase, order, againstRotation);
     if (!is_invalid_value(amplitude)) {
         switch (order) {
         case 1: amplitude /= omega; break;

@@ -6,15 +6,23 @@
 
 namespace k2200 {
 
+// The phase of a line integrated order times (-1, -2 differentiate): the one
+// place that turns a phase for an integration, so every kind turns alike.
+// againstRotation is the reading's MeasHeader::IsPhaseAgainstRotation, passed
+// as it is: angles counted against the rotation read a lag as positive, so an
+// integral (a lag of 90 degrees) adds order x 90 there and subtracts it with
+// the rotation. Orders outside -2..2 turn nothing. The result is wrapped into
+// (-180, 180]; a phase without value (or not finite) is kept as it is.
+double integrate_phase(double degrees, int32_t order, bool againstRotation);
+
 // order 1 integrates once, 2 twice, -1 and -2 differentiate; 0 changes nothing.
-// The phase is turned by order x 90 degrees (the negated angle when
-// phaseConvention is false) and wrapped into (-180, 180]; the amplitude is
-// divided by omega^order. A phase or amplitude without value is kept as it is.
+// The phase is turned by integrate_phase; the amplitude is divided by
+// omega^order. A phase or amplitude without value is kept as it is.
 // An angular frequency without value, not above the smallest normal double, or
 // NaN makes both outputs "no value" and gives false. An order outside -2..2
 // gives false, leaves the amplitude and only wraps the phase.
 bool integrate_phasor(double& amplitude, double& phase, double omega, int32_t order,
-                      bool phaseConvention);
+                      bool againstRotation);
 
 // The angle in degrees wrapped into (-180, 180].
 double wrap_phase_degrees(double degrees);

@@ -88,8 +88,8 @@ bool DataProcessorApsNew::ProcessSources() {
     valueAverager.Add(0, re, im, &a, &p);
     const double omega = (speed ? *speed : 0.0) * order * 2.0 * M_PI;
     const int integration = integrations.empty() ? 0 : integrations[0];
-    const bool convention = !header.IsPhaseAgainstRotation();
-    k2200::integrate_phasor(a, p, omega, integration, convention);
+    const bool against = header.IsPhaseAgainstRotation();
+    k2200::integrate_phasor(a, p, omega, integration, against);
     if (!wholeOrder) p = k2200::invalid_value();
     double s = header.speed;
     speedAverager.AddLinear(&s);
@@ -99,7 +99,7 @@ bool DataProcessorApsNew::ProcessSources() {
                         speedAverager.Folded() < speedAverager.Count());
     double raw = invalid(re) || invalid(im) ? k2200::invalid_value() : std::hypot(re, im);
     double rawPhase = 0.0;
-    k2200::integrate_phasor(raw, rawPhase, omega, integration, convention);
+    k2200::integrate_phasor(raw, rawPhase, omega, integration, against);
     {
         std::lock_guard<std::recursive_mutex> guard(buffer->Mutex());
         apsBuffer->amplitude = a;

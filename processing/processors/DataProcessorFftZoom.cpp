@@ -8,29 +8,13 @@
 #include "core/numeric/SamplingTables.h"
 #include "core/records/MeasHeader.h"
 #include "core/signals/SignalMath.h"
+#include "core/units/Phasor.h"
 #include "processing/chain/SignalStream.h"
 
 namespace SignalAnalysis {
 
 DataProcessorSpecZoom::DataProcessorSpecZoom() = default;
 DataProcessorSpecZoom::~DataProcessorSpecZoom() = default;
-
-double DataProcessorSpecZoom::ShiftPhase(double degrees, int32_t order, bool againstRotation) {
-    if (k2200::is_invalid_value(degrees) || !std::isfinite(degrees)) return degrees;
-    double shift = 0.0;
-    switch (order) {
-        case 1: shift = 90.0; break;
-        case 2: shift = 180.0; break;
-        case -1: shift = -90.0; break;
-        case -2: shift = -180.0; break;
-        default: return degrees;
-    }
-    double v = degrees + (againstRotation ? shift : -shift);
-    v = std::fmod(v, 360.0);
-    if (v <= -180.0) v += 360.0;
-    if (v > 180.0) v -= 360.0;
-    return v;
-}
 
 bool DataProcessorSpecZoom::Prepare(k2200::DataBuffer* buf, int*, Errors& errors, Errors*) {
     specBuffer = BufferAs<k2200::DataBufferSpec>(buf, errors);
@@ -222,7 +206,7 @@ void DataProcessorSpecZoom::Transform() {
         std::copy_n(phase.data(), lines - half, ph + half);
         std::copy_n(phase.data() + (n - half), half, ph);
         const bool against = header.IsPhaseAgainstRotation();
-        for (uint32_t j = 0; j < lines; ++j) ph[j] = ShiftPhase(ph[j], integration, against);
+        for (uint32_t j = 0; j < lines; ++j) ph[j] = k2200::integrate_phase(ph[j], integration, against);
         if (double* t = specBuffer->TimeSignal()) std::fill_n(t, specBuffer->BlockLength(), 0.0);
         const bool holds = averager->Lower().size() > lines && averager->Upper().size() > lines;
         if (holds) {

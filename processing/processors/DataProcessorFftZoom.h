@@ -33,11 +33,6 @@ public:
     uint32_t GetProcessedCount() const override { return frameI.position; }
     int GetValueCount() const override { return 1; }
 
-    // The phase of a line integrated (order 1, 2) or differentiated (-1, -2)
-    // over frequency: 90 degrees per order, the sign by the phase
-    // convention; wrapped into (-180, 180]. Invalid values stay.
-    static double ShiftPhase(double degrees, int32_t order, bool againstRotation);
-
     uint32_t Half() const { return half; }
     int32_t ZoomRate() const { return zoomRate; }
     double Centre() const { return centre; }

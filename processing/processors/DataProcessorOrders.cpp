@@ -180,7 +180,7 @@ bool DataProcessorOrdaNew::ProcessSources() {
             if (!links[i]) continue;
             double a = 0.0, p = 0.0;
             averager.Add(unsigned(i), links[i][0], links[i][1], &a, &p);
-            k2200::integrate_phasor(a, p, omega * orders[i], order, !against);
+            k2200::integrate_phasor(a, p, omega * orders[i], order, against);
             ordaBuffer->orderAmplitude[i] = a;
             ordaBuffer->orderPhase[i] = p;
         }
@@ -305,16 +305,13 @@ void DataProcessorOrdSpecNew::StoreLines() {
 bool DataProcessorOrdSpecNew::Finish(double step, double start) {
     const bool complete = AdvanceReading(speedAverager, target);
     const int order = integrations.empty() ? 0 : integrations[0];
-    const bool convention = !header.IsPhaseAgainstRotation();
+    const bool against = header.IsPhaseAgainstRotation();
     auto integrate = [&](std::vector<double>& v) {
         k2200::integrate_spectrum(v.data(), v.size(), step, order, start);
     };
     integrate(amplitude);
-    if (order != 0) {
-        const double turn = k2200::phase_turn(order, convention);
-        for (double& p : phase)
-            if (!invalid(p)) p = k2200::wrap_phase_degrees(p + turn);
-    }
+    if (order != 0)
+        for (double& p : phase) p = k2200::integrate_phase(p, order, against);
     auto cut = [&](std::vector<double>& v) {
         if (!(step > 0)) return;
         if (bandLow > 0) {

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "app/analyser/AnalyzerSet.h"
 #include "app/analyser/ScreenModulAnalyser.h"
@@ -57,19 +58,39 @@ void write_generator(const std::string& name, double hz) {
 }
 
 // The numpy check of a phase shown (a number) or exported (an order CSV),
-// where the program gives the tone's phase as tonePhase.
-int check(double hz, const std::string& measured, double tonePhase = kTonePhase) {
+// where the program gives the tone's phase as tonePhase (negated when it
+// counts angles against the rotation).
+int check(double hz, const std::string& measured, double tonePhase, bool against) {
     const std::string command = "/usr/bin/python3 " + testsupport::TestDataPath("app/tacho/check_tacho_phase.py") +
-                                k2200::format(" %g %g %g ", hz, tonePhase, kSourceRate) + measured;
+                                k2200::format(" %g %g %g ", hz, tonePhase, kSourceRate) + measured +
+                                (against ? " against" : "");
     return std::system(command.c_str());
 }
 
+// The program's settings: the generator file, angles counted with or against
+// the rotation.
+std::string settings_for(const std::string& name, bool against) {
+    return AppRig::GeneratorSettings(name, against ? "angles counting=1\r\n" : "angles counting=0\r\n");
+}
+
+// The phases as a cosine's (the transform's angle) of the tone's line: the
+// sine is a cosine 90 degrees later, and its velocity (the integral) another
+// 90 degrees later.
+constexpr double kAccelerationPhase = kTonePhase - 90.0;
+constexpr double kVelocityPhase = kTonePhase - 180.0;
+
 // The balancer cuts the revolutions at the tacho's pulses (no speed source
-// of its own); its phase is the sine's.
+// of its own); it measures the accelerometer's tone in mm/s, so its phase is
+// the velocity's: the integral of the tone, in both angle conventions.
 TEST(TachoPhase, BalancerShowsTheTonesPhaseAgainstTheTacho) {
-    for (double hz : kSpeeds) {
-        SCOPED_TRACE(k2200::format("%g Hz", hz));
-        AppRig rig(AppRig::GeneratorSettings("rotor.json"), [hz] {
+    struct Case {
+        double hz;
+        bool against;
+    };
+    const Case cases[] = {{12.5, false}, {25.0, false}, {50.0, false}, {100.0, false}, {25.0, true}, {100.0, true}};
+    for (const auto [hz, against] : cases) {
+        SCOPED_TRACE(k2200::format("%g Hz%s", hz, against ? ", against the rotation" : ""));
+        AppRig rig(settings_for("rotor.json", against), [hz] {
             write_generator("rotor.json", hz);
             k2200::BalancerSettings settings;
             settings.kind = 4;  // one plane
@@ -98,19 +119,19 @@ TEST(TachoPhase, BalancerShowsTheTonesPhaseAgainstTheTacho) {
         rig.Key(plat::VK_ESCAPE);
         ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
         const std::string shown = screen->MeasWnd()->Column(0).phase.value.GetWindowText();
-        EXPECT_EQ(check(hz, shown), 0) << shown;
+        EXPECT_EQ(check(hz, shown, kVelocityPhase, against), 0) << shown;
         k2200::ProjectBalancer stored;
         ASSERT_EQ(stored.Load(AppPaths::BalancerDir(), "Rotor"), 0);
         double a = 0, ph = 0, sp = 0;
         ASSERT_TRUE(stored.GetValidReading(0, 0, a, ph, sp));
-        EXPECT_EQ(check(hz, k2200::format("%.6f", ph)), 0) << ph;
+        EXPECT_EQ(check(hz, k2200::format("%.6f", ph), kVelocityPhase, against), 0) << ph;
         ScreenModulBalancer::Dialogs() = saved;
     }
 }
 
 // A flat project "Pump" holding one order spectrum of the tone with that
-// upper band limit, four records averaged.
-int write_order_project(float fmax) {
+// upper band limit in unit, four records averaged.
+int write_order_project(float fmax, const k2200::Unit& unit) {
     k2200::ProjectAnalyser p;
     k2200::k2200_item root;
     k2200::make_default_measplace_item(root);
@@ -123,7 +144,6 @@ int write_order_project(float fmax) {
     item.SetName("orders", 0);
     k2200::DataCellTypeParam& cell = item.Cell().typeParam;
     cell.SetType(k2200::DataType::OrderSpectrum, 0, true);
-    const k2200::Unit unit = k2200::kG;
     cell.SetUnit(&unit);
     const uint32_t averages = 4;
     cell.SetAvgNum(&averages);
@@ -137,41 +157,53 @@ int write_order_project(float fmax) {
 
 TEST(TachoPhase, AnalyserExportsTheOrdersPhaseAgainstTheTacho) {
     // 3200 Hz: the module's rate with the low-pass alone; 200 Hz: decimated
-    // by 16 first, the low-pass's corner near the tone.
-    for (float fmax : {3200.0f, 200.0f}) {
-        for (double hz : kSpeeds) {
-            SCOPED_TRACE(k2200::format("fmax %g Hz, %g Hz", fmax, hz));
-            AppRig rig(AppRig::GeneratorSettings("pump.json"), [hz, fmax] {
-                write_generator("pump.json", hz);
-                ASSERT_EQ(write_order_project(fmax), 0);
-            });
-            ASSERT_TRUE(rig.Open());
-            const std::string disc = rig.dir.File("disc");
-            fs::create_directories(disc);
-            k2200::set_instrument_disc_folder(disc);
-            rig.OpenModule(1, "Pump");
-            auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
-            ASSERT_NE(screen, nullptr);
-            const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
-            ASSERT_EQ(buffers.size(), 1u);
-            rig.Key(plat::VK_RETURN);
-            ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
-            // A reading with its four records in.
-            ASSERT_TRUE(rig.WaitUntil([&] {
-                std::lock_guard lock(buffers[0]->Mutex());
-                return buffers[0]->hasData && buffers[0]->CurrentHeader().avgCount >= 4;
-            }));
-            rig.Key(plat::VK_ESCAPE);
-            ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
-            rig.prompt.typed = {std::string("orders")};
-            ASSERT_TRUE(apptest::ChooseMenuEntry(rig, *screen, plat::VK_F7, kCsvEntry));
-            const std::string csv = disc + "/csv/orders.csv";
-            ASSERT_TRUE(fs::is_regular_file(csv));
-            // The order spectrum gives a line's phase as a cosine's (the
-            // transform's angle): the sine is a cosine 90 degrees later.
-            EXPECT_EQ(check(hz, csv, kTonePhase - 90.0), 0);
-            k2200::set_instrument_disc_folder({});
-        }
+    // by 16 first, the low-pass's corner near the tone. In g at every speed,
+    // in mm/s (integrated) and against the rotation at some.
+    struct Case {
+        float fmax;
+        double hz;
+        bool velocity;
+        bool against;
+    };
+    std::vector<Case> cases;
+    for (float fmax : {3200.0f, 200.0f})
+        for (double hz : kSpeeds) cases.push_back({fmax, hz, false, false});
+    for (const Case c : {Case{3200.0f, 25.0, true, false}, Case{200.0f, 50.0, true, false},
+                         Case{3200.0f, 25.0, false, true}, Case{3200.0f, 25.0, true, true},
+                         Case{200.0f, 100.0, true, true}})
+        cases.push_back(c);
+    for (const auto [fmax, hz, velocity, against] : cases) {
+        SCOPED_TRACE(k2200::format("fmax %g Hz, %g Hz%s%s", fmax, hz, velocity ? ", mm/s" : "",
+                                   against ? ", against the rotation" : ""));
+        const k2200::Unit unit = velocity ? k2200::kMmPerS : k2200::kG;
+        AppRig rig(settings_for("pump.json", against), [hz, fmax, unit] {
+            write_generator("pump.json", hz);
+            ASSERT_EQ(write_order_project(fmax, unit), 0);
+        });
+        ASSERT_TRUE(rig.Open());
+        const std::string disc = rig.dir.File("disc");
+        fs::create_directories(disc);
+        k2200::set_instrument_disc_folder(disc);
+        rig.OpenModule(1, "Pump");
+        auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+        ASSERT_NE(screen, nullptr);
+        const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+        ASSERT_EQ(buffers.size(), 1u);
+        rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+        // A reading with its four records in.
+        ASSERT_TRUE(rig.WaitUntil([&] {
+            std::lock_guard lock(buffers[0]->Mutex());
+            return buffers[0]->hasData && buffers[0]->CurrentHeader().avgCount >= 4;
+        }));
+        rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        rig.prompt.typed = {std::string("orders")};
+        ASSERT_TRUE(apptest::ChooseMenuEntry(rig, *screen, plat::VK_F7, kCsvEntry));
+        const std::string csv = disc + "/csv/orders.csv";
+        ASSERT_TRUE(fs::is_regular_file(csv));
+        EXPECT_EQ(check(hz, csv, velocity ? kVelocityPhase : kAccelerationPhase, against), 0);
+        k2200::set_instrument_disc_folder({});
     }
 }
 

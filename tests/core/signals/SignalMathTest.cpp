@@ -115,21 +115,6 @@ TEST(SignalMath, DbReciprocalNegate) {
     EXPECT_EQ(n, (V{-1, 2, -0.0}));
 }
 
-TEST(SignalMath, PhaseTurns) {
-    struct Case {
-        int32_t order;
-        double withConvention;
-    };
-    const Case cases[] = {{-2, -180}, {-1, -90}, {0, 0}, {1, 90}, {2, 180}, {3, 0}, {-3, 0}};
-    for (const Case& c : cases) {
-        EXPECT_EQ(phase_turn(c.order, true), c.withConvention) << c.order;
-        EXPECT_EQ(phase_turn(c.order, false), -c.withConvention) << c.order;
-        V v = {10, -10};
-        shift_phase(v, c.order, true);
-        EXPECT_EQ(v, (V{10 + c.withConvention, -10 + c.withConvention})) << c.order;
-    }
-}
-
 TEST(SignalMath, IntegrateSpectrum) {
     // Lines at 0, 2 and 4 Hz.
     struct Case {

@@ -42,6 +42,26 @@ INSTANTIATE_TEST_SUITE_P(
         PhasorCase{1, true, DBL_MAX, 0.0, 2.0, DBL_MAX, 90.0},     // amplitude without value stays
         PhasorCase{1, true, 4.0, DBL_MAX, 2.0, 2.0, DBL_MAX}));    // phase without value stays
 
+// The one turn of a phase per integration, as the spectra's lines take it:
+// against the rotation a lag reads positive, so an integral adds 90 degrees.
+TEST(IntegratePhase, TurnsByTheHeadersDirection) {
+    struct Case {
+        double in;
+        int32_t order;
+        bool against;
+        double out;
+    };
+    const Case cases[] = {
+        {10, 1, true, 100},    {10, 2, true, -170},  {10, -1, true, -80},  {10, -2, true, -170},
+        {10, 1, false, -80},   {10, 2, false, -170}, {10, -1, false, 100}, {170, 1, true, -100},
+        {-100, -1, true, 170}, {0, 2, true, 180},    {10, 0, true, 10},    {10, 3, true, 10},
+        {DBL_MAX, 1, true, DBL_MAX}, {0, -2, false, 180}, {0, -3, false, 0}, {370, 0, false, 10},
+    };
+    for (const Case& c : cases)
+        EXPECT_DOUBLE_EQ(integrate_phase(c.in, c.order, c.against), c.out) << c.in << " " << c.order << " " << c.against;
+    EXPECT_TRUE(std::isnan(integrate_phase(std::nan(""), 1, true)));
+}
+
 TEST(IntegratePhasorLimits, TinyOrMissingOmegaGivesNoValue) {
     for (double omega : {0.0, -1.0, DBL_MIN, DBL_MAX, double(FLT_MAX), std::nan("")}) {
         double a = 5.0, p = 10.0;

@@ -10,6 +10,7 @@
 // integrator's 1 Hz corner).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <filesystem>
@@ -334,6 +335,108 @@ TEST_F(OrderKinds, WaveformInMmPerSIsTheIntegratedAcceleration) {
         // other filters.
         const double lag = std::arg(v / a) * 180.0 / M_PI;
         EXPECT_NEAR(lag, -90.0, 0.5);
+    }
+}
+
+// The zoomed spectrum of channel 1 over 0-100 Hz: all three harmonics,
+// order 1 the largest.
+k2200::DataCellTypeParam ZoomCell(const k2200::Unit& unit) {
+    k2200::DataCellTypeParam cell = NewCell(DataType::Spec, unit, 100.0f);
+    const bool zoom = true;
+    cell.SetTrueZoom(&zoom);
+    const int32_t lines = 400;
+    cell.SetLines(&lines);
+    if (float* f = cell.GetFcenter()) *f = 50.0f;
+    return cell;
+}
+
+// The phase difference b - a wrapped into (-180, 180].
+double Turn(double a, double b) {
+    double d = std::fmod(b - a, 360.0);
+    if (d > 180.0) d -= 360.0;
+    if (d <= -180.0) d += 360.0;
+    return d;
+}
+
+// A velocity lags its acceleration by 90 degrees in every order kind and in
+// both angle conventions: with the rotation the lag reads -90, against it
+// (the angles negated) +90. The order values read the sine of the
+// generator's definition at the tacho's pulse (its cosine 90 degrees
+// behind): -90 in g and -180 in mm/s with the rotation, negated against it.
+TEST_F(OrderKinds, VelocityPhasesLagTheAccelerationInBothConventions) {
+    for (const bool against : {false, true}) {
+        SCOPED_TRACE(against ? "against the rotation" : "with the rotation");
+        settings.DeviceModelKnown(against);
+        const double lag = against ? 90.0 : -90.0;
+        auto counted = [&](double withRotation) { return against ? -withRotation : withRotation; };
+        const DataType kinds[] = {DataType::Orders, DataType::Aps, DataType::OrderSpectrum, DataType::OrderTime};
+        std::vector<k2200::DataCellTypeParam> cells;
+        for (const DataType kind : kinds)
+            for (const k2200::Unit* unit : {&G(), &MmPerS()}) cells.push_back(NewCell(kind, *unit, 3200.0f));
+        cells.push_back(ZoomCell(G()));
+        cells.push_back(ZoomCell(MmPerS()));
+        const Measured m = Measure(cells, dir.Path() / (against ? "against" : "with"));
+        ASSERT_TRUE(m.started);
+        ASSERT_EQ(m.buffers.size(), cells.size());
+        for (const auto& b : m.buffers) ASSERT_GE(b->recordCount, 1u) << int(b->CellParams().type);
+        for (size_t k = 0; k < std::size(kinds); ++k) {
+            const k2200::DataBuffer& g = *m.buffers[2 * k];
+            const k2200::DataBuffer& v = *m.buffers[2 * k + 1];
+            EXPECT_EQ(g.CurrentHeader().IsPhaseAgainstRotation(), against);
+            EXPECT_EQ(v.CurrentHeader().IsPhaseAgainstRotation(), against);
+            SCOPED_TRACE("kind " + std::to_string(int(kinds[k])));
+            for (const Harmonic& h : kHarmonics) {
+                SCOPED_TRACE("order " + std::to_string(h.order));
+                double pg = 0.0, pv = 0.0;
+                switch (kinds[k]) {
+                case DataType::Orders:
+                    pg = dynamic_cast<const k2200::DataBufferOrda&>(g).orderPhase[size_t(h.order)];
+                    pv = dynamic_cast<const k2200::DataBufferOrda&>(v).orderPhase[size_t(h.order)];
+                    break;
+                case DataType::Aps:
+                    // The 1x vector: order 1 alone.
+                    if (h.order != 1) continue;
+                    pg = dynamic_cast<const k2200::DataBufferAps&>(g).phase;
+                    pv = dynamic_cast<const k2200::DataBufferAps&>(v).phase;
+                    break;
+                case DataType::OrderSpectrum: {
+                    const uint32_t line = uint32_t(h.order) * std::max<uint32_t>(cells[2 * k].GetLinesPerOrder(), 1);
+                    pg = dynamic_cast<const k2200::DataBufferSpec&>(g).Spectrum2()[line];
+                    pv = dynamic_cast<const k2200::DataBufferSpec&>(v).Spectrum2()[line];
+                    break;
+                }
+                case DataType::OrderTime: {
+                    // A waveform counts no angles: its integral lags by 90 in time.
+                    uint32_t revolutions = 1;
+                    cells[2 * k].GetResolution(revolutions);
+                    const uint32_t line = uint32_t(h.order) * std::max<uint32_t>(revolutions, 1);
+                    const auto& tg = dynamic_cast<const k2200::DataBufferTime&>(g);
+                    const auto& tv = dynamic_cast<const k2200::DataBufferTime&>(v);
+                    const uint32_t n = std::min(g.CurrentHeader().valueCount, tg.Allocated());
+                    ASSERT_EQ(std::min(v.CurrentHeader().valueCount, tv.Allocated()), n);
+                    EXPECT_NEAR(std::arg(Line(tv.Samples(), n, line) / Line(tg.Samples(), n, line)) * 180 / M_PI, -90.0,
+                                0.5);
+                    continue;
+                }
+                default:
+                    continue;
+                }
+                EXPECT_NEAR(Turn(pg, pv), lag, 0.5) << "g " << pg << ", mm/s " << pv;
+                EXPECT_NEAR(Turn(counted(-90.0), pg), 0.0, 1.0) << "g " << pg;
+                EXPECT_NEAR(Turn(counted(-180.0), pv), 0.0, 1.0) << "mm/s " << pv;
+            }
+        }
+        // The zoom's lines start at its frames, not at a pulse: only the turn
+        // between the units counts, on the harmonic's line.
+        const auto& zg = dynamic_cast<const k2200::DataBufferSpec&>(*m.buffers[2 * std::size(kinds)]);
+        const auto& zv = dynamic_cast<const k2200::DataBufferSpec&>(*m.buffers[2 * std::size(kinds) + 1]);
+        const uint32_t n = zg.CurrentHeader().valueCount;
+        ASSERT_GT(n, 0u);
+        ASSERT_EQ(zv.CurrentHeader().valueCount, n);
+        const uint32_t peak = uint32_t(std::max_element(zg.Spectrum(), zg.Spectrum() + n) - zg.Spectrum());
+        EXPECT_NEAR(zg.Spectrum()[peak], ExpectedRms(kHarmonics[0], G()), kTolerance * ExpectedRms(kHarmonics[0], G()));
+        EXPECT_NEAR(Turn(zg.Spectrum2()[peak], zv.Spectrum2()[peak]), lag, 0.5)
+            << "g " << zg.Spectrum2()[peak] << ", mm/s " << zv.Spectrum2()[peak];
     }
 }
 

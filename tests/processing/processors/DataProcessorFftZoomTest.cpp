@@ -207,22 +207,4 @@ TEST_F(ZoomTest, ProcessBlockAllocatesNothing) {
     EXPECT_EQ(buffer->recordCount, 3);
 }
 
-TEST(ZoomPhase, IntegrationShiftsByTheConvention) {
-    struct Case {
-        double in;
-        int32_t order;
-        bool against;
-        double out;
-    };
-    const Case cases[] = {
-        {10, 1, true, 100},    {10, 2, true, -170},  {10, -1, true, -80},  {10, -2, true, -170},
-        {10, 1, false, -80},   {10, 2, false, -170}, {10, -1, false, 100}, {170, 1, true, -100},
-        {-100, -1, true, 170}, {0, 2, true, 180},    {10, 0, true, 10},    {10, 3, true, 10},
-        {DBL_MAX, 1, true, DBL_MAX},
-    };
-    for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(DataProcessorSpecZoom::ShiftPhase(c.in, c.order, c.against), c.out)
-            << c.in << " " << c.order << " " << c.against;
-}
-
 } // namespace

@@ -3,14 +3,16 @@
 the generator's tone at the generator's tacho pulses, computed by numpy from
 the two generators' definitions.
 
-usage: check_tacho_phase.py <speed Hz> <tone phase deg> <fs> <shown deg | order csv>
+usage: check_tacho_phase.py <speed Hz> <tone phase deg> <fs> <shown deg | order csv> [against]
 
 The generator plays AC 1 as sin(2 pi f t + phase) and the tacho input as a
 square wave of the same f, high over the first half of each period; the
 tacho's level trigger fires on the first sample of each high half. numpy
 samples both at fs: the expected phase is the vector mean, over the pulses of
 a few seconds, of the tone's phase at the pulse samples (the tone's phase
-plus what the sampling of the pulses adds, under 0.3 deg here).
+plus what the sampling of the pulses adds, under 0.3 deg here). With
+"against" the program counts angles against the rotation: the expected phase
+is negated.
 
 The measured phase is a number, or the phase of order 1 in the order
 spectrum that the analyser exported to CSV (pandas; line k lies at order k d,
@@ -50,8 +52,11 @@ def exported_order_phase(path):
 
 def main():
     hz, phase_deg, fs, measured = float(sys.argv[1]), float(sys.argv[2]), float(sys.argv[3]), sys.argv[4]
+    against = sys.argv[5:] == ["against"]
     got = exported_order_phase(measured) if measured.endswith(".csv") else float(measured)
     want = expected_phase(hz, phase_deg, fs)
+    if against:
+        want = -want
     error = (got - want + 180.0) % 360.0 - 180.0
     print("%g Hz: phase %.3f deg, expected %.3f deg, off by %+.3f" % (hz, got, want, error))
     return 0 if abs(error) <= TOLERANCE_DEG else 1
