@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include <json/value.h>
@@ -1129,6 +1130,18 @@ struct PumpHistoryRig {
     ScreenModulAnalyser* screen;
 };
 
+// The body in the history view of "Pump", in the default and the classic look.
+void InHistoryViewOfEachLook(const std::function<void(PumpHistoryRig&, bool)>& body) {
+    for (bool largeDisplay : {true, false}) {
+        SCOPED_TRACE(largeDisplay);
+        PumpHistoryRig r(largeDisplay);
+        ASSERT_NE(r.screen, nullptr);
+        r.t.rig.Boxes();
+        ViewTrend(r.t.rig, *r.screen);
+        body(r, largeDisplay);
+    }
+}
+
 // Escape from a key layer of the history view (Tab: the zoom layer, then
 // the next ones) shows the actual view with its own key bar, and its keys
 // act: F8 opens Set (View Trend again), F10 Meas, F2 starts.
@@ -1164,18 +1177,40 @@ TEST(AnalyserHistoryKeys, EscapeFromAKeyLayerLeavesTheActualViewsKeys) {
     ASSERT_TRUE(r.t.rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
 }
 
+// In a tree project the same walk and a second Escape lead to the set list
+// on layer 0 with the list's own keys; the place opened again shows its keys.
+TEST(AnalyserHistoryKeys, TheSetListAfterAZoomLayerEscapeHasItsOwnKeys) {
+    ToneRig t([] { PlantWithBearingReadings(Stamp(2026, 3, 4, 5, 6, 7, 0), 2); }, false, {}, true);
+    ScreenModulAnalyser* screen = t.Open(1, "Plant");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    t.rig.Key(plat::VK_RETURN);  // into the machine
+    ASSERT_NE(screen->List1(), nullptr);
+    AppRig::SelectRow(*screen, "Bearing");
+    t.rig.Key(plat::VK_RETURN);  // the place
+    ASSERT_NE(screen->GraphWindow(), nullptr) << t.rig.AllPanes();
+    ViewTrend(t.rig, *screen);
+    t.rig.Key(plat::VK_TAB);
+    ASSERT_EQ(screen->KeyLayer(), 2);
+    t.rig.Key(plat::VK_ESCAPE);  // "View Actual"
+    t.rig.Key(plat::VK_ESCAPE);  // "Back"
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(screen->KeyLayer(), 0);
+    EXPECT_EQ(KeyPanel::Global().GetKeyCaption(9), texts::MenuGlobals.MENU);
+    t.rig.Snapshot("analyser_set_list_after_zoom_layer_escape.png");
+    AppRig::SelectRow(*screen, "Bearing");
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    ExpectActualViewKeys();
+}
+
 // In the history view nothing starts: neither key 0 (F2) nor Enter in the
 // default look, nor Enter under the disabled START in the classic one.
 // Escape, the classic look's "View Actual", shows the actual view, where
 // START is offered again.
 TEST(AnalyserHistoryKeys, TheHistoryViewStartsNothingAndEscapeShowsTheActualView) {
-    for (bool largeDisplay : {true, false}) {
-        SCOPED_TRACE(largeDisplay);
-        PumpHistoryRig r(largeDisplay);
-        ASSERT_NE(r.screen, nullptr);
+    InHistoryViewOfEachLook([](PumpHistoryRig& r, bool largeDisplay) {
         ScreenModulAnalyser& screen = *r.screen;
-        r.t.rig.Boxes();
-        ViewTrend(r.t.rig, screen);
         const BtnEntry& start = ScreenBtnPanel.Entry(12, 0);
         const BtnEntry& escape = ScreenBtnPanel.Entry(2, 0);
         if (largeDisplay) {
@@ -1204,7 +1239,7 @@ TEST(AnalyserHistoryKeys, TheHistoryViewStartsNothingAndEscapeShowsTheActualView
             EXPECT_EQ(start.enabled, 1);
             EXPECT_NE(escape.EffectiveCaption(), texts::Buttons.ViewActual);
         }
-    }
+    });
 }
 
 // The history view's cursor steps reading by reading towards the first and
@@ -1212,13 +1247,8 @@ TEST(AnalyserHistoryKeys, TheHistoryViewStartsNothingAndEscapeShowsTheActualView
 // default look (each enabled while a step is left that way), Up and Down in
 // the classic one; the status line names the reading shown.
 TEST(AnalyserHistoryKeys, TheStepKeysMoveTheCursorReadingByReading) {
-    for (bool largeDisplay : {true, false}) {
-        SCOPED_TRACE(largeDisplay);
-        PumpHistoryRig r(largeDisplay);
-        ASSERT_NE(r.screen, nullptr);
+    InHistoryViewOfEachLook([](PumpHistoryRig& r, bool largeDisplay) {
         ScreenModulAnalyser& screen = *r.screen;
-        r.t.rig.Boxes();
-        ViewTrend(r.t.rig, screen);
         if (largeDisplay) {
             r.t.rig.Key(plat::VK_DOWN);  // the overall value's trend
             ASSERT_NE(screen.GraphWindow()->GetActiveGraph(), nullptr);
@@ -1247,7 +1277,7 @@ TEST(AnalyserHistoryKeys, TheStepKeysMoveTheCursorReadingByReading) {
             r.t.rig.Key(back);
             r.t.rig.Snapshot("analyser_history_stepped.png");
         }
-    }
+    });
 }
 
 } // namespace
