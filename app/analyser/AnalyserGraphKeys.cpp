@@ -6,6 +6,7 @@
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/screens/ScreenKeys.h"
 #include "graphs/base/Graph.h"
+#include "graphs/base/HistoryPosition.h"
 #include "graphs/window/GraphWnd.h"
 
 // A named namespace: the unity build joins this file with others.
@@ -111,7 +112,16 @@ public:
     Ftion* Properties() override { return &wnd_.Command(CGraphWnd::kVoidCommands); }
     bool InTimeWindowMode() const override { return false; }
     KeyPairCmds TimeWindow() override { return {}; }
-    KeyPairCmds Shift() override { return graph_.Shift(); }
+    // Left and Right: over a trend of the history view the steps of the shown
+    // reading towards the first and the last, else the graph's shift.
+    KeyPairCmds Shift() override {
+        const k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+        CGraph* g = wnd_.GetActiveGraph();
+        if (h.historyView && g && g->GetTrendPlotArea())
+            return {{&wnd_.Command(kHistoryBack), h.current > h.first},
+                    {&wnd_.Command(kHistoryForward), h.current < h.last}};
+        return graph_.Shift();
+    }
 
 private:
     CGraphWnd& wnd_;

@@ -26,6 +26,7 @@ void ScreenModulAnalyser::ShowHistory() {
     if (!analyzer_.GetSet()) return;
     const int selected = EnsureGraphWindow();
     graphWnd_->ShowTrend(selected > 0 ? static_cast<uint32_t>(selected) : 0u, 0);
+    ResetKeyLayer();
     graphWnd_->ShowWindow(true);
     UpdateKeys();
     UpdateStatusBar();

@@ -60,9 +60,9 @@ std::string one_line(const std::string& text) {
 
 } // namespace
 
-// The run-up's history view shows a past run: nothing starts from it. The
-// other variants' history views start a reading of the open set.
-bool ScreenModulAnalyser::IsStartLocked() { return runup_ && ShowsHistoryView(); }
+// The history view shows stored readings: nothing starts from it (a reading
+// taken there would show only after "View Actual").
+bool ScreenModulAnalyser::IsStartLocked() { return ShowsHistoryView(); }
 
 void ScreenModulAnalyser::PressControlButton() {
     SignalAnalysis::MeasEngine* engine = Engine();

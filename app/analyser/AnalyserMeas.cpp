@@ -280,7 +280,7 @@ void ScreenModulAnalyser::EndMeasurement(bool completed) {
     }
     // The stopped screen's keys are layer 0's (START, Set, Meas, MENU): a
     // zoom or control layer chosen while measuring would leave them blank.
-    if (KeyLayer() != 0) SetKeyLayer(0);
+    ResetKeyLayer();
     UpdateKeys();
     UpdateStatusBar();
 }

@@ -142,6 +142,7 @@ void ScreenModulAnalyser::CreateGraphWindow() {
     // The graphs check their values against the project's limits.
     if (k2200::ProjectAnalyser* project = analyzer_.GetProject()) graphWnd_->SetLimitsDocument(&project->Extension());
     graphWnd_->ShowActual(selected > 0 ? static_cast<uint32_t>(selected) : 0u, 0);
+    ResetKeyLayer();
     analyzer_.CloseHistory();
     graphWnd_->ShowWindow(true);
 }

@@ -64,7 +64,8 @@ public:
     virtual bool InTimeWindowMode() const = 0;
     // Enabled by the shown window against the start and the end of the record.
     virtual KeyPairCmds TimeWindow() = 0;
-    // Enabled when the active graph can shift that way.
+    // Left and Right: enabled when the active graph can shift that way (or,
+    // where the window steps through stored readings there, can step).
     virtual KeyPairCmds Shift() = 0;
 };
 

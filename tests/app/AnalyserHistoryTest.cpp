@@ -5,11 +5,13 @@
 // variant's folder per run, the other variants' appends to the project's
 // data files, a saving error that stops the run, the history view and its
 // "Clear Last Data"; the route's point list: its START key, and the preview
-// of a point whose data were cleared.
+// of a point whose data were cleared; the history view's keys: the key bar
+// after Escape from a layer, no START, the steps through the readings.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <limits>
 
 #include <json/value.h>
@@ -29,7 +31,10 @@
 #include "core/texts/ButtonsSection.h"
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/MessagesSection.h"
+#include "core/texts/GraphSection.h"
+#include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuProjectSection.h"
+#include "core/texts/MenuSection.h"
 #include "core/cells/TrendHistory.h"
 #include "graphs/base/HistoryPosition.h"
 #include "graphs/kinds/GraphStatic.h"
@@ -47,6 +52,7 @@
 #include "tests/support/FileTimes.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/SelectList.h"
+#include "ui/widgets/SoftButtons.h"
 #include "ui/text/DateTexts.h"
 
 namespace {
@@ -697,24 +703,29 @@ TEST(AnalyserHistoryScreen, ADataFolderThatCannotBeMadeStopsTheRun) {
     EXPECT_TRUE(fs::is_regular_file(AppPaths::AnalyserDir() + "/Pump/data"));
 }
 
-// The analyser's tree project "Plant" whose place "Bearing" holds saved
-// readings at t0 + 1 s, t0 + 2 s ...
-void PlantWithBearingReadings(plat::FileTime t0, int readings) {
+// Saved readings at t0 + 1 s, t0 + 2 s ... in the place of an analyser project.
+void SaveReadings(const std::string& project, const std::string& place, plat::FileTime t0, int readings) {
     const std::string folder = AppPaths::AnalyserDir();
-    ASSERT_EQ(apptest::MakeTreeProject(folder, "Plant",
-                                       {{"Pump", {{"Motor", apptest::SpectrumAndOverall()},
-                                                  {"Bearing", apptest::SpectrumAndOverall()}}}}),
-              0);
     Analyzer holder;
     Analyzer::Errors errors;
     int32_t code = -1;
-    ASSERT_TRUE(holder.OpenProject(folder, "Plant", code, errors));
-    ASSERT_TRUE(holder.OpenSet(apptest::StoredItemId(folder, "Plant", "Bearing")));
+    ASSERT_TRUE(holder.OpenProject(folder, project, code, errors));
+    ASSERT_TRUE(holder.OpenSet(apptest::StoredItemId(folder, project, place)));
     for (int i = 1; i <= readings; ++i) {
         StoreReadings(holder.GetBuffers(), t0 + i * plat::kTicksPerSecond);
         ASSERT_TRUE(holder.SaveSetData());
     }
     holder.CloseAll();
+}
+
+// The analyser's tree project "Plant" whose place "Bearing" holds saved
+// readings at t0 + 1 s, t0 + 2 s ...
+void PlantWithBearingReadings(plat::FileTime t0, int readings) {
+    ASSERT_EQ(apptest::MakeTreeProject(AppPaths::AnalyserDir(), "Plant",
+                                       {{"Pump", {{"Motor", apptest::SpectrumAndOverall()},
+                                                  {"Bearing", apptest::SpectrumAndOverall()}}}}),
+              0);
+    SaveReadings("Plant", "Bearing", t0, readings);
 }
 
 // The set list's F2 "View Trend" on the place "Bearing" of the machine.
@@ -954,7 +965,7 @@ TEST(AnalyserRouteClear, AClearedPointsPreviewShowsNoValue) {
     ScreenModulAnalyser::DoNotAskAgain() = false;
 }
 
-// ---- a run started in the history view (the large display's keys) ----
+// ---- runs beside the history view (the large display's keys) ----
 
 // Records in the project's data file of each buffer of the open set.
 std::vector<size_t> StoredInProject(Analyzer& analyzer) {
@@ -987,15 +998,16 @@ void RunByKey0(AppRig& rig, ScreenModulAnalyser& screen, int readings) {
     ASSERT_TRUE(filled) << "the open place's buffers got no readings";
 }
 
-// "View Trend" from the Set menu (instrument key 6, F8).
+// "View Trend" from the Set menu (instrument key 6, F8; the classic look's F5).
 void ViewTrend(AppRig& rig, ScreenModulAnalyser& screen) {
-    ASSERT_TRUE(rig.ChooseMenuEntry(screen, plat::VK_F8, 27));
+    ASSERT_TRUE(rig.ChooseMenuEntry(screen, HardwareKeyMode ? plat::VK_F8 : 0x74, 27));
     ASSERT_TRUE(k2200::HistoryPosition::Global().historyView);
     ASSERT_NE(screen.GetAnalyzer().GetHistoryBuffers(), nullptr);
 }
 
 // The analyser keeps the run's readings for the user's save like any other:
-// back in the actual view "Save Data" writes them into the project.
+// "Save Data" writes them into the project, and the history view, which
+// starts nothing, shows them after the save.
 TEST(AnalyserHistoryStart, TheRunsReadingsReachTheProjectsDataFiles) {
     ToneRig t({}, false, {}, true);
     ScreenModulAnalyser* screen = t.Open(1);
@@ -1011,11 +1023,11 @@ TEST(AnalyserHistoryStart, TheRunsReadingsReachTheProjectsDataFiles) {
     for (size_t n : saved) ASSERT_EQ(n, 1u);
 
     ViewTrend(t.rig, *screen);
-    RunByKey0(t.rig, *screen, 1);
-    EXPECT_TRUE(k2200::HistoryPosition::Global().historyView) << "the history stays shown";
-    ASSERT_TRUE(analyzer.HasPendingReadings());
+    EXPECT_NE(KeyPanel::Global().GetKeyCaption(0), texts::Buttons.Start);
     t.rig.Key(plat::VK_ESCAPE);  // "View Actual"
     EXPECT_FALSE(k2200::HistoryPosition::Global().historyView);
+    RunByKey0(t.rig, *screen, 1);
+    ASSERT_TRUE(analyzer.HasPendingReadings());
     ASSERT_TRUE(t.rig.ChooseMenuEntry(*screen, plat::VK_F8, 29));
     EXPECT_FALSE(analyzer.HasPendingReadings());
     const std::vector<size_t> now = StoredInProject(analyzer);
@@ -1055,9 +1067,9 @@ TEST(AnalyserHistoryStart, TheRunupsHistoryViewStartsNothing) {
     }
 }
 
-// The route saves at the run's end; the shown history is read again and
-// ends with the new reading.
-TEST(AnalyserHistoryStart, TheRoutesSaveAfterTheRunJoinsTheShownHistory) {
+// The route saves at the run's end; the history shown next ends with the
+// new reading.
+TEST(AnalyserHistoryStart, TheRoutesSaveAfterTheRunJoinsTheHistory) {
     ScreenModulAnalyser::DoNotAskAgain() = true;
     ToneRig t([] { EXPECT_EQ(apptest::MakeTreeProject(AppPaths::RouteDir(), "Plant", TwoPoints()), 0); }, false,
               "route save=1\r\nroute forward=0\r\n", true);
@@ -1075,13 +1087,15 @@ TEST(AnalyserHistoryStart, TheRoutesSaveAfterTheRunJoinsTheShownHistory) {
     ViewTrend(t.rig, *screen);
     k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
     const plat::FileTime lastBefore = h.last;
+    t.rig.Key(plat::VK_ESCAPE);  // "View Actual"
+    ASSERT_FALSE(h.historyView);
     RunByKey0(t.rig, *screen, 1);
     EXPECT_FALSE(analyzer.HasPendingReadings()) << "saved at the end of the run";
     const std::vector<size_t> now = StoredInProject(analyzer);
     ASSERT_EQ(now.size(), saved.size());
     for (size_t i = 0; i < now.size(); ++i) EXPECT_EQ(now[i], saved[i] + 1) << "buffer " << i;
-    EXPECT_TRUE(h.historyView);
     EXPECT_EQ(Shown(*screen), "place:Motor");
+    ViewTrend(t.rig, *screen);
     plat::FileTime first = 0, last = 0;
     analyzer.GetTimeRange(first, last);
     EXPECT_GT(last, lastBefore) << "the history holds the new reading";
@@ -1089,6 +1103,181 @@ TEST(AnalyserHistoryStart, TheRoutesSaveAfterTheRunJoinsTheShownHistory) {
     EXPECT_EQ(h.current, last);
     t.rig.Snapshot("analyser_history_after_run.png");
     ScreenModulAnalyser::DoNotAskAgain() = false;
+}
+
+// ---- the keys of the history view ----
+
+// The actual view's instrument keys: START on key 0 (F2), Zoom on key 1, Set,
+// Meas and MENU on keys 6, 8 and 9 (F8, F10, F11).
+void ExpectActualViewKeys() {
+    KeyPanel& keys = KeyPanel::Global();
+    EXPECT_EQ(keys.GetKeyCaption(0), texts::Buttons.Start);
+    EXPECT_TRUE(keys.IsKeyIndexEnabled(0));
+    EXPECT_EQ(keys.GetKeyCaption(1), texts::Graph.Zoom);
+    EXPECT_EQ(keys.GetKeyCaption(6), texts::Menu.Set);
+    EXPECT_EQ(keys.GetKeyCaption(8), texts::Menu.Meas);
+    EXPECT_EQ(keys.GetKeyCaption(9), texts::MenuGlobals.MENU);
+    for (int k : {6, 8, 9}) EXPECT_TRUE(keys.IsKeyIndexEnabled(k)) << k;
+}
+
+// The flat project "Pump" with readings saved at t0 + 1 s, 2 s and 3 s, open
+// on the large display (default look) or the small one (classic look).
+struct PumpHistoryRig {
+    explicit PumpHistoryRig(bool largeDisplay)
+        : t([this] { SaveReadings("Pump", "Pump", t0, 3); }, false, {}, largeDisplay), screen(t.Open(1)) {}
+    const plat::FileTime t0 = Stamp(2026, 3, 4, 5, 6, 7, 0);
+    ToneRig t;
+    ScreenModulAnalyser* screen;
+};
+
+// The body in the history view of "Pump", in the default and the classic look.
+void InHistoryViewOfEachLook(const std::function<void(PumpHistoryRig&, bool)>& body) {
+    for (bool largeDisplay : {true, false}) {
+        SCOPED_TRACE(largeDisplay);
+        PumpHistoryRig r(largeDisplay);
+        ASSERT_NE(r.screen, nullptr);
+        r.t.rig.Boxes();
+        ViewTrend(r.t.rig, *r.screen);
+        body(r, largeDisplay);
+    }
+}
+
+// Escape from a key layer of the history view (Tab: the zoom layer, then
+// the next ones) shows the actual view with its own key bar, and its keys
+// act: F8 opens Set (View Trend again), F10 Meas, F2 starts.
+TEST(AnalyserHistoryKeys, EscapeFromAKeyLayerLeavesTheActualViewsKeys) {
+    PumpHistoryRig r(true);
+    ASSERT_NE(r.screen, nullptr);
+    ASSERT_TRUE(HardwareKeyMode);
+    ScreenModulAnalyser& screen = *r.screen;
+    r.t.rig.Boxes();
+    for (int tabs = 1; tabs <= 2; ++tabs) {
+        SCOPED_TRACE(tabs);
+        ViewTrend(r.t.rig, screen);
+        for (int i = 0; i < tabs; ++i) r.t.rig.Key(plat::VK_TAB);
+        ASSERT_NE(screen.KeyLayer(), 0);
+        if (tabs == 1) {
+            EXPECT_EQ(screen.KeyLayer(), 2) << "the zoom layer";
+            r.t.rig.Snapshot("analyser_history_zoom_layer.png");
+        }
+        r.t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_FALSE(k2200::HistoryPosition::Global().historyView);
+        ASSERT_NE(screen.GraphWindow(), nullptr);
+        EXPECT_EQ(screen.KeyLayer(), 0);
+        ExpectActualViewKeys();
+        if (tabs == 1) r.t.rig.Snapshot("analyser_actual_after_zoom_layer_escape.png");
+    }
+    r.t.rig.Key(0x79);  // F10: Meas
+    EXPECT_NE(screen.MenuBox(), nullptr);
+    r.t.rig.Key(plat::VK_ESCAPE);
+    ASSERT_EQ(screen.MenuBox(), nullptr);
+    r.t.rig.Key(plat::VK_F2);  // START
+    EXPECT_TRUE(screen.IsMeasuring());
+    r.t.rig.Key(plat::VK_F2);  // STOP
+    ASSERT_TRUE(r.t.rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
+}
+
+// In a tree project the same walk and a second Escape lead to the set list
+// on layer 0 with the list's own keys; the place opened again shows its keys.
+TEST(AnalyserHistoryKeys, TheSetListAfterAZoomLayerEscapeHasItsOwnKeys) {
+    ToneRig t([] { PlantWithBearingReadings(Stamp(2026, 3, 4, 5, 6, 7, 0), 2); }, false, {}, true);
+    ScreenModulAnalyser* screen = t.Open(1, "Plant");
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    t.rig.Key(plat::VK_RETURN);  // into the machine
+    ASSERT_NE(screen->List1(), nullptr);
+    AppRig::SelectRow(*screen, "Bearing");
+    t.rig.Key(plat::VK_RETURN);  // the place
+    ASSERT_NE(screen->GraphWindow(), nullptr) << t.rig.AllPanes();
+    ViewTrend(t.rig, *screen);
+    t.rig.Key(plat::VK_TAB);
+    ASSERT_EQ(screen->KeyLayer(), 2);
+    t.rig.Key(plat::VK_ESCAPE);  // "View Actual"
+    t.rig.Key(plat::VK_ESCAPE);  // "Back"
+    ASSERT_NE(screen->List1(), nullptr);
+    EXPECT_EQ(screen->KeyLayer(), 0);
+    EXPECT_EQ(KeyPanel::Global().GetKeyCaption(9), texts::MenuGlobals.MENU);
+    t.rig.Snapshot("analyser_set_list_after_zoom_layer_escape.png");
+    AppRig::SelectRow(*screen, "Bearing");
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_NE(screen->GraphWindow(), nullptr);
+    ExpectActualViewKeys();
+}
+
+// In the history view nothing starts: neither key 0 (F2) nor Enter in the
+// default look, nor Enter under the disabled START in the classic one.
+// Escape, the classic look's "View Actual", shows the actual view, where
+// START is offered again.
+TEST(AnalyserHistoryKeys, TheHistoryViewStartsNothingAndEscapeShowsTheActualView) {
+    InHistoryViewOfEachLook([](PumpHistoryRig& r, bool largeDisplay) {
+        ScreenModulAnalyser& screen = *r.screen;
+        const BtnEntry& start = ScreenBtnPanel.Entry(12, 0);
+        const BtnEntry& escape = ScreenBtnPanel.Entry(2, 0);
+        if (largeDisplay) {
+            EXPECT_NE(KeyPanel::Global().GetKeyCaption(0), texts::Buttons.Start);
+            r.t.rig.Snapshot("analyser_history_keys.png");
+        } else {
+            EXPECT_EQ(start.enabled, 0);
+            EXPECT_EQ(escape.EffectiveCaption(), texts::Buttons.ViewActual);
+            r.t.rig.Snapshot("analyser_history_buttons.png");
+        }
+        for (int vk : {int(plat::VK_F2), int(plat::VK_RETURN)}) {
+            SCOPED_TRACE(vk);
+            r.t.rig.Key(vk);
+            EXPECT_FALSE(screen.IsMeasuring());
+            EXPECT_TRUE(k2200::HistoryPosition::Global().historyView);
+            if (screen.IsMeasuring()) {
+                r.t.rig.Key(plat::VK_ESCAPE);
+                ASSERT_TRUE(r.t.rig.WaitUntil([&] { return !screen.IsMeasuring(); }));
+            }
+        }
+        r.t.rig.Key(plat::VK_ESCAPE);  // "View Actual"
+        EXPECT_FALSE(k2200::HistoryPosition::Global().historyView);
+        if (largeDisplay) {
+            ExpectActualViewKeys();
+        } else {
+            EXPECT_EQ(start.enabled, 1);
+            EXPECT_NE(escape.EffectiveCaption(), texts::Buttons.ViewActual);
+        }
+    });
+}
+
+// The history view's cursor steps reading by reading towards the first and
+// the last: Left and Right over the trend of the overall value in the
+// default look (each enabled while a step is left that way), Up and Down in
+// the classic one; the status line names the reading shown.
+TEST(AnalyserHistoryKeys, TheStepKeysMoveTheCursorReadingByReading) {
+    InHistoryViewOfEachLook([](PumpHistoryRig& r, bool largeDisplay) {
+        ScreenModulAnalyser& screen = *r.screen;
+        if (largeDisplay) {
+            r.t.rig.Key(plat::VK_DOWN);  // the overall value's trend
+            ASSERT_NE(screen.GraphWindow()->GetActiveGraph(), nullptr);
+            ASSERT_NE(screen.GraphWindow()->GetActiveGraph()->GetTrendPlotArea(), nullptr);
+        }
+        const int back = largeDisplay ? plat::VK_LEFT : plat::VK_UP;
+        const int forward = largeDisplay ? plat::VK_RIGHT : plat::VK_DOWN;
+        k2200::HistoryPosition& h = k2200::HistoryPosition::Global();
+        const plat::FileTime second = plat::kTicksPerSecond;
+        ASSERT_EQ(h.current, r.t0 + 3 * second);
+        KeyPanel& keys = KeyPanel::Global();
+        // Each key and the reading the cursor stands on after it.
+        const std::pair<int, int> steps[] = {{back, 2}, {back, 1}, {back, 1}, {forward, 2}, {forward, 3}, {forward, 3}};
+        for (const auto& [vk, reading] : steps) {
+            SCOPED_TRACE(reading);
+            r.t.rig.Key(vk);
+            EXPECT_EQ(h.current, r.t0 + reading * second);
+            EXPECT_NE(r.t.rig.AllPanes().find(ui::FileTimeToText(h.current)), std::string::npos)
+                << r.t.rig.AllPanes();
+            if (largeDisplay) {
+                EXPECT_EQ(keys.IsKeyIndexEnabled(KeyPanel::kLeft), reading > 1);
+                EXPECT_EQ(keys.IsKeyIndexEnabled(KeyPanel::kRight), reading < 3);
+            }
+        }
+        if (largeDisplay) {
+            r.t.rig.Key(back);
+            r.t.rig.Snapshot("analyser_history_stepped.png");
+        }
+    });
 }
 
 } // namespace
