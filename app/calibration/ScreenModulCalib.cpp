@@ -160,7 +160,6 @@ void ScreenModulCalib::OnScreenOpened() {
 }
 
 void ScreenModulCalib::Close(bool programEnds) {
-    (void)programEnds;
     DropResultWindow();
     DropLink();
     DropEngine();
@@ -168,6 +167,9 @@ void ScreenModulCalib::Close(bool programEnds) {
     Screen::KillTimer(kConnectTimer);
     Screen::KillTimer(kMeasTimer);
     SaveConfig();
+    // The bench measured the boards: the next screen measures the sources
+    // chosen in the settings again.
+    if (!programEnds) Instrument::Global().LoadSignalSources();
     // The instrument's own sensors come back.
     RestoreChannelSensors(nullptr, 0);
     SetBoardChannels(this);
