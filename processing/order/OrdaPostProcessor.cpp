@@ -37,7 +37,8 @@ public:
             }
             windowVector_.SetRectangular();
         } else {
-            windowVector_.Set(window_, n, 0.0, 0);
+            // The record holds whole revolutions: one period of each order.
+            windowVector_.SetPeriodic(window_, n);
         }
         if (!inPlace_) ownBuffer_.assign(count_, 0.0);
         if (spectrumEnabled_) {

@@ -213,7 +213,10 @@ int OrderResampler::Compute() {
     averageSpeed_ = revolutions_ * fs_ / static_cast<double>(inner);
     if (pathPhase_) TurnLines();
     if (windowKind_ == k2200::WinHanning) {
-        hann_.SetHanning(recordLength_);
+        // Whole revolutions: the window of a record that repeats.
+        k2200::SpecWindowSettings hanning;
+        hanning.kind = k2200::WinHanning;
+        hann_.SetPeriodic(hanning, recordLength_);
         hann_.ApplyInPlace(record_.data(), recordLength_);
     }
     const double top = std::trunc(maxFrequency2_ / (averageSpeed_ / revolutions_));

@@ -37,6 +37,11 @@ void WindowVector::Set(const k2200::SpecWindowSettings& settings, int count, dou
     if (Resize(count)) settings.Fill(values_.get(), count, dt, origin);
 }
 
+void WindowVector::SetPeriodic(const k2200::SpecWindowSettings& settings, int count) {
+    Set(settings, count > 0 ? count + 1 : count, 0.0, 0);
+    if (count > 0 && length_ == count + 1) length_ = count;
+}
+
 void WindowVector::SetHanning(int count) {
     if (Resize(count)) k2200::window_hanning(values_.get(), count);
 }

@@ -15,6 +15,12 @@ class WindowVector {
 public:
     // The coefficients of SpecWindowSettings::Fill; rectangular gives an empty vector.
     void Set(const k2200::SpecWindowSettings& settings, int count, double dt, int origin);
+    // For a record that is one period of what it holds (whole revolutions):
+    // the coefficients of count + 1 without the last, so that the window's
+    // end meets its start as the record's does. A hanning or flat top then
+    // keeps its mean of 1 at any length; the form of Set loses 1 / count of
+    // a line's amplitude (1.6 % on 64 points).
+    void SetPeriodic(const k2200::SpecWindowSettings& settings, int count);
     void SetRectangular() { length_ = 0; }
     void SetHanning(int count);
     void SetFlatTop(int count);

@@ -5,7 +5,9 @@
 // band limits, so through different decimations and low-pass corners) must
 // give the tone's phase against the pulses, which
 // tests/data/app/tacho/check_tacho_phase.py computes with numpy from the
-// generators' definitions.
+// generators' definitions. The exported orders of two harmonics at several
+// speeds and ranges must give their amplitudes, which
+// tests/data/app/tacho/check_order_amplitudes.py computes the same way.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -46,6 +48,9 @@ constexpr double kSourceRate = 65536.0;
 // Menu 3's "Export to csv".
 constexpr int kCsvEntry = 9;
 constexpr double kSpeeds[] = {12.5, 25.0, 50.0, 100.0};
+// The harmonics' peaks in mV (100 mV/g): 5 g at order 1, 2 g at order 2.
+constexpr double kOrder1Mv = 500.0;
+constexpr double kOrder2Mv = 200.0;
 
 // AC 1 plays the tone of phase kTonePhase at the speed, the tacho input the
 // square wave of the speed.
@@ -129,9 +134,11 @@ TEST(TachoPhase, BalancerShowsTheTonesPhaseAgainstTheTacho) {
     }
 }
 
-// A flat project "Pump" holding one order spectrum of the tone with that
-// upper band limit in unit, four records averaged.
-int write_order_project(float fmax, const k2200::Unit& unit) {
+// A flat project "Pump" holding one measurement of the order family (an
+// order spectrum unless told) with that upper band limit and unit, four
+// records averaged.
+int write_order_project(float fmax, k2200::DataType type = k2200::DataType::OrderSpectrum,
+                        k2200::Unit unit = k2200::kG) {
     k2200::ProjectAnalyser p;
     k2200::k2200_item root;
     k2200::make_default_measplace_item(root);
@@ -143,7 +150,7 @@ int write_order_project(float fmax, const k2200::Unit& unit) {
     k2200::make_default_measurement_item(item);
     item.SetName("orders", 0);
     k2200::DataCellTypeParam& cell = item.Cell().typeParam;
-    cell.SetType(k2200::DataType::OrderSpectrum, 0, true);
+    cell.SetType(type, 0, true);
     cell.SetUnit(&unit);
     const uint32_t averages = 4;
     cell.SetAvgNum(&averages);
@@ -153,6 +160,33 @@ int write_order_project(float fmax, const k2200::Unit& unit) {
     if (code != 0) return code;
     fs::create_directories(fs::path(AppPaths::AnalyserDir()) / "Pump");
     return p.SaveAs(AppPaths::AnalyserDir(), "Pump");
+}
+
+// Opens the project "Pump" in the analyser, measures a reading with its four
+// records in and exports it to CSV as "orders" on a disc folder of the rig's
+// (the caller sets the folder back): the file's path in csv.
+void measure_and_export(AppRig& rig, std::string& csv) {
+    ASSERT_TRUE(rig.Open());
+    const std::string disc = rig.dir.File("disc");
+    fs::create_directories(disc);
+    k2200::set_instrument_disc_folder(disc);
+    rig.OpenModule(1, "Pump");
+    auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+    ASSERT_NE(screen, nullptr);
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_EQ(buffers.size(), 1u);
+    rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    ASSERT_TRUE(rig.WaitUntil([&] {
+        std::lock_guard lock(buffers[0]->Mutex());
+        return buffers[0]->hasData && buffers[0]->CurrentHeader().avgCount >= 4;
+    }));
+    rig.Key(plat::VK_ESCAPE);
+    ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    rig.prompt.typed = {std::string("orders")};
+    ASSERT_TRUE(apptest::ChooseMenuEntry(rig, *screen, plat::VK_F7, kCsvEntry));
+    csv = disc + "/csv/orders.csv";
+    ASSERT_TRUE(fs::is_regular_file(csv));
 }
 
 TEST(TachoPhase, AnalyserExportsTheOrdersPhaseAgainstTheTacho) {
@@ -178,32 +212,50 @@ TEST(TachoPhase, AnalyserExportsTheOrdersPhaseAgainstTheTacho) {
         const k2200::Unit unit = velocity ? k2200::kMmPerS : k2200::kG;
         AppRig rig(settings_for("pump.json", against), [hz, fmax, unit] {
             write_generator("pump.json", hz);
-            ASSERT_EQ(write_order_project(fmax, unit), 0);
+            ASSERT_EQ(write_order_project(fmax, k2200::DataType::OrderSpectrum, unit), 0);
         });
-        ASSERT_TRUE(rig.Open());
-        const std::string disc = rig.dir.File("disc");
-        fs::create_directories(disc);
-        k2200::set_instrument_disc_folder(disc);
-        rig.OpenModule(1, "Pump");
-        auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
-        ASSERT_NE(screen, nullptr);
-        const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
-        ASSERT_EQ(buffers.size(), 1u);
-        rig.Key(plat::VK_RETURN);
-        ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
-        // A reading with its four records in.
-        ASSERT_TRUE(rig.WaitUntil([&] {
-            std::lock_guard lock(buffers[0]->Mutex());
-            return buffers[0]->hasData && buffers[0]->CurrentHeader().avgCount >= 4;
-        }));
-        rig.Key(plat::VK_ESCAPE);
-        ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
-        rig.prompt.typed = {std::string("orders")};
-        ASSERT_TRUE(apptest::ChooseMenuEntry(rig, *screen, plat::VK_F7, kCsvEntry));
-        const std::string csv = disc + "/csv/orders.csv";
-        ASSERT_TRUE(fs::is_regular_file(csv));
+        std::string csv;
+        ASSERT_NO_FATAL_FAILURE(measure_and_export(rig, csv));
         EXPECT_EQ(check(hz, csv, velocity ? kVelocityPhase : kAccelerationPhase, against), 0);
         k2200::set_instrument_disc_folder({});
+    }
+}
+
+// The order amplitudes: the generator plays two harmonics of the speed (an
+// order 1 and an order 2) on AC 1 and the tacho at the speed; each range
+// puts the speed at a quarter of the band, where the default four
+// revolutions give the shortest record (64 points), and the orders read in g
+// and in mm/s must give the harmonics' RMS that
+// tests/data/app/tacho/check_order_amplitudes.py computes with numpy.
+TEST(TachoPhase, AnalyserExportsTheOrdersAmplitudes) {
+    struct Range {
+        float fmax;
+        double hz;
+    };
+    for (const Range range : {Range{3200.0f, 800.0}, Range{200.0f, 50.0}, Range{25.0f, 6.25}}) {
+        for (const k2200::Unit unit : {k2200::kG, k2200::kMmPerS}) {
+            const bool velocity = unit == k2200::kMmPerS;
+            SCOPED_TRACE(k2200::format("fmax %g Hz, %g Hz, %s", range.fmax, range.hz, velocity ? "mm/s" : "g"));
+            AppRig rig(AppRig::GeneratorSettings("pump.json"), [range, unit] {
+                fs::create_directories(AppPaths::GeneratorDir());
+                testsupport::WriteFile(
+                    AppPaths::GeneratorDir() + "/pump.json",
+                    k2200::format("{\"AC1\": {\"type\":\"sum\", \"generators\": ["
+                                  "{\"type\":\"sine\",\"ampl\":%g,\"freq\":%g},"
+                                  " {\"type\":\"sine\",\"ampl\":%g,\"freq\":%g}]},"
+                                  " \"TACHO\": {\"type\":\"square\",\"ampl\":5000.0,\"freq\":%g}}",
+                                  kOrder1Mv, range.hz, kOrder2Mv, 2 * range.hz, range.hz));
+                ASSERT_EQ(write_order_project(range.fmax, k2200::DataType::Orders, unit), 0);
+            });
+            std::string csv;
+            ASSERT_NO_FATAL_FAILURE(measure_and_export(rig, csv));
+            const std::string command =
+                "/usr/bin/python3 " + testsupport::TestDataPath("app/tacho/check_order_amplitudes.py") +
+                k2200::format(" %g %g %g %g %s ", range.hz, kSourceRate, kOrder1Mv, kOrder2Mv, velocity ? "mm/s" : "g") +
+                csv;
+            EXPECT_EQ(std::system(command.c_str()), 0);
+            k2200::set_instrument_disc_folder({});
+        }
     }
 }
 

@@ -15,8 +15,9 @@ The tests make the signals again from these formulas:
          (2 pi 32 i / 65536); per order (0.5, 1, 2, 3, 4) the RMS amplitude
          and the phase in degrees of the record's line at order x R cycles;
          single order lines are taken over the record weighted by the
-         default (hanning) window, w[i] = 1 - cos(2 pi i / (N - 1)), N = 1024
-         points (256 a revolution); "_late": the same of the record that
+         default (hanning) window in its periodic form, the record being
+         whole revolutions: w[i] = 1 - cos(2 pi i / N), N = 1024 points
+         (256 a revolution); "_late": the same of the record that
          starts one revolution later (sample 4096), when the analyser's
          records start on every second mark
   tones: channel 1 = 2 cos(t + 30 deg), channel 2 = 0.5 cos(t - 45 deg);
@@ -66,7 +67,7 @@ def order_line(x, order, start=PER_REV):
     record of 256 points a revolution."""
     record = x[start:start + R * PER_REV:PER_REV // 256]
     n = len(record)
-    window = 1 - np.cos(2 * np.pi * np.arange(n) / (n - 1))
+    window = 1 - np.cos(2 * np.pi * np.arange(n) / n)
     z = np.fft.rfft(record * window)[int(round(order * R))] * 2 / n
     return abs(z) / np.sqrt(2), np.degrees(np.angle(z))
 

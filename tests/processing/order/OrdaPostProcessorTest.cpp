@@ -39,10 +39,18 @@ protected:
             r[i] = 3 * std::cos(2 * std::numbers::pi * 24 * i / n + 0.4) + std::sin(2 * std::numbers::pi * 40 * i / n);
         original_ = r;
     }
+    // The window of a record of whole revolutions: the coefficients of one
+    // point more, the last (the next record's first) left off.
+    static std::vector<double> PeriodicWindow(const k2200::SpecWindowSettings& w, size_t n) {
+        std::vector<double> c(n + 1);
+        w.Fill(c.data(), static_cast<int>(c.size()), 0.0, 0);
+        c.pop_back();
+        return c;
+    }
     // The spectrum of the original record under a window, x sqrt 2.
     std::vector<double> SpectrumOf(const k2200::SpecWindowSettings& w) const {
-        std::vector<double> x = original_, c(x.size());
-        w.Fill(c.data(), static_cast<int>(c.size()), 0.0, 0);
+        std::vector<double> x = original_;
+        const std::vector<double> c = PeriodicWindow(w, x.size());
         for (size_t i = 0; i < x.size(); ++i) x[i] *= c[i];
         std::vector<double> s(x.size() + 2);
         RealFft f;
@@ -98,8 +106,7 @@ TEST_F(PostProcessor, OnlyTheNewestWindowsTheRecordInPlace) {
         for (size_t i = 0; i < want.size(); ++i) ASSERT_NEAR(out->spectrum[i], want[i], 1e-12) << i;
     }
     // The shared record now carries the flat top, the newest window.
-    std::vector<double> c(512);
-    window(k2200::WinFlatTop).Fill(c.data(), 512, 0, 0);
+    const std::vector<double> c = PeriodicWindow(window(k2200::WinFlatTop), 512);
     EXPECT_NEAR(resampler_.Record()[100], original_[100] * c[100], 1e-12);
 }
 
@@ -109,8 +116,9 @@ TEST_F(PostProcessor, GoertzelAndTransformAgree) {
     const double* beyond = post.RegisterValue(window(k2200::WinHanning), 200);
     post.Process();
     const double re = value[0], im = value[1];
-    // A cosine of amplitude 3 under hanning (mean 1): RMS 3 / sqrt 2.
-    EXPECT_NEAR(std::hypot(re, im), 3 / std::sqrt(2.0), 2e-2);
+    // A cosine of amplitude 3 on its line under hanning (mean 1 over the
+    // record's period): RMS 3 / sqrt 2 exactly.
+    EXPECT_NEAR(std::hypot(re, im), 3 / std::sqrt(2.0), 1e-9);
     EXPECT_EQ(beyond[0], DBL_MAX);
     EXPECT_EQ(beyond[1], DBL_MAX);
     post.RegisterSpectrum(window(k2200::WinHanning), true);

@@ -81,6 +81,43 @@ TEST(WindowVector, FromSettings) {
     EXPECT_EQ(w.Coefficients()[12], 0.0);
 }
 
+// A record of whole periods: the periodic window keeps its mean of 1, and
+// hanning gives a line on the grid its amplitude, at any length; the form of
+// Set (count - 1 in the denominator) loses 1 / count of it.
+TEST(WindowVector, PeriodicKeepsTheMeanOfOne) {
+    k2200::SpecWindowSettings s;
+    for (const k2200::SpecWindows kind : {k2200::WinHanning, k2200::WinFlatTop}) {
+        s.kind = kind;
+        for (const int n : {16, 64, 256}) {
+            SCOPED_TRACE(testing::Message() << "kind " << int(kind) << ", " << n << " points");
+            WindowVector w;
+            w.SetPeriodic(s, n);
+            ASSERT_EQ(w.Length(), n);
+            double sum = 0.0, line = 0.0;
+            for (int i = 0; i < n; ++i) {
+                const double x = 2 * kPi * i / n;
+                const double want = kind == k2200::WinHanning ? 1 - std::cos(x)
+                                                               : 1 - 1.93 * std::cos(x) + 1.29 * std::cos(2 * x) -
+                                                                     0.388 * std::cos(3 * x) + 0.0322 * std::cos(4 * x);
+                EXPECT_NEAR(w.Coefficients()[i], want, 1e-12) << i;
+                sum += w.Coefficients()[i];
+                // Two cycles of a cosine of amplitude 1: its line 2 (hanning
+                // spreads no further than the next lines).
+                line += w.Coefficients()[i] * std::cos(2 * x) * std::cos(2 * x) * 2 / n;
+            }
+            EXPECT_NEAR(sum / n, 1.0, 1e-12);
+            if (kind == k2200::WinHanning) EXPECT_NEAR(line, 1.0, 1e-12);
+        }
+    }
+    s.kind = k2200::WinRectangular;
+    WindowVector w;
+    w.SetPeriodic(s, 64);
+    EXPECT_EQ(w.Length(), 0);
+    s.kind = k2200::WinHanning;
+    w.SetPeriodic(s, 0);
+    EXPECT_EQ(w.Length(), 0);
+}
+
 // ---- transforms -------------------------------------------------------------------
 
 TEST(ComplexFft, PreparesByOrderAndKeepsTheSize) {
