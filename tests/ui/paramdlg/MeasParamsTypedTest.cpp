@@ -2,6 +2,7 @@
 // integer row takes a text that names an integer of its type whole and
 // exactly ("1e3" is 1000), and refuses any other with its own message,
 // keeping what it held; a real row beyond its type says its bound as a number.
+// A text no row can read says "invalid value", as the other dialogs' rows do.
 #include <string>
 #include <vector>
 
@@ -33,8 +34,8 @@ TEST_F(MeasParamsTypedTest, AveragesTakeWholeIntegersAndRefuseTheRest) {
         {" 12 ", 12, ""},
         {"1e999", 4, "Error|Avg: must be less than 10000000"},
         {"99999999999", 4, "Error|Avg: must be less than 10000000"},
-        {"2.5", 4, "Error|Avg: invalid text"},
-        {"1e-3", 4, "Error|Avg: invalid text"},
+        {"2.5", 4, "Error|Avg: invalid value"},
+        {"1e-3", 4, "Error|Avg: invalid value"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -49,6 +50,39 @@ TEST_F(MeasParamsTypedTest, AveragesTakeWholeIntegersAndRefuseTheRest) {
         bool all = false;
         dlg.GetCell(back, all);
         EXPECT_EQ(*back.GetAvgNum(), c.stored);
+        EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
+    }
+}
+
+// A duration is hours, minutes and seconds, each read whole: a fourth part or
+// a tail after the seconds is refused, never cut off.
+TEST_F(MeasParamsTypedTest, DurationTakesThreePartsWholeAndRefusesTheRest) {
+    const struct {
+        const char* typed;
+        uint32_t stored;
+        std::string box;  // "" when none
+    } cases[] = {
+        {"1:30", 5400, ""},
+        {"01:30:15", 5415, ""},
+        {"01:30:00:99", 3600, "Error|Duration [hh:mm]: invalid value"},
+        {"1:2:3:4", 3600, "Error|Duration [hh:mm]: invalid value"},
+        {"1:2:3:", 3600, "Error|Duration [hh:mm]: invalid value"},
+        {"1.5", 3600, "Error|Duration [hh:mm]: invalid value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        k2200::DataCellTypeParam cell = k2200::DataCellTypeParam::Default();
+        cell.SetType(DataType::Density, 0, true);
+        const uint32_t hour = 3600;
+        ASSERT_TRUE(cell.SetDuration(&hour));
+        MeasParamsDlg dlg;
+        dlg.SetCell(cell, false, false, false);
+        EXPECT_TRUE(TypeByKeys(dlg, "Duration", c.typed));
+        k2200::DataCellTypeParam back;
+        bool all = false;
+        dlg.GetCell(back, all);
+        ASSERT_NE(back.GetDensityDuration(), nullptr);
+        EXPECT_EQ(*back.GetDensityDuration(), c.stored);
         EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
 }
