@@ -109,6 +109,9 @@ protected:
 };
 
 TEST_P(RecordSettingsLook, TheNoteSaysTheLengthTheSpaceAllowsAndFitsItsColumn) {
+    // A large disk, and the trigger's rows with their longer captions.
+    free = 61234000000000u;
+    record.triggerMode = k2200::QR7_RecorderTrigger::Amplitude;
     RecordParamsDlg dlg;
     dlg.Load(source, record);
     std::string note;
@@ -127,8 +130,8 @@ TEST_P(RecordSettingsLook, TheNoteSaysTheLengthTheSpaceAllowsAndFitsItsColumn) {
         Key(plat::VK_ESCAPE);
     });
     dlg.DoModal();
-    // 49e9 / 600e6: 81 whole minutes, as the shortening above holds it.
-    EXPECT_EQ(note, "Available space: 49000 MB / 01:21:0");
+    // 61234e9 / 600e6: 102056 whole minutes.
+    EXPECT_EQ(note, "Available space: 61234000 MB / 1700:56:0");
     ASSERT_GT(noteWidth, 0);
     EXPECT_LE(noteWidth, column.right - column.left) << note;
     EXPECT_GE(column.left, row.left);
