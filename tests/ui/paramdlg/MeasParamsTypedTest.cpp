@@ -20,6 +20,17 @@ protected:
         paramdlgtest::ParamDlgTest::SetUp();
         StartDialogs();
     }
+    // The cell as the dialog gives it back after the text was typed into
+    // the row through its keys.
+    k2200::DataCellTypeParam Entered(const k2200::DataCellTypeParam& cell, const char* row, const char* typed) {
+        MeasParamsDlg dlg;
+        dlg.SetCell(cell, false, false, false);
+        EXPECT_TRUE(TypeByKeys(dlg, row, typed));
+        k2200::DataCellTypeParam back;
+        bool all = false;
+        dlg.GetCell(back, all);
+        return back;
+    }
     paramdlgtest::OneBoardScope board;
 };
 
@@ -43,12 +54,7 @@ TEST_F(MeasParamsTypedTest, AveragesTakeWholeIntegersAndRefuseTheRest) {
         cell.SetType(DataType::Spec, 0, true);
         ASSERT_NE(cell.GetAvgNum(), nullptr);
         *cell.GetAvgNum() = 4;
-        MeasParamsDlg dlg;
-        dlg.SetCell(cell, false, false, false);
-        EXPECT_TRUE(TypeByKeys(dlg, "Avg", c.typed));
-        k2200::DataCellTypeParam back;
-        bool all = false;
-        dlg.GetCell(back, all);
+        k2200::DataCellTypeParam back = Entered(cell, "Avg", c.typed);
         EXPECT_EQ(*back.GetAvgNum(), c.stored);
         EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
     }
@@ -75,12 +81,7 @@ TEST_F(MeasParamsTypedTest, DurationTakesThreePartsWholeAndRefusesTheRest) {
         cell.SetType(DataType::Density, 0, true);
         const uint32_t hour = 3600;
         ASSERT_TRUE(cell.SetDuration(&hour));
-        MeasParamsDlg dlg;
-        dlg.SetCell(cell, false, false, false);
-        EXPECT_TRUE(TypeByKeys(dlg, "Duration", c.typed));
-        k2200::DataCellTypeParam back;
-        bool all = false;
-        dlg.GetCell(back, all);
+        k2200::DataCellTypeParam back = Entered(cell, "Duration", c.typed);
         ASSERT_NE(back.GetDensityDuration(), nullptr);
         EXPECT_EQ(*back.GetDensityDuration(), c.stored);
         EXPECT_EQ(boxes, c.box.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.box});
