@@ -158,7 +158,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     integer_round_trip<int64_t>(text, [](const std::string& t) { return k2200::text_to_int64(t); });
     integer_round_trip<int32_t>(text, [](const std::string& t) { return k2200::text_to_int(t); });
     integer_round_trip<uint32_t>(text, [](const std::string& t) { return k2200::cstring_to_uint(t); });
-    integer_round_trip<uint8_t>(text, [](const std::string& t) { return k2200::text_to_byte(t); });
     check_beyond<int32_t>(text);
     check_beyond<uint32_t>(text);
     (void)k2200::number_beyond(text, -double(FLT_MAX), double(FLT_MAX), false);

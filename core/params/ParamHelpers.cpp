@@ -35,10 +35,11 @@ uint32_t hms_to_seconds(std::string_view text) {
         total += uint64_t(value) * weight;
         // A duration the 32-bit field cannot hold is refused, not wrapped.
         if (total > UINT32_MAX) throw Exceptions::TextConversionError();
-        if (colon == std::string_view::npos) break;
+        if (colon == std::string_view::npos) return uint32_t(total);
         start = colon + 1;
     }
-    return uint32_t(total);
+    // A fourth part ("1:30:00:99") is no duration: the text is read whole or not at all.
+    throw Exceptions::TextConversionError();
 }
 
 std::string index_to_letter(uint32_t index) {

@@ -283,14 +283,6 @@ uint32_t cstring_to_uint(std::string_view text) {
 
 uint32_t wstring_to_uint(std::string_view text) { return cstring_to_uint(text); }
 
-uint8_t text_to_byte(std::string_view text) {
-    try {
-        return checked_byte(text_to_int(text));
-    } catch (const std::out_of_range&) {
-        throw TextConversionError();
-    }
-}
-
 namespace {
 
 enum class Rounding { Nearest, TowardZero, AwayFromZero };

@@ -51,8 +51,6 @@ int number_beyond(std::string_view text, double low, double high, bool integer);
 // Read as a signed 64-bit number that must then lie in 0..4294967295.
 uint32_t cstring_to_uint(std::string_view text);
 uint32_t wstring_to_uint(std::string_view text);
-// Read as by text_to_int; the number must then lie in 0..255.
-uint8_t text_to_byte(std::string_view text);
 
 // Range checks: the value, or std::out_of_range with an empty message.
 uint8_t checked_byte(int value);

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "app/recorder/RecordEditing.h"
 #include "core/recordings/RecordSettings.h"
 #include "core/recordings/SignalSourceSettings.h"
+#include "platform/gui/Image.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "tests/ui/paramdlg/ParamDlgFixture.h"
@@ -23,7 +25,8 @@ class RecordSettingsSpace : public paramdlgtest::ParamDlgTest {
 protected:
     void SetUp() override {
         paramdlgtest::ParamDlgTest::SetUp();
-        StartDialogs();
+        AppPaths::Init(dir.File("work"), dir.File("bin/tandril"));
+        StartMode(Look());
         saved_ = Instrument::Global().freeSpace;
         Instrument::Global().freeSpace = [this](const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes) {
             asked.push_back(path);
@@ -39,6 +42,8 @@ protected:
         Instrument::Global().freeSpace = saved_;
         paramdlgtest::ParamDlgTest::TearDown();
     }
+    // The display mode the dialog is shown in.
+    virtual int Look() const { return 0; }
     // The Length row's value and note just before the dialog is accepted.
     void KeepLengthRow(RecordParamsDlg& dlg) {
         script.At(155, [this, &dlg] {
@@ -72,11 +77,10 @@ TEST_F(RecordSettingsSpace, ALengthBeyondTheSpaceIsShortenedAndTheNoteSaysTheSpa
     EXPECT_EQ(dlg.GetTriggerBlock().length, 81.0f);
     EXPECT_EQ(dlg.GetTriggerBlock().lengthUnit, 1) << "shown in seconds";
     EXPECT_EQ(lengthValue, "4860");
-    // The recording time of the space at this source's byte rate.
-    const int64_t seconds = int64_t(free) / source.GetRecordBytesPerSecond();
-    const std::string hours = std::to_string(seconds / 3600);
-    EXPECT_EQ(lengthNote, "Available space: 49000 MB / " + std::string(hours.size() < 2 ? "0" : "") + hours + ":" +
-                              std::to_string(seconds % 3600 / 60) + ":" + std::to_string(seconds % 60));
+    // The same 81 minutes, though this source's byte rate would fill the
+    // space in hours.
+    ASSERT_GT(int64_t(free) / source.GetRecordBytesPerSecond(), 81 * 60);
+    EXPECT_EQ(lengthNote, "Available space: 49000 MB / 01:21:0");
     ASSERT_FALSE(asked.empty());
     for (const std::string& path : asked) EXPECT_EQ(path, AppPaths::DataDir());
 }
@@ -96,6 +100,45 @@ TEST_F(RecordSettingsSpace, ALengthBeyondEveryFloatSaysItsBoundAsANumber) {
     EXPECT_EQ(boxes, std::vector<std::string>{"Error|Length [seconds]: must be less or equal to 340e+36"});
     EXPECT_EQ(dlg.GetTriggerBlock().length, 1.0f);
 }
+
+// The note says the length the space allows, the one a longer length is cut
+// to, and is drawn whole inside the row's value column in every look.
+class RecordSettingsLook : public RecordSettingsSpace, public ::testing::WithParamInterface<int> {
+protected:
+    int Look() const override { return GetParam(); }
+};
+
+TEST_P(RecordSettingsLook, TheNoteSaysTheLengthTheSpaceAllowsAndFitsItsColumn) {
+    // A large disk, and the trigger's rows with their longer captions.
+    free = 61234000000000u;
+    record.triggerMode = k2200::QR7_RecorderTrigger::Amplitude;
+    RecordParamsDlg dlg;
+    dlg.Load(source, record);
+    std::string note;
+    plat::Rect row{}, column{};
+    int noteWidth = 0;
+    script.At(5, [&] {
+        for (unsigned i = 0; i < dlg.GetCount(); ++i)
+            if (const MyListBoxCell* cell = dlg.GetRow(i); cell->label.rfind("Length", 0) == 0) {
+                note = cell->unit;
+                row = dlg.GetCellRect(i);
+                column = cell->UnitRect(row);
+                noteWidth = cell->UnitWidth();
+            }
+        if (const char* keep = std::getenv("K2200_KEEP_PNG"))
+            plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/record_settings_length_" + std::to_string(Look()) + ".png");
+        Key(plat::VK_ESCAPE);
+    });
+    dlg.DoModal();
+    // 61234e9 / 600e6: 102056 whole minutes.
+    EXPECT_EQ(note, "Available space: 61234000 MB / 1700:56:0");
+    ASSERT_GT(noteWidth, 0);
+    EXPECT_LE(noteWidth, column.right - column.left) << note;
+    EXPECT_GE(column.left, row.left);
+    EXPECT_LE(column.right, row.right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, RecordSettingsLook, ::testing::Values(0, 1, 2));
 
 } // namespace
 } // namespace record_settings_space_test

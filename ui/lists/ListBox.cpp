@@ -59,7 +59,17 @@ MyListBoxCell::MyListBoxCell(MyListBoxStyle* st, const MyListItem& item)
     }
 }
 
+plat::Rect MyListBoxCell::UnitRect(plat::Rect rect) const {
+    if (listlook::LargeDisplay()) rect.left += listlook::kMarkerWidth;
+    rect.left += listlook::TextMargin() + style->labelColWidth;
+    rect.right -= listlook::kUnitGap;
+    return rect;
+}
+
+int MyListBoxCell::UnitWidth() const { return text_width(style->smallFont, unit); }
+
 void MyListBoxCell::Draw(plat::Dc& dc, plat::Rect rect, bool current) {
+    const plat::Rect row = rect;
     const int scheme = style->colorScheme;
     const bool large = listlook::LargeDisplay();
     if (!large) {
@@ -99,15 +109,15 @@ void MyListBoxCell::Draw(plat::Dc& dc, plat::Rect rect, bool current) {
         dc.SelectFont(*style->smallFont);
         dc.DrawText(note, rect, line | plat::DT_RIGHT | plat::DT_BOTTOM);
     }
-    rect.left += listlook::TextMargin();
+    plat::Rect labelRect = rect;
+    labelRect.left += listlook::TextMargin();
     if (!displayLabel.empty()) {
         dc.SelectFont(labelFont);
-        dc.DrawText(displayLabel, rect,
+        dc.DrawText(displayLabel, labelRect,
                     plat::DT_NOPREFIX | plat::DT_LEFT | plat::DT_VCENTER |
                         (multiLine ? plat::DT_WORDBREAK : plat::DT_SINGLELINE));
     }
-    rect.left += style->labelColWidth;
-    rect.right -= listlook::kUnitGap;
+    rect = UnitRect(row);
     const unsigned side = large ? plat::DT_LEFT : plat::DT_RIGHT;
     if (!unit.empty()) {
         dc.SelectFont(*style->smallFont);

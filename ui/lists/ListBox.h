@@ -53,6 +53,10 @@ public:
 
     void Draw(plat::Dc& dc, plat::Rect rect, bool current) override;
     const std::string& GetText() const override { return label; }
+    // Where a row drawn in rowRect puts its value and unit, and the unit's
+    // width in its font: a unit wider than its place is cut.
+    plat::Rect UnitRect(plat::Rect rowRect) const;
+    int UnitWidth() const;
 
     std::string prefix, label, value, unit, note, labelSuffix;
     std::vector<std::uint8_t> valueBytes;

@@ -4,6 +4,8 @@
 
 #include "core/exceptions/ExException.h"
 #include "core/exceptions/Exception.h"
+#include "core/exceptions/ParamException.h"
+#include "core/params/ParamBase.h"
 #include "core/texts/MessagesSection.h"
 #include "ui/dialogs/MsgDlg.h"
 
@@ -13,6 +15,12 @@ bool RunParamChange(const std::function<void()>& change) {
     try {
         change();
         return true;
+    } catch (const k2200::Exceptions::InvalidText& e) {
+        // A typed text a row cannot read: the words every dialog uses for it.
+        if (const k2200::Param* param = e.GetParam())
+            ShowInvalidValue(param->GetCaption(), {});
+        else
+            MsgBox(Messages.Error, e.GetText());
     } catch (const k2200::Exceptions::Exception& e) {
         MsgBox(e.IsError() ? Messages.Error : Messages.Warning, e.GetText());
     } catch (const k2200::Ex::Warning& e) {

@@ -1,6 +1,7 @@
 #pragma once
 // Runs one change of a parameter dialog and reports what a parameter refused
-// in a message box: a parameter error as "Error" (or "Warning" when it says it
+// in a message box: a text a row cannot read as "<caption>: invalid value", as
+// the dialogs' own rows say it; a parameter error as "Error" (or "Warning" when it says it
 // is not an error) with its message, a limit-setup error or warning likewise,
 // any other standard error with its message as the caption, anything else as
 // "Error". The field keeps its value; the caller rebuilds the rows either way.

@@ -21,6 +21,16 @@ ChoiceList user_only() {
 
 // Recording space per minute.
 constexpr int64_t kBytesPerMinute = 600000000;
+constexpr int64_t kTicksPerMinute = 600000000;  // 100-ns ticks
+
+// The longest recording the space allows, in whole minutes: the space at the
+// fixed rate above, or less where the recording's own rate fills it sooner.
+// A negative report (a failed query) counts as no space. The length is held
+// to it and the note says it, so both name the same time.
+int64_t longest_minutes(const RecordSpace& space) {
+    const int64_t minutes = std::max<int64_t>(space.freeBytes, 0) / kBytesPerMinute;
+    return space.time > 0 ? std::min(minutes, space.time / kTicksPerMinute) : minutes;
+}
 
 } // namespace
 
@@ -58,9 +68,7 @@ ParamDstRecordLength::ParamDstRecordLength(float* bound, const NumberFormat& for
     // A hook on the parameter itself: it lives exactly as long as its owner.
     AddListener([this](const float& length, const float&) {
         if (!space_) return;
-        // A negative report (a failed query) counts as no space.
-        const int64_t free = std::max<int64_t>(space_().freeBytes, 0);
-        const float longest = float(free / kBytesPerMinute);
+        const float longest = float(longest_minutes(space_()));
         if (!(length > longest)) return;
         SetValue(longest);
         throw Exceptions::Text(core_texts().RequiredLengthShortened.Get(), 0);
@@ -70,7 +78,7 @@ std::string ParamDstRecordLength::GetNote() const {
     if (!space_) return {};
     const RecordSpace space = space_();
     const int64_t megabytes = std::max<int64_t>(space.freeBytes, 0) / 1000000;
-    const int64_t seconds = std::max<int64_t>(space.time, 0) / 10000000;
+    const int64_t seconds = longest_minutes(space) * 60;
     const int64_t hours = seconds / 3600;
     std::string h = std::to_string(hours);
     if (h.size() < 2) h.insert(0, 2 - h.size(), '0');

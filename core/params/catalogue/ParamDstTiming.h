@@ -47,7 +47,8 @@ public:
     std::string GetShortCaption() const override;
     // The short caption alone while the value is 0.
     std::string GetCaption() const override;
-    // "Available space: <MB> MB / hh:m:s" while there is a space function.
+    // "Available space: <MB> MB / hh:m:s" while there is a space function: the
+    // longest length the space allows, the one a longer length is cut to.
     std::string GetNote() const override;
     float GetDefault() const override { return 0.0f; }
     // 0 reads "manually stopped", and that word reads back as 0.

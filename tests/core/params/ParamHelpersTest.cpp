@@ -31,14 +31,16 @@ TEST(ParamHelpers, HmsToSeconds) {
         uint32_t seconds;
     } cases[] = {
         {"2", 7200},           {"1:30", 5400},          {"01:02:05", 3725},
-        {"0:0:59", 59},        {"1:2:3:junk", 3723},    {" 1: 2", 3720},
+        {"0:0:59", 59},        {" 1: 2", 3720},
         {"100:00", 360000},    {"1193046:28:15", 4294967295u},
     };
     for (const auto& c : cases) EXPECT_EQ(hms_to_seconds(c.text), c.seconds) << c.text;
 
-    // No number in a part, a part beyond 32 bits, or a total beyond 32 bits.
+    // No number in a part, a part beyond 32 bits, a total beyond 32 bits, or
+    // more than three parts: every part is read whole.
     for (const char* bad : {"", "x", "1:", ":5", "1:-1", "1193047", "1193046:28:16", "0:71582789",
-                            "4294967296", "0:0:4294967296"})
+                            "4294967296", "0:0:4294967296", "01:30:00:99", "1:2:3:junk", "1:2:3:",
+                            "0:0:0:0"})
         EXPECT_THROW(hms_to_seconds(bad), Exceptions::TextConversionError) << bad;
 }
 

@@ -157,11 +157,6 @@ TEST(ParseNumbers, Unsigned) {
     EXPECT_THROW(k2200::cstring_to_uint("-1"), TextConversionError);
     EXPECT_THROW(k2200::wstring_to_uint("4294967296"), TextConversionError);
     EXPECT_THROW(k2200::wstring_to_uint("none"), TextConversionError);
-
-    EXPECT_EQ(k2200::text_to_byte("255"), 255);
-    EXPECT_EQ(k2200::text_to_byte("0"), 0);
-    for (const char* bad : {"256", "-1", "abc", "99999999999"})
-        EXPECT_THROW(k2200::text_to_byte(bad), TextConversionError) << bad;
 }
 
 TEST(ParseNumbers, RangeChecksThrowTheStandardErrorWithoutMessage) {

@@ -193,8 +193,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedEntry{0, Typed("999999999999"), "Gain: must be less or equal to 100"},
                       RefusedEntry{2, Typed("999999999999"), "Mode: must be less or equal to 2147483647"},
                       RefusedEntry{2, Typed("-999999999999"), "Mode: must be greater or equal to -2147483648"},
-                      RefusedEntry{0, Typed("-"), "Gain: invalid text"},
-                      RefusedEntry{2, {'2', plat::VK_OEM_PERIOD, '5'}, "Mode: invalid text"}));
+                      RefusedEntry{0, Typed("-"), "Gain: invalid value"},
+                      RefusedEntry{2, {'2', plat::VK_OEM_PERIOD, '5'}, "Mode: invalid value"}));
 
 TEST_F(ParamsDlgTest, ViewOnlyMeasurementShowsRowsWithoutSaveAndEnterCancels) {
     StartMode(0);

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "core/exceptions/Text.h"
 #include "core/params/catalogue/ParamDstChannels.h"
 #include "core/params/catalogue/ParamDstCounts.h"
 #include "core/params/catalogue/ParamDstDataType.h"
@@ -173,15 +174,36 @@ TEST(NotesTest, PretriggerShownWhileTheRecordingWaitsForATrigger) {
     EXPECT_TRUE(p.IsVisible());
 }
 
-TEST(NotesTest, RecordLengthShowsTheAvailableSpace) {
+// The note says the longest length the space allows, and a longer length is
+// cut to that same time: 600 MB a minute, or less where the recording's own
+// rate fills the space sooner.
+TEST(NotesTest, RecordLengthShowsTheLengthTheSpaceAllows) {
+    constexpr int64_t kTicksPerSecond = 10000000;
+    const struct {
+        RecordSpace space;
+        const char* note;
+        float cut;  // minutes a length of 1e6 minutes is cut to
+    } cases[] = {
+        // 49 GB: 81 whole minutes at 600 MB, though 66 h at the recording's rate.
+        {{49000000000, 66 * 3600 * kTicksPerSecond}, "Available space: 49000 MB / 01:21:0", 81.0f},
+        // The recording's own rate fills it in 30.5 minutes.
+        {{49000000000, 1830 * kTicksPerSecond}, "Available space: 49000 MB / 00:30:0", 30.0f},
+        // No recording time known: the fixed rate alone.
+        {{6000000000000, 0}, "Available space: 6000000 MB / 166:40:0", 10000.0f},
+        {{123456789, 37259000000}, "Available space: 123 MB / 00:0:0", 0.0f},
+        {{-1, -1}, "Available space: 0 MB / 00:0:0", 0.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.note);
+        float minutes = 1.0f;
+        int32_t unit = 0;
+        ParamDstRecordLength p(&minutes, kFormat, &unit, [&] { return c.space; });
+        EXPECT_EQ(p.GetNote(), c.note);
+        EXPECT_THROW(p.SetValue(1e6f), Exceptions::Text);
+        EXPECT_EQ(minutes, c.cut);
+    }
     float minutes = 1.0f;
     int32_t unit = 0;
-    // 123.4 MB, and 3725.9 s of recording: 1 h, 2 min, 5 s.
-    const RecordSpace space{123456789, 37259000000};
-    ParamDstRecordLength p(&minutes, kFormat, &unit, [&] { return space; });
-    EXPECT_EQ(p.GetNote(), "Available space: 123 MB / 01:2:5");
-    ParamDstRecordLength hours(&minutes, kFormat, &unit, [] { return RecordSpace{0, int64_t(360000) * 10000000}; });
-    EXPECT_EQ(hours.GetNote(), "Available space: 0 MB / 100:0:0");
     ParamDstRecordLength none(&minutes, kFormat, &unit, nullptr);
     EXPECT_EQ(none.GetNote(), "");
 }
