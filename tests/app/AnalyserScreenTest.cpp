@@ -902,6 +902,52 @@ TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
     EXPECT_FALSE(t.rig.log.Contains("CloseProject begin"));
 }
 
+// Escape in "Save data?" is its Cancel, in both looks: START with a reading
+// not saved yet does not start, and leaving the set with Escape twice (once
+// to leave, once in the question) keeps the set open with its reading.
+TEST(AnalyserScreen, EscapeAtTheSaveQuestionKeepsThePendingReading) {
+    for (const bool classic : {true, false}) {
+        SCOPED_TRACE(classic ? "classic look" : "default look");
+        ToneRig t(classic ? "" : "facelift=2\r\n");
+        ScreenModulAnalyser* screen = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 1, screen));
+        ASSERT_EQ(HardwareKeyMode, !classic);
+        Analyzer& analyzer = screen->GetAnalyzer();
+        ASSERT_TRUE(analyzer.HasPendingReadings());
+        const std::string project = analyzer.GetProjectPath();
+        std::vector<plat::FileTime> stamps;
+        for (k2200::DataBuffer* b : analyzer.GetBuffers()) stamps.push_back(b->CurrentHeader().timeStamp);
+        auto readingKept = [&] {
+            std::vector<plat::FileTime> now;
+            for (k2200::DataBuffer* b : analyzer.GetBuffers()) now.push_back(b->CurrentHeader().timeStamp);
+            return analyzer.HasPendingReadings() && now == stamps;
+        };
+        struct Step {
+            int key;  // pressed on the screen; Escape follows in the question
+            const char* what;
+        };
+        for (const Step step : {Step{plat::VK_RETURN, "START"}, Step{plat::VK_ESCAPE, "leaving"},
+                                Step{plat::VK_ESCAPE, "leaving again"}}) {
+            SCOPED_TRACE(step.what);
+            t.rig.Boxes().seen.clear();
+            t.rig.Boxes().keys = {plat::VK_ESCAPE};
+            t.rig.Key(step.key);
+            ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+            EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.SaveData);
+            EXPECT_FALSE(screen->IsMeasuring());
+            EXPECT_TRUE(analyzer.IsProjectOpen());
+            EXPECT_NE(screen->GraphWindow(), nullptr);
+            EXPECT_TRUE(readingKept());
+        }
+        // Nothing went to the data files either.
+        for (k2200::DataBuffer* b : analyzer.GetBuffers()) {
+            std::unique_ptr<k2200::DataBuffer> stored = k2200::create_buffer_for_item(&b->Item(), nullptr);
+            ASSERT_NE(stored, nullptr);
+            if (stored->Open(k2200::data_dir(project), project)) EXPECT_EQ(stored->Index().Count(), 0u);
+        }
+    }
+}
+
 // Holds the "Save data?" box open as a user who has gone would: the session
 // ends meanwhile. A box still open many ticks later is answered (and counted)
 // so that a program that waits for it cannot hang the test.

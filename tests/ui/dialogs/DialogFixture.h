@@ -2,9 +2,12 @@
 // A headless desktop with a main window laid out for a display mode, a
 // script that runs steps at clock times while a modal loop waits (the
 // headless clock jumps to the next timer), and what reaches the main window.
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/gui/Image.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -101,6 +104,13 @@ protected:
         const plat::Point c{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
         desktop->InjectMouse(plat::WM_LBUTTONDOWN, c);
         desktop->InjectMouse(plat::WM_LBUTTONUP, c);
+    }
+    // The screen as a PNG in K2200_PROBE_DIR, when set (to look at a box).
+    void KeepFrame(const std::string& name) {
+        if (const char* keep = std::getenv("K2200_PROBE_DIR")) {
+            desktop->Compose();
+            plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/" + name);
+        }
     }
     // The message box running now (it has the focus).
     CMsgDlg* RunningBox() const { return dynamic_cast<CMsgDlg*>(desktop->GetFocus()); }
