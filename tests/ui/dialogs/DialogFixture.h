@@ -112,11 +112,22 @@ protected:
             plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/" + name);
         }
     }
+    // A box still running ms from now ends with kUnanswered (its key gave no
+    // answer), unless another round has begun by then.
+    static constexpr int kUnanswered = -1;
+    void EndUnanswered(std::uint32_t ms) {
+        const int round = ++round_;
+        script.At(ms, [this, round] {
+            if (round != round_) return;
+            if (CMsgDlg* box = RunningBox()) box->EndModalLoop(kUnanswered);
+        });
+    }
     // The message box running now (it has the focus).
     CMsgDlg* RunningBox() const { return dynamic_cast<CMsgDlg*>(desktop->GetFocus()); }
 
     RecordingMain appMain;
     Script script;
+    int round_ = 0;
     plat::Window other, hidden;
 };
 

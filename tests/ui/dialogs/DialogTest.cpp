@@ -190,7 +190,8 @@ TEST_F(DialogTest, MessageBoxAnswerBitsInSoftMode) {
         // A key without an answer is swallowed first.
         script.At(10, [&] { Key(plat::VK_DOWN); });
         script.At(20, [&] { Key(c.key); });
-        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask;
+        EndUnanswered(50);
+        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask << " key " << c.key;
     }
 }
 
@@ -221,7 +222,8 @@ TEST_F(DialogTest, SoftButtonWindowsAnswerTheBox) {
             if (c.mask & 0x200000) KeepFrame("save_data_classic.png");
             Press(c.button);
         });
-        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask;
+        EndUnanswered(50);
+        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask << " button " << c.button;
         EXPECT_EQ(shown, c.caption);
     }
     EXPECT_FALSE(DialogBtnPanelShown) << "the screen set is back";
@@ -359,6 +361,7 @@ TEST_F(DialogTest, MessageBoxKeysInHardwareMode) {
             if (c.mask & 0x200000) KeepFrame("save_data_default.png");
             Key(c.key);
         });
+        EndUnanswered(50);
         EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask << " key " << std::dec << c.key;
         EXPECT_EQ(f2, c.mask == 0x20 ? k2200::texts::Buttons.Ok : k2200::texts::Buttons.Yes);
     }
