@@ -886,13 +886,35 @@ TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
         t.rig.Boxes().planned = {msgbits::kNo};
         screen->Close(c.force);
         EXPECT_EQ(t.rig.Boxes().Saw(texts::Messages.SaveData), c.asked);
-        // Without Cancel: the framework's close cannot be refused.
+        // With Cancel (it saves, see below): the framework's close cannot be refused.
         if (c.asked) {
             EXPECT_EQ(t.rig.Boxes().seen[0].mask & msgbits::kCancel, 0);
+            EXPECT_EQ(t.rig.Boxes().seen[0].mask, msgbits::kYes | msgbits::kNo | msgbits::kCancelOnF2);
         }
         EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
         EXPECT_EQ(screen->GraphWindow(), nullptr);
         EXPECT_TRUE(t.rig.log.Contains("ScreenModulAnalyser::CloseProject end (Pump)"));
+    }
+    // Escape in the question of that close: Cancel, and the close goes on
+    // with the readings saved.
+    {
+        ToneRig t;
+        ScreenModulAnalyser* screen = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 1, screen));
+        const std::string project = screen->GetAnalyzer().GetProjectPath();
+        std::vector<std::unique_ptr<k2200::DataBuffer>> fresh;
+        for (k2200::DataBuffer* b : screen->GetAnalyzer().GetBuffers())
+            fresh.push_back(k2200::create_buffer_for_item(&b->Item(), nullptr));
+        t.rig.Boxes().seen.clear();
+        t.rig.Boxes().keys = {plat::VK_ESCAPE};
+        screen->Close(false);
+        EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.SaveData));
+        EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+        for (const auto& b : fresh) {
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->Open(k2200::data_dir(project), project));
+            EXPECT_EQ(b->Index().Count(), 1u) << b->Item().GetName();
+        }
     }
     // Nothing open: no log line, still true.
     ToneRig t;
