@@ -87,7 +87,11 @@ void ScreenModulAnalyser::OnSize(int cx, int cy) {
 
 // ---- closing ----
 
-void ScreenModulAnalyser::Close(bool force) { CloseProject(false, false, force); }
+void ScreenModulAnalyser::Close(bool force) {
+    // "Save data?" offers Cancel here too; as this close cannot be refused, a
+    // Cancel keeps the readings the way the forced close does: saved.
+    if (!CloseProject(false, true, force)) CloseProject(false, false, true);
+}
 
 bool ScreenModulAnalyser::CanClose() {
     return CloseProject(InstrumentGlobals::Global().exportQuestion, true, false);

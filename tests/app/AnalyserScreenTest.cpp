@@ -886,13 +886,35 @@ TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
         t.rig.Boxes().planned = {msgbits::kNo};
         screen->Close(c.force);
         EXPECT_EQ(t.rig.Boxes().Saw(texts::Messages.SaveData), c.asked);
-        // Without Cancel: the framework's close cannot be refused.
+        // With Cancel (it saves, see below): the framework's close cannot be refused.
         if (c.asked) {
             EXPECT_EQ(t.rig.Boxes().seen[0].mask & msgbits::kCancel, 0);
+            EXPECT_EQ(t.rig.Boxes().seen[0].mask, msgbits::kYes | msgbits::kNo | msgbits::kCancelOnF2);
         }
         EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
         EXPECT_EQ(screen->GraphWindow(), nullptr);
         EXPECT_TRUE(t.rig.log.Contains("ScreenModulAnalyser::CloseProject end (Pump)"));
+    }
+    // Escape in the question of that close: Cancel, and the close goes on
+    // with the readings saved.
+    {
+        ToneRig t;
+        ScreenModulAnalyser* screen = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 1, screen));
+        const std::string project = screen->GetAnalyzer().GetProjectPath();
+        std::vector<std::unique_ptr<k2200::DataBuffer>> fresh;
+        for (k2200::DataBuffer* b : screen->GetAnalyzer().GetBuffers())
+            fresh.push_back(k2200::create_buffer_for_item(&b->Item(), nullptr));
+        t.rig.Boxes().seen.clear();
+        t.rig.Boxes().keys = {plat::VK_ESCAPE};
+        screen->Close(false);
+        EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.SaveData));
+        EXPECT_FALSE(screen->GetAnalyzer().IsProjectOpen());
+        for (const auto& b : fresh) {
+            ASSERT_NE(b, nullptr);
+            ASSERT_TRUE(b->Open(k2200::data_dir(project), project));
+            EXPECT_EQ(b->Index().Count(), 1u) << b->Item().GetName();
+        }
     }
     // Nothing open: no log line, still true.
     ToneRig t;
@@ -900,6 +922,52 @@ TEST(AnalyserScreen, ClosingAsksAboutUnsavedReadingsOnlyWhenNotForced) {
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(screen->CloseProject(false, true, false));
     EXPECT_FALSE(t.rig.log.Contains("CloseProject begin"));
+}
+
+// Escape in "Save data?" is its Cancel, in both looks: START with a reading
+// not saved yet does not start, and leaving the set with Escape twice (once
+// to leave, once in the question) keeps the set open with its reading.
+TEST(AnalyserScreen, EscapeAtTheSaveQuestionKeepsThePendingReading) {
+    for (const bool classic : {true, false}) {
+        SCOPED_TRACE(classic ? "classic look" : "default look");
+        ToneRig t(classic ? "" : "facelift=2\r\n");
+        ScreenModulAnalyser* screen = nullptr;
+        ASSERT_NO_FATAL_FAILURE(OpenedAndRunOnce(t, 1, screen));
+        ASSERT_EQ(HardwareKeyMode, !classic);
+        Analyzer& analyzer = screen->GetAnalyzer();
+        ASSERT_TRUE(analyzer.HasPendingReadings());
+        const std::string project = analyzer.GetProjectPath();
+        std::vector<plat::FileTime> stamps;
+        for (k2200::DataBuffer* b : analyzer.GetBuffers()) stamps.push_back(b->CurrentHeader().timeStamp);
+        auto readingKept = [&] {
+            std::vector<plat::FileTime> now;
+            for (k2200::DataBuffer* b : analyzer.GetBuffers()) now.push_back(b->CurrentHeader().timeStamp);
+            return analyzer.HasPendingReadings() && now == stamps;
+        };
+        struct Step {
+            int key;  // pressed on the screen; Escape follows in the question
+            const char* what;
+        };
+        for (const Step step : {Step{plat::VK_RETURN, "START"}, Step{plat::VK_ESCAPE, "leaving"},
+                                Step{plat::VK_ESCAPE, "leaving again"}}) {
+            SCOPED_TRACE(step.what);
+            t.rig.Boxes().seen.clear();
+            t.rig.Boxes().keys = {plat::VK_ESCAPE};
+            t.rig.Key(step.key);
+            ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+            EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.SaveData);
+            EXPECT_FALSE(screen->IsMeasuring());
+            EXPECT_TRUE(analyzer.IsProjectOpen());
+            EXPECT_NE(screen->GraphWindow(), nullptr);
+            EXPECT_TRUE(readingKept());
+        }
+        // Nothing went to the data files either.
+        for (k2200::DataBuffer* b : analyzer.GetBuffers()) {
+            std::unique_ptr<k2200::DataBuffer> stored = k2200::create_buffer_for_item(&b->Item(), nullptr);
+            ASSERT_NE(stored, nullptr);
+            if (stored->Open(k2200::data_dir(project), project)) EXPECT_EQ(stored->Index().Count(), 0u);
+        }
+    }
 }
 
 // Holds the "Save data?" box open as a user who has gone would: the session

@@ -793,6 +793,25 @@ TEST(WavAnimationScreen, LeavingAsksForPendingReadingsAndClosingKeepsTheSetting)
                                                      {2, dynamic_cast<k2200::DataBufferTime*>(buffers[1])}}));
 }
 
+// Escape to leave, Escape in "Save data?": Cancel, the view stays with its
+// unsaved reading (twice over).
+TEST(WavAnimationScreen, EscapeAtTheSaveQuestionKeepsTheView) {
+    Measured m;
+    ASSERT_NE(m.wnd, nullptr);
+    ASSERT_TRUE(m.measured);
+    InstrumentGlobals::Global().askSaveData = true;
+    ASSERT_TRUE(m.screen->GetAnalyzer().HasPendingReadings());
+    for (int round = 0; round < 2; ++round) {
+        m.t.rig.Boxes().seen.clear();
+        m.t.rig.Boxes().keys = {plat::VK_ESCAPE};
+        m.t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_EQ(m.t.Captions(), std::vector<std::string>{texts::Messages.SaveData}) << round;
+        EXPECT_EQ(m.screen->Window(), m.wnd) << round;
+        EXPECT_TRUE(m.screen->GetAnalyzer().HasPendingReadings()) << round;
+    }
+    EXPECT_FALSE(m.screen->ProjectHasData("Fan")) << "nothing was saved either";
+}
+
 TEST(WavAnimationScreen, InstrumentKeysOfBothViewsOnTheLargeDisplay) {
     apptest::ScreenRig rig(2);
     ASSERT_TRUE(HardwareKeyMode);

@@ -83,6 +83,10 @@ plat::Size wrapped(const plat::Font& font, std::string& text, int maxWidth) {
     return size;
 }
 
+// The soft buttons that send Escape and Left.
+constexpr int kEscapeButton = 2;
+constexpr int kLeftButton = 11;
+
 bool is_usb_channel_key(int vk) { return vk >= 124 && vk <= 135; }
 
 } // namespace
@@ -149,6 +153,7 @@ bool CMsgDlg::OnInitDialog() {
         default: return customCaption100000;
         }
     };
+    const int cancel = CancelAnswer();
     if (HardwareKeyMode) {
         KeyPanel& keys = KeyPanel::Global();
         for (const Answer& a : kAnswers)
@@ -158,7 +163,11 @@ bool CMsgDlg::OnInitDialog() {
             return it == keyBits_.end() ? 0 : it->second;
         };
         if (keys.IsKeyIndexEnabled(0) && (bitOf(113) & buttons_)) AddHwKey(KeyPanel::kEnter, nullptr, bitOf(113), nullptr);
-        if (keys.IsKeyIndexEnabled(1) && (bitOf(114) & buttons_)) AddHwKey(KeyPanel::kEsc, nullptr, bitOf(114), nullptr);
+        // Escape is F3's answer, or the Cancel the question offers.
+        if (cancel)
+            AddHwKey(KeyPanel::kEsc, nullptr, cancel, nullptr);
+        else if (keys.IsKeyIndexEnabled(1) && (bitOf(114) & buttons_))
+            AddHwKey(KeyPanel::kEsc, nullptr, bitOf(114), nullptr);
         // A box with a single answer closes on Escape too.
         if (!keys.IsKeyIndexEnabled(KeyPanel::kEsc) && keys.IsKeyIndexEnabled(KeyPanel::kEnter))
             AddHwKey(KeyPanel::kEsc, nullptr, bitOf(13), nullptr);
@@ -166,8 +175,23 @@ bool CMsgDlg::OnInitDialog() {
             AddHwKey(KeyPanel::kHome, nullptr, bitOf(27), nullptr);
     } else {
         DialogBtnPanel.Reset(1);
-        for (const Answer& a : kAnswers)
-            if (buttons_ & a.bit) AddSoftButton(a.softButton, icon_of(a.icon), captionOf(a), a.bit);
+        // The Escape button gives the Cancel a question offers; the answer it
+        // would have carried (No of "Save data?") goes to Left, as in AskYesNoCancel.
+        for (const Answer& a : kAnswers) {
+            if (!(buttons_ & a.bit)) continue;
+            int button = a.softButton;
+            Icon icon = a.icon;
+            if (cancel && a.bit == cancel) {
+                button = kEscapeButton;
+                icon = Icon::Cancel;
+            } else if (cancel && button == kEscapeButton) {
+                button = kLeftButton;
+                icon = Icon::None;
+            }
+            AddSoftButton(button, icon_of(icon), captionOf(a), a.bit);
+        }
+        // The F2 key keeps the answer of the Cancel it carried.
+        if (cancel == msgbits::kCancelOnF2 && !keyBits_.count(BtnPanel::kButtonKeys[3])) BindKey(BtnPanel::kButtonKeys[3], cancel);
     }
 
     // Size from the measured texts, within the content area.
@@ -210,6 +234,11 @@ void CMsgDlg::SetSafeAnswers(bool on) { safe_answers = on; }
 void CMsgDlg::SetQuestionsWaitForKeys(bool on) { questions_wait = on; }
 
 bool CMsgDlg::WaitsForKeyList() const { return (buttons_ & (buttons_ - 1)) != 0; }
+
+int CMsgDlg::CancelAnswer() const {
+    if (buttons_ & msgbits::kCancel) return msgbits::kCancel;
+    return buttons_ & msgbits::kCancelOnF2;
+}
 
 int CMsgDlg::SafeAnswer() const {
     for (int bit : {msgbits::kOk, msgbits::kNo, msgbits::kCancel, msgbits::kBack, msgbits::kSkip})

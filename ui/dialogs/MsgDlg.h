@@ -97,6 +97,8 @@ protected:
 
 private:
     void NoOp() {}
+    // The Cancel the box offers (0x1, else 0x200000), 0 without one: Escape's answer.
+    int CancelAnswer() const;
 
     int buttons_ = 0x20;
     int top_ = 0;

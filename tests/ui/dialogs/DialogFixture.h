@@ -2,9 +2,12 @@
 // A headless desktop with a main window laid out for a display mode, a
 // script that runs steps at clock times while a modal loop waits (the
 // headless clock jumps to the next timer), and what reaches the main window.
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "platform/gui/Image.h"
 #include "tests/support/AppLogCapture.h"
 #include "tests/ui/widgets/WidgetFixture.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -102,11 +105,29 @@ protected:
         desktop->InjectMouse(plat::WM_LBUTTONDOWN, c);
         desktop->InjectMouse(plat::WM_LBUTTONUP, c);
     }
+    // The screen as a PNG in K2200_PROBE_DIR, when set (to look at a box).
+    void KeepFrame(const std::string& name) {
+        if (const char* keep = std::getenv("K2200_PROBE_DIR")) {
+            desktop->Compose();
+            plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/" + name);
+        }
+    }
+    // A box still running ms from now ends with kUnanswered (its key gave no
+    // answer), unless another round has begun by then.
+    static constexpr int kUnanswered = -1;
+    void EndUnanswered(std::uint32_t ms) {
+        const int round = ++round_;
+        script.At(ms, [this, round] {
+            if (round != round_) return;
+            if (CMsgDlg* box = RunningBox()) box->EndModalLoop(kUnanswered);
+        });
+    }
     // The message box running now (it has the focus).
     CMsgDlg* RunningBox() const { return dynamic_cast<CMsgDlg*>(desktop->GetFocus()); }
 
     RecordingMain appMain;
     Script script;
+    int round_ = 0;
     plat::Window other, hidden;
 };
 

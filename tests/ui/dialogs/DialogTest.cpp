@@ -177,13 +177,21 @@ TEST_F(DialogTest, MessageBoxAnswerBitsInSoftMode) {
         {0x80009, plat::VK_LEFT, 0x80000},
         {0x80009, plat::VK_ESCAPE, 0x1},
         {0x200000 | 0x20, 113, 0x200000},
+        // "Save data?" with its Cancel: Escape cancels, No is on Left, F2 still cancels.
+        {0x200000 | 0x8 | 0x4, plat::VK_ESCAPE, 0x200000},
+        {0x200000 | 0x8 | 0x4, plat::VK_RETURN, 0x8},
+        {0x200000 | 0x8 | 0x4, plat::VK_LEFT, 0x4},
+        {0x200000 | 0x8 | 0x4, 113, 0x200000},
+        {0x1 | 0x8 | 0x4, plat::VK_ESCAPE, 0x1},
+        {0x1 | 0x8 | 0x4, plat::VK_LEFT, 0x4},
     };
     for (const Case& c : cases) {
         CMsgDlg box("Title", c.mask, 0, "Text");
         // A key without an answer is swallowed first.
         script.At(10, [&] { Key(plat::VK_DOWN); });
         script.At(20, [&] { Key(c.key); });
-        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask;
+        EndUnanswered(50);
+        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask << " key " << c.key;
     }
 }
 
@@ -199,6 +207,10 @@ TEST_F(DialogTest, SoftButtonWindowsAnswerTheBox) {
         {0x8 | 0x4, 12, 0x8, "Yes"},
         {0x20, 12, 0x20, "OK"},
         {0x8 | 0x1 | 0x80000, 11, 0x80000, "No"},
+        // The Escape button of "Save data?" reads Cancel and cancels; No is beside Yes.
+        {0x8 | 0x4 | 0x200000, 2, 0x200000, "Cancel"},
+        {0x8 | 0x4 | 0x200000, 11, 0x4, "No"},
+        {0x8 | 0x4 | 0x200000, 12, 0x8, "Yes"},
     };
     for (const Case& c : cases) {
         CMsgDlg box("Title", c.mask, 0, "Text");
@@ -207,9 +219,11 @@ TEST_F(DialogTest, SoftButtonWindowsAnswerTheBox) {
         script.At(10, [&] {
             shown = GetShownBtnPanel().Entry(c.button, 0).EffectiveCaption();
             EXPECT_TRUE(SoftButtons.Button(c.button).IsWindowEnabled()) << "the dialog leaves the buttons usable";
+            if (c.mask & 0x200000) KeepFrame("save_data_classic.png");
             Press(c.button);
         });
-        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask;
+        EndUnanswered(50);
+        EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask << " button " << c.button;
         EXPECT_EQ(shown, c.caption);
     }
     EXPECT_FALSE(DialogBtnPanelShown) << "the screen set is back";
@@ -335,14 +349,19 @@ TEST_F(DialogTest, MessageBoxKeysInHardwareMode) {
     const Case cases[] = {
         {0x20, 113, 0x20}, {0x20, 13, 0x20}, {0x20, 27, 0x20}, {0x20, 36, 0x20},
         {0xC, 113, 0x8},   {0xC, 13, 0x8},   {0xC, 114, 0x4},  {0xC, 36, 0x4},
+        // With a Cancel, Escape and Home cancel; F3 stays No.
+        {0x20000C, 27, 0x200000}, {0x20000C, 36, 0x200000}, {0x20000C, 114, 0x4},
+        {0x20000C, 115, 0x200000}, {0x20000C, 113, 0x8}, {0x20000C, 13, 0x8},
     };
     for (const Case& c : cases) {
         CMsgDlg box("Title", c.mask, 0, "Text");
         std::string f2;
         script.At(10, [&] {
             f2 = keys.GetKeyCaption(0);
+            if (c.mask & 0x200000) KeepFrame("save_data_default.png");
             Key(c.key);
         });
+        EndUnanswered(50);
         EXPECT_EQ(box.DoModal(), c.expected) << std::hex << c.mask << " key " << std::dec << c.key;
         EXPECT_EQ(f2, c.mask == 0x20 ? k2200::texts::Buttons.Ok : k2200::texts::Buttons.Yes);
     }
@@ -535,10 +554,7 @@ TEST_F(DialogTest, UserPromptThroughTheRealBoxes) {
     std::vector<std::pair<std::string, int>> seen;
     auto look = [&] {
         if (CMsgDlg* box = RunningBox()) seen.emplace_back(box->TitleStatic().GetWindowText(), box->AnswerMask());
-        if (const char* keep = std::getenv("K2200_PROBE_DIR")) {
-            desktop->Compose();
-            plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/disconnect_" + std::to_string(seen.size()) + ".png");
-        }
+        KeepFrame("disconnect_" + std::to_string(seen.size()) + ".png");
     };
     for (int pass : {0, 1}) {
         script.At(10, [&] {
