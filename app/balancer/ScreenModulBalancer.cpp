@@ -262,7 +262,7 @@ void ScreenModulBalancer::FillProjectList() {
     MySelectDlg* list = OpenProjectList1(kProjectList, &texts::MenuProject.ProjectList, &texts::Menu.Project);
     if (!list) return;
     k2200::make_dirs(projectFolder_);
-    // Folders and unfinished ".err" files in the project folder go with the listing.
+    // Projects are files: folders are not listed, unfinished ".err" files go with the listing.
     std::vector<k2200::DirEntry> entries;
     k2200::list_valid_files(entries, projectFolder_, "*");
     std::vector<std::string> names;

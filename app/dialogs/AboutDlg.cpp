@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "core/files/Disks.h"
 #include "core/files/FileSystem.h"
@@ -69,6 +70,18 @@ void program_times(plat::FileTime& written, plat::FileTime& installed) {
     written = plat::unix_to_filetime(st.stx_mtime.tv_sec, st.stx_mtime.tv_nsec);
     const statx_timestamp& born = (st.stx_mask & STATX_BTIME) ? st.stx_btime : st.stx_ctime;
     installed = std::max(written, plat::unix_to_filetime(born.tv_sec, born.tv_nsec));
+}
+
+// The files of one log folder into the target folder, made here; nothing
+// when the log folder cannot be listed.
+void copy_log_files(const std::string& from, const std::string& to) {
+    std::vector<k2200::DirEntry> files;
+    if (k2200::list_valid_files(files, from, "*") != k2200::RC_OK) return;
+    k2200::make_dir(to);
+    for (const k2200::DirEntry& e : files) {
+        if (e.attributes & k2200::kAttrReparsePoint) continue;
+        k2200::copy_file(nullptr, k2200::path_join(from, e.name), k2200::path_join(to, e.name), false, nullptr);
+    }
 }
 
 } // namespace
@@ -201,14 +214,17 @@ void AboutDlg::ExportLogs() {
     const std::string target = k2200::path_join(disc, "Log");
     k2200::remove_dir(target, nullptr);
     k2200::make_dir(target);
-    std::vector<k2200::DirEntry> files;
-    k2200::list_valid_files(files, AppPaths::LogDir(), "*");
     k2200::Logger& log = k2200::app_log();
     log.Log(0, "Exporting logs...");
-    for (const k2200::DirEntry& e : files) {
-        if (e.attributes & k2200::kAttrReparsePoint) continue;
-        k2200::copy_file(nullptr, k2200::path_join(AppPaths::LogDir(), e.name), k2200::path_join(target, e.name),
-                         false, nullptr);
+    const std::string& logDir = AppPaths::LogDir();
+    copy_log_files(logDir, target);
+    // Logs kept in a folder of their own (the online cells' "_meas") go into
+    // a folder of that name.
+    std::vector<k2200::DirEntry> folders;
+    k2200::list_dir(folders, logDir, "*");
+    for (const k2200::DirEntry& e : folders) {
+        if (!k2200::is_dir_entry(e) || (e.attributes & k2200::kAttrReparsePoint)) continue;
+        copy_log_files(k2200::path_join(logDir, e.name), k2200::path_join(target, e.name));
     }
     log.Log(0, "Logs exported");
     utils::PumpMessagesFor(kExportNoticeMs);

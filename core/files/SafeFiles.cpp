@@ -498,11 +498,11 @@ ResultCode list_valid_dirs(std::vector<DirEntry>& out, const std::string& direct
 
 ResultCode list_valid_files(std::vector<DirEntry>& out, const std::string& directory, const std::string& pattern) {
     return list_with_repair(out, directory, pattern, [&](const DirEntry& e, const std::string& path) {
-        if (is_dir_entry(e)) {
-            app_log().Log(0, format("Removing the folder %s from a folder of files", path.c_str()));
-            delete_dir(nullptr, path, nullptr);
+        // A folder is no file of this listing, but it stays: the log folder
+        // keeps the online cells' logs in one, and a caller that lists files
+        // has no say over what else lives beside them.
+        if (is_dir_entry(e))
             return false;
-        }
         if (ends_with(e.name, kErrSuffix)) {
             drop_condemned_file(path);
             return false;

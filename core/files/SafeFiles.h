@@ -77,7 +77,7 @@ ResultCode delete_safe(const std::string& path, ILongProcessListener* listener =
 // only folders holding an entry of that name are listed (others stay on disc).
 ResultCode list_valid_dirs(std::vector<DirEntry>& out, const std::string& directory,
                            const std::string& requiredName, const std::string& pattern);
-// Files only: a folder found here is deleted; a ".err" file is deleted.
+// Files only: folders are left out (and left on disc); a ".err" file is deleted.
 ResultCode list_valid_files(std::vector<DirEntry>& out, const std::string& directory, const std::string& pattern);
 // Both: marked folders and ".err" files are deleted and left out.
 ResultCode list_clean_entries(std::vector<DirEntry>& out, const std::string& directory, const std::string& pattern);

@@ -238,6 +238,33 @@ TEST_F(AboutDialog, LogsExportedIntoAFreshLogFolderOfTheDisc) {
     EXPECT_TRUE(log.Contains("Logs exported"));
 }
 
+// The online cells' logs in "_meas" of the log folder go into "_meas" of the
+// export, and the log folder keeps all it had.
+TEST_F(AboutDialog, LogsOfTheOnlineCellsExportedIntoTheirOwnFolder) {
+    apptest::ScreenRig rig(0);
+    const std::string disc = rig.Dir().File("disc");
+    k2200::make_dirs(disc);
+    k2200::set_instrument_disc_folder(disc);
+    const std::string meas = k2200::path_join(AppPaths::LogDir(), "_meas");
+    k2200::make_dirs(meas);
+    const std::vector<std::pair<std::string, std::string>> logs = {
+        {"0000000001_a.log", "a"},
+        {"_meas/set_id=00001_cellid=00011.log", "cell 11"},
+        {"_meas/set_id=00002_cellid=00012.log", "cell 12"},
+    };
+    for (const auto& [name, text] : logs) k2200::write_file_safe(k2200::path_join(AppPaths::LogDir(), name), text);
+    TestAbout dialog;
+    dialog.ExportLogs();
+    for (const auto& [name, text] : logs) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(testsupport::ReadFile(k2200::path_join(AppPaths::LogDir(), name)), text);
+        EXPECT_EQ(testsupport::ReadFile(k2200::path_join3(disc, "Log", name)), text);
+    }
+    std::vector<k2200::DirEntry> exported;
+    k2200::list_dir(exported, k2200::path_join3(disc, "Log", "_meas"), "*");
+    EXPECT_EQ(exported.size(), 2u);
+}
+
 // The busy window over the main window, or null.
 CNotifyWnd* busy_window(plat::Window& w) {
     for (plat::Window* child : w.Children()) {

@@ -189,14 +189,21 @@ TEST_F(SafeFiles, ListValidDirs) {
     EXPECT_TRUE(out.empty());
 }
 
-TEST_F(SafeFiles, ListValidFilesRemovesFoldersAndCondemnedFiles) {
+// Folders are left out of a listing of files and left as they are, content,
+// marker and all; condemned files go.
+TEST_F(SafeFiles, ListValidFilesLeavesFoldersAndRemovesCondemnedFiles) {
     WriteFile(P("keep.bin"), "");
     WriteFile(P("gone.bin.err"), "");
     ASSERT_EQ(make_dirs(P("sub/deeper")), RC_OK);
+    WriteFile(P("sub/deeper/cell.log"), "line");
+    ASSERT_EQ(make_dirs(P("marked")), RC_OK);
+    WriteFile(P("marked/error.qr7"), "");
     std::vector<DirEntry> out;
     EXPECT_EQ(list_valid_files(out, tmp.Path().string(), "*"), RC_OK);
     EXPECT_EQ(NamesOf(out), std::vector<std::string>{"keep.bin"});
-    EXPECT_EQ(Names(), std::vector<std::string>{"keep.bin"});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"keep.bin", "marked", "sub"}));
+    EXPECT_EQ(testsupport::ReadFile(P("sub/deeper/cell.log")), "line");
+    EXPECT_TRUE(Exists("marked/error.qr7"));
 }
 
 TEST_F(SafeFiles, ListCleanEntries) {
