@@ -102,6 +102,7 @@ CQR7Dlg::~CQR7Dlg() {
     clock_.reset();
     frame_.reset();
     Destroy();
+    if (holdsWake_) utils::GetPowerManagement().AllowDisplayOff();
 }
 
 shell::ShellScreen* CQR7Dlg::ActiveScreen() const {
@@ -142,7 +143,10 @@ bool CQR7Dlg::OnInitDialog() {
     LoadLanguage(true);
 
     // Keep the computer awake while the instrument runs.
-    utils::GetPowerManagement().KeepDisplayOn();
+    if (!holdsWake_) {
+        utils::GetPowerManagement().KeepDisplayOn();
+        holdsWake_ = true;
+    }
 
     const std::string title = globals.virtualTitle.empty() ? std::string("Tandril") : globals.virtualTitle;
     SetWindowText(title);

@@ -84,6 +84,8 @@ private:
 
     bool powerOffQuestionOpen_ = false;
     bool cleanedUp_ = false;
+    // The window's hold on the computer's wake, from its start to its end.
+    bool holdsWake_ = false;
     bool usbConnected_ = false;
     bool modal_ = false;
     std::unique_ptr<shell::ShellScreen> home_;

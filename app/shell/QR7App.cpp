@@ -406,6 +406,5 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
         }
     }
     CMsgDlg::SetSafeAnswers(false);
-    utils::GetPowerManagement().AllowDisplayOff();
     utils::SetUserPrompt(nullptr);
 }

@@ -201,7 +201,12 @@ void SystemPowerManagement::SetDisplayTurnoffMinutes(uint32_t minutes) {
         k2200::app_log().Log(0, "SystemPowerManagement::SetDisplayTurnoffMinutes: write ERROR");
 }
 
+// The backend is asked under the holders' lock: a release and a new hold on
+// two threads reach it in the order of the count, so it is never left told
+// the opposite of what the holders want.
 void SystemPowerManagement::KeepDisplayOn() {
+    std::lock_guard hold(holdLock_);
+    if (holds_++ > 0) return;
     std::shared_ptr<PowerBackend> backend;
     {
         std::lock_guard lock(lock_);
@@ -211,6 +216,9 @@ void SystemPowerManagement::KeepDisplayOn() {
 }
 
 void SystemPowerManagement::AllowDisplayOff() {
+    std::lock_guard hold(holdLock_);
+    // A release without a hold gives back nothing, least of all another's.
+    if (holds_ == 0 || --holds_ > 0) return;
     std::shared_ptr<PowerBackend> backend;
     {
         std::lock_guard lock(lock_);

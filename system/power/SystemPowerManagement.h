@@ -141,6 +141,10 @@ public:
     uint32_t GetDisplayTurnoffMinutes();
     void SetDisplayTurnoffMinutes(uint32_t minutes);
 
+    // One hold each: the main window for the program's run, a measuring
+    // screen's status display while it exists. The system is asked to stay
+    // awake at the first hold and let go at the last release; a release
+    // without a hold does nothing. Any thread.
     void KeepDisplayOn();
     void AllowDisplayOff();
 
@@ -151,6 +155,9 @@ private:
     mutable std::mutex lock_;
     std::shared_ptr<PowerBackend> backend_;
     bool bound_ = false;
+    // Taken before lock_, never after it.
+    std::mutex holdLock_;
+    uint32_t holds_ = 0;
 };
 
 // The program's one instance.

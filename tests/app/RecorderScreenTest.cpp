@@ -32,11 +32,13 @@
 #include "core/texts/RecorderSection.h"
 #include "engine/recordings/RecordingPreview.h"
 #include "engine/recordings/StoredRecording.h"
+#include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/preview/RecPreviewLayers.h"
 #include "platform/gui/Messages.h"
 #include "processing/processors/RecordWriter.h"
 #include "processing/processors/RecordingTarget.h"
 #include "settings/paths/AppPaths.h"
+#include "system/power/SystemPowerManagement.h"
 #include "settings/store/ModuleSettings.h"
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
@@ -457,6 +459,31 @@ TEST(RecorderScreen, StopEndsARecordingThatHasNoLength) {
     EXPECT_GT(BlockCount("Open"), 0);
     EXPECT_NE(screen->View(), nullptr);
     EXPECT_EQ(r.rig.log.Count("Meas stopped"), 1u);
+}
+
+// The main window holds the computer awake for the program's run; a
+// recording's status display holds it too and lets go at the run's end, and
+// the computer stays awake until the main window goes.
+TEST(RecorderScreen, TheComputerStaysAwakeAfterARecordingUntilTheMainWindowGoes) {
+    auto power = std::make_shared<utils::RecordingPowerBackend>();
+    utils::GetPowerManagement().SetBackend(power);
+    struct Unset {
+        ~Unset() { utils::GetPowerManagement().SetBackend(nullptr); }
+    } unset;
+    const std::vector<std::string> kept{"keep awake"};
+    RecorderRig r;
+    EXPECT_EQ(power->requests, kept);
+    RecorderRig::Create("Tone");
+    ScreenModulRecorder* screen = r.Open("Tone");
+    ASSERT_NE(screen, nullptr);
+    r.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    EXPECT_NE(MeasEngineGuiUtils::Get(), nullptr);
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_EQ(MeasEngineGuiUtils::Get(), nullptr);
+    EXPECT_EQ(power->requests, kept);
+    r.rig.dialog.reset();
+    EXPECT_EQ(power->requests, (std::vector<std::string>{"keep awake", "allow sleep"}));
 }
 
 // ---- record editing ----

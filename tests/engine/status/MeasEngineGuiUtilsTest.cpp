@@ -157,6 +157,16 @@ TEST_F(GuiUtilsTest, KeepsTheDisplayOnWhileItExists) {
     EXPECT_EQ(MeasEngineGuiUtils::Get(), nullptr);
 }
 
+// The main window's hold outlasts a measuring screen's status display.
+TEST_F(GuiUtilsTest, AnotherHoldOutlastsIt) {
+    utils::GetPowerManagement().KeepDisplayOn();   // as the main window does
+    Make({Device("Board A")});
+    MeasEngineGuiUtils::Destroy();
+    EXPECT_EQ(power->requests, (std::vector<std::string>{"keep awake"}));
+    utils::GetPowerManagement().AllowDisplayOff();
+    EXPECT_EQ(power->requests, (std::vector<std::string>{"keep awake", "allow sleep"}));
+}
+
 TEST_F(GuiUtilsTest, ANewInstanceReplacesTheOld) {
     Make({Device("A")});
     view.statusLine = "old";

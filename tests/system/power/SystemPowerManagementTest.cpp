@@ -116,6 +116,62 @@ TEST_F(PowerTest, KeepingTheDisplayOnGoesToTheBackend) {
     EXPECT_TRUE(Logged("KeepDisplayOn ERROR"));
 }
 
+// Holds are counted: the system is asked at the first and let go at the
+// last release; a release without a hold gives back nothing.
+TEST_F(PowerTest, TheDisplayStaysOnWhileAnyHolderWantsIt) {
+    SystemPowerManagement power(backend);
+    struct Step {
+        const char* what;
+        bool keep;
+        std::vector<std::string> requests;
+    };
+    const std::vector<std::string> kept{"keep awake"};
+    const std::vector<std::string> allowed{"keep awake", "allow sleep"};
+    const Step steps[] = {
+        {"the main window holds", true, kept},
+        {"a measuring screen holds", true, kept},
+        {"the screen lets go", false, kept},
+        {"the next screen holds", true, kept},
+        {"that screen lets go", false, kept},
+        {"the main window lets go", false, allowed},
+        {"a release without a hold", false, allowed},
+        {"a new hold", true, {"keep awake", "allow sleep", "keep awake"}},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.keep ? power.KeepDisplayOn() : power.AllowDisplayOff();
+        EXPECT_EQ(backend->requests, s.requests);
+    }
+}
+
+// Holders on several threads: with a lasting hold the system is asked once
+// and never let go; without one, the requests alternate and end let go.
+TEST_F(PowerTest, HoldersOnSeveralThreads) {
+    for (const bool lasting : {true, false}) {
+        SCOPED_TRACE(lasting);
+        backend->requests.clear();
+        SystemPowerManagement power(backend);
+        if (lasting) power.KeepDisplayOn();
+        std::vector<std::thread> holders;
+        for (int t = 0; t < 4; ++t)
+            holders.emplace_back([&power] {
+                for (int i = 0; i < 200; ++i) {
+                    power.KeepDisplayOn();
+                    power.AllowDisplayOff();
+                }
+            });
+        for (std::thread& h : holders) h.join();
+        if (lasting) {
+            EXPECT_EQ(backend->requests, std::vector<std::string>{"keep awake"});
+            power.AllowDisplayOff();
+        }
+        ASSERT_FALSE(backend->requests.empty());
+        EXPECT_EQ(backend->requests.size() % 2, 0u);
+        for (size_t i = 0; i < backend->requests.size(); ++i)
+            ASSERT_EQ(backend->requests[i], i % 2 ? "allow sleep" : "keep awake") << i;
+    }
+}
+
 // The Linux backend over a temporary backlight tree; commands are recorded.
 class LinuxBackendTest : public ::testing::Test {
 protected:
