@@ -72,15 +72,21 @@ void program_times(plat::FileTime& written, plat::FileTime& installed) {
     installed = std::max(written, plat::unix_to_filetime(born.tv_sec, born.tv_nsec));
 }
 
-// The files of one log folder into the target folder, made here; nothing
-// when the log folder cannot be listed.
-void copy_log_files(const std::string& from, const std::string& to) {
-    std::vector<k2200::DirEntry> files;
+// A log folder into the target folder, made here: its files, and its folders
+// (the online cells keep their logs in "_meas") each into one of its name.
+// Links are not followed. Nothing when the log folder cannot be listed.
+void copy_log_folder(const std::string& from, const std::string& to) {
+    std::vector<k2200::DirEntry> files, folders;
     if (k2200::list_valid_files(files, from, "*") != k2200::RC_OK) return;
+    k2200::list_dir(folders, from, "*");
     k2200::make_dir(to);
     for (const k2200::DirEntry& e : files) {
         if (e.attributes & k2200::kAttrReparsePoint) continue;
         k2200::copy_file(nullptr, k2200::path_join(from, e.name), k2200::path_join(to, e.name), false, nullptr);
+    }
+    for (const k2200::DirEntry& e : folders) {
+        if (!k2200::is_dir_entry(e) || (e.attributes & k2200::kAttrReparsePoint)) continue;
+        copy_log_folder(k2200::path_join(from, e.name), k2200::path_join(to, e.name));
     }
 }
 
@@ -216,16 +222,7 @@ void AboutDlg::ExportLogs() {
     k2200::make_dir(target);
     k2200::Logger& log = k2200::app_log();
     log.Log(0, "Exporting logs...");
-    const std::string& logDir = AppPaths::LogDir();
-    copy_log_files(logDir, target);
-    // Logs kept in a folder of their own (the online cells' "_meas") go into
-    // a folder of that name.
-    std::vector<k2200::DirEntry> folders;
-    k2200::list_dir(folders, logDir, "*");
-    for (const k2200::DirEntry& e : folders) {
-        if (!k2200::is_dir_entry(e) || (e.attributes & k2200::kAttrReparsePoint)) continue;
-        copy_log_files(k2200::path_join(logDir, e.name), k2200::path_join(target, e.name));
-    }
+    copy_log_folder(AppPaths::LogDir(), target);
     log.Log(0, "Logs exported");
     utils::PumpMessagesFor(kExportNoticeMs);
 }

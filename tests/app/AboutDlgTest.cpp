@@ -239,18 +239,19 @@ TEST_F(AboutDialog, LogsExportedIntoAFreshLogFolderOfTheDisc) {
 }
 
 // The online cells' logs in "_meas" of the log folder go into "_meas" of the
-// export, and the log folder keeps all it had.
+// export, folders within it likewise, and the log folder keeps all it had.
 TEST_F(AboutDialog, LogsOfTheOnlineCellsExportedIntoTheirOwnFolder) {
     apptest::ScreenRig rig(0);
     const std::string disc = rig.Dir().File("disc");
     k2200::make_dirs(disc);
     k2200::set_instrument_disc_folder(disc);
     const std::string meas = k2200::path_join(AppPaths::LogDir(), "_meas");
-    k2200::make_dirs(meas);
+    k2200::make_dirs(k2200::path_join(meas, "earlier"));
     const std::vector<std::pair<std::string, std::string>> logs = {
         {"0000000001_a.log", "a"},
         {"_meas/set_id=00001_cellid=00011.log", "cell 11"},
         {"_meas/set_id=00002_cellid=00012.log", "cell 12"},
+        {"_meas/earlier/set_id=00001_cellid=00011.log", "cell 11 before"},
     };
     for (const auto& [name, text] : logs) k2200::write_file_safe(k2200::path_join(AppPaths::LogDir(), name), text);
     TestAbout dialog;
@@ -262,7 +263,7 @@ TEST_F(AboutDialog, LogsOfTheOnlineCellsExportedIntoTheirOwnFolder) {
     }
     std::vector<k2200::DirEntry> exported;
     k2200::list_dir(exported, k2200::path_join3(disc, "Log", "_meas"), "*");
-    EXPECT_EQ(exported.size(), 2u);
+    EXPECT_EQ(exported.size(), 3u);   // two logs and the folder
 }
 
 // The busy window over the main window, or null.
