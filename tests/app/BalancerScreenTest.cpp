@@ -184,18 +184,20 @@ TEST(BalancerScreen, StartArgumentsThatOpenNothingShowTheList) {
     }
 }
 
-TEST(BalancerScreen, ListShowsProjectFilesSortedAndDropsFolders) {
+// A folder among the projects is no project: not listed, and left as it is.
+TEST(BalancerScreen, ListShowsProjectFilesSortedAndLeavesFoldersOut) {
     BalancerRig b;
     write_bal_project("Alpha");
     write_bal_project("Zulu");
     std::filesystem::create_directories(AppPaths::BalancerDir() + "/stray");
+    testsupport::WriteFile(AppPaths::BalancerDir() + "/stray/notes.txt", "kept");
     testsupport::WriteFile(AppPaths::BalancerDir() + "/broken.err", "x");
     ScreenModulBalancer* screen = b.Open("");
     ASSERT_NE(screen, nullptr);
     MySelectDlg* list = screen->List1();
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->GetAllTexts(), (std::vector<std::string>{"Alpha", kRotorProject, "Zulu"}));
-    EXPECT_FALSE(std::filesystem::exists(AppPaths::BalancerDir() + "/stray"));
+    EXPECT_EQ(testsupport::ReadFile(AppPaths::BalancerDir() + "/stray/notes.txt"), "kept");
     EXPECT_FALSE(std::filesystem::exists(AppPaths::BalancerDir() + "/broken.err"));
     EXPECT_EQ(AppRig::Caption(9), texts::Menu.MainScreen);
     EXPECT_FALSE(AppRig::Enabled(7));
