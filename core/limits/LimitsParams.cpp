@@ -1,7 +1,11 @@
 #include "core/limits/LimitsParams.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "core/json/Json.h"
 #include "core/limits/ExHelpers.h"
+#include "core/text/NumberText.h"
 
 namespace k2200::Ex {
 
@@ -33,6 +37,21 @@ uint32_t ParamMachineFoundation::ReadFrom(const Json::Value& setting) {
 ParamBroltLimitsCoef::ParamBroltLimitsCoef() : ParamTemplate<float>("coef", 1.0f) { textEntry = true; }
 
 ParamLimVal::ParamLimVal() : ParamTemplate<float>("lim_vals", 0.0f) {}
+
+Json::Value ParamLimVal::ParseText(const std::string& text) const {
+    double x = 0.0;
+    if (!ReadTyped(text, x)) throw Error(RefusedText());
+    return ToJson(static_cast<float>(x));
+}
+
+bool ParamLimVal::ReadTyped(const std::string& text, double& out) {
+    double x = 0.0;
+    if (!text_to_finite_double(text, x) || !(std::fabs(x) <= FLT_MAX)) return false;
+    out = x;
+    return true;
+}
+
+std::string ParamLimVal::RefusedText() { return caption_of("MsgNotSortLimits"); }
 
 ParamLimUnit::ParamLimUnit() : ParamTemplate<Unit>("lim_unit", Unit(kUnitNone, kNoPrefix)) {}
 

@@ -41,6 +41,15 @@ public:
 class ParamLimVal : public ParamTemplate<float> {
 public:
     ParamLimVal();
+    // A typed value is read whole ("5abc" and "5 3" are no limit): Error with
+    // RefusedText otherwise.
+    Json::Value ParseText(const std::string& text) const override;
+
+    // The typed text as one finite number read whole (blanks around it aside)
+    // within a float's range; false for anything else, out unchanged then.
+    static bool ReadTyped(const std::string& text, double& out);
+    // What a refused limit value says: the table's order.
+    static std::string RefusedText();
 };
 
 // "lim_unit": unit of the user limit values; default no unit without prefix.

@@ -1,8 +1,7 @@
 #include "core/limits/LimitsSetup.h"
 
 #include <cfloat>
-#include <locale>
-#include <sstream>
+#include <cmath>
 
 #include "core/json/Json.h"
 #include "core/limits/ExHelpers.h"
@@ -143,14 +142,24 @@ bool LimitsSetup::RemoveLimit(Json::Value& document, uint32_t i) {
 }
 
 void LimitsSetup::InsertLimit(Json::Value& document, const std::string& text, const ParamAlarm& alarm) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
+    // The table stays strictly increasing above 0: an entry that is no number,
+    // is not above 0 or is in the table already would give a band of no width
+    // or shift every band above it (an empty entry read as 0 raised every
+    // reading by one level). Compared as the value rows hold them, in single
+    // precision, with the rows' own bounds.
     double x = 0.0;
-    in >> x;
+    if (!ParamLimVal::ReadTyped(text, x)) throw Error(ParamLimVal::RefusedText());
+    const float typed = static_cast<float>(x);
+    if (!(typed > FLT_MIN && typed < FLT_MAX)) throw Error(ParamLimVal::RefusedText());
 
     if (!document.isObject()) return;
     Json::Value& values = document["lim_vals"];
     if (!values.isNull() && !values.isArray()) return;
+    for (const Json::Value& element : values) {
+        double v = 0.0;
+        if (json_get_double(element, v) && std::fabs(v) <= FLT_MAX && static_cast<float>(v) == typed)
+            throw Error(ParamLimVal::RefusedText());
+    }
     Json::ArrayIndex i = 0;
     const Json::ArrayIndex count = values.size();
     for (; i < count; ++i) {
@@ -259,7 +268,7 @@ ParamList LimitsSetup::GetParams(bool withoutAddAction) {
                 const float low = i > 0 ? bound_or(values[i - 1], FLT_MIN) : FLT_MIN;
                 const float high = i + 1 < count ? bound_or(values[i + 1], FLT_MAX) : FLT_MAX;
                 auto value = std::make_shared<ParamLimVal>();
-                value->SetInterval(low, high, caption_of("MsgNotSortLimits"));
+                value->SetInterval(low, high, ParamLimVal::RefusedText());
                 value->textEntry = true;
                 value->editCaption = caption_of("edit_limit");
                 value->actions.push_back(ParamAction{

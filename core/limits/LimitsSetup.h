@@ -89,7 +89,9 @@ public:
     // True when a limit was removed.
     static bool RemoveLimit(Json::Value& document, uint32_t i);
     // Inserts the typed value in order and gives its band the level after the
-    // one below it.
+    // one below it. A text that is no number read whole (ParamLimVal::ReadTyped),
+    // a value not above 0 or one the table holds already is refused with
+    // Error (ParamLimVal::RefusedText) and the document stays as it was.
     static void InsertLimit(Json::Value& document, const std::string& text, const ParamAlarm& alarm);
 
 private:

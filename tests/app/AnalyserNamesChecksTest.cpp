@@ -17,8 +17,11 @@
 #include <json/value.h>
 
 #include "core/buffers/DataBuffer.h"
+#include "core/cells/CellLimitsInput.h"
+#include "core/limits/AlarmLevel.h"
 #include "core/limits/AlarmParams.h"
 #include "core/limits/ExHelpers.h"
+#include "core/limits/LimitsChecker.h"
 #include "core/limits/LimitsParams.h"
 #include "core/limits/LimitsSetup.h"
 #include "core/units/UnitConversion.h"
@@ -26,6 +29,8 @@
 #include "core/records/ProjectItem.h"
 #include "core/texts/CommonSection.h"
 #include "core/texts/InterfaceErrorSection.h"
+#include "core/texts/LanguageFile.h"
+#include "core/texts/LimitsSection.h"
 #include "core/texts/MenuSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
@@ -37,6 +42,8 @@
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AnalyserScreenRig.h"
 #include "tests/app/AppRig.h"
+#include "tests/support/JsonText.h"
+#include "ui/dialogs/TextEditDlg.h"
 #include "ui/lists/SelectList.h"
 #include "ui/paramdlg/ParamsDlg.h"
 
@@ -76,6 +83,17 @@ struct NamesRig : apptest::AnalyserScreenRig {
                             0);
               }
           }) {}
+    // The flat place in the analyser with its overall graph chosen, the one
+    // that checks its values against limits: its screen and the graph's data
+    // (with a unit); nulls, and the failure said, when it cannot be.
+    std::pair<ScreenModulAnalyser*, const k2200::DataBuffer*> OpenOverall() {
+        const auto [screen, wnd] = OpenGraphs(kAnalyser, "Flat");
+        const bool chosen = wnd && wnd->SelectGraph(1) && screen->SelectedGraphAcceptsLimits();
+        const k2200::DataBuffer* overall = chosen ? wnd->GetActiveData() : nullptr;
+        EXPECT_TRUE(overall && !overall->CellParams().GetUnitOrNone().IsNone()) << "no overall graph with a unit";
+        if (!overall || overall->CellParams().GetUnitOrNone().IsNone()) return {nullptr, nullptr};
+        return {screen, overall};
+    }
     // The analyser's plant with the bump-test place shown; its bump test.
     std::pair<ScreenModulAnalyser*, BumpTestSubscreen*> ShowHammer() {
         ScreenModulAnalyser* screen = Open(kAnalyser, "Plant");
@@ -652,16 +670,11 @@ protected:
 
 TEST(AnalyserLimits, TheLimitsDialogShowsConvertedValuesAndStoresWhatTheKeysChose) {
     NamesRig t;
-    const auto [screen, wnd] = t.OpenGraphs(kAnalyser, "Flat");
-    ASSERT_NE(wnd, nullptr);
-    ASSERT_TRUE(wnd->SelectGraph(1));
-    ASSERT_TRUE(screen->SelectedGraphAcceptsLimits());
-    ::Analyzer& analyzer = screen->GetAnalyzer();
-    const k2200::DataBuffer* overall = wnd->GetActiveData();
+    const auto [screen, overall] = t.OpenOverall();
     ASSERT_NE(overall, nullptr);
+    ::Analyzer& analyzer = screen->GetAnalyzer();
     const uint32_t id = overall->ItemId();
     const k2200::Unit unit = overall->CellParams().GetUnitOrNone();
-    ASSERT_FALSE(unit.IsNone());
     LimitsKeys keys;
     keys.Start();
 
@@ -736,6 +749,100 @@ TEST(AnalyserLimits, TheLimitsDialogShowsConvertedValuesAndStoresWhatTheKeysChos
     EXPECT_NEAR(std::stod(value), shown, std::abs(shown) * 1e-3) << keys.rows[0][3];
     EXPECT_EQ(analyzer.GetItemLimits(id), other);
     EXPECT_TRUE(t.rig.Boxes().seen.empty());
+}
+
+// Types its text into the text entry that opens, then confirms it.
+class LimitTyper : public apptest::ModalWatcher<CTextEditDlg> {
+public:
+    std::string text;
+    int entries = 0;
+
+protected:
+    void OnModal(CTextEditDlg&) override {
+        plat::Desktop& desktop = *plat::Desktop::Current();
+        if (!typed_) {
+            for (char c : text) desktop.InjectChar(static_cast<unsigned char>(c));
+            typed_ = true;
+            return;
+        }
+        typed_ = false;
+        ++entries;
+        desktop.InjectKey(plat::VK_RETURN, true);
+        desktop.InjectKey(plat::VK_RETURN, false);
+    }
+
+private:
+    bool typed_ = false;
+};
+
+// A new limit typed into the dialog's entry that is empty, not above 0 or the
+// limit the table has is refused with the table's message; Save then stores
+// the table as it was, and a reading keeps its level.
+TEST(AnalyserLimits, AnEntryThatBreaksTheTableIsRefusedAndTheTableKept) {
+    // The captions and messages of the limits, as the program binds them at its start.
+    k2200::language_file().RegisterSections();
+    NamesRig t;
+    const auto [screen, overall] = t.OpenOverall();
+    ASSERT_NE(overall, nullptr);
+    ::Analyzer& analyzer = screen->GetAnalyzer();
+    const uint32_t id = overall->ItemId();
+    Json::Value levels;
+    k2200::Ex::MakeDefaultAlarmLevels(levels);
+    Json::Value table = testsupport::parse(R"({"type": "user", "lim_vals": [2.8, 7.1], "alarm_ids": [1, 2, 3]})");
+    table["lim_unit"] = k2200::Ex::ParamLimUnit::ToJson(overall->CellParams().GetUnitOrNone());
+    t.rig.Boxes();
+
+    for (const char* text : {"", "-3", "2.8", "5"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        const bool taken = std::string(text) == "5";
+        analyzer.SetItemLimits(id, table, levels);
+        t.rig.Boxes().seen.clear();
+        LimitTyper typer;
+        typer.text = text;
+        typer.Start();
+        LimitsKeys keys;
+        keys.Start();
+        // Type, unit, level, limit, level, limit, level, the entry of a new
+        // limit: its editor opens at once. Back in the dialog: Save.
+        std::vector<int> toEntry(7, plat::VK_DOWN);
+        toEntry.push_back(plat::VK_RIGHT);
+        keys.script = {toEntry, {plat::VK_LEFT}};
+        keys.onSight = [&] {
+            if (keys.rows.size() == 2 && !taken) t.rig.Snapshot("analyser_limit_refused.png");
+        };
+        ASSERT_TRUE(t.Choose(screen, 17, kMenu3Key));
+        keys.Destroy();
+        typer.Destroy();
+        ASSERT_FALSE(keys.leftOpen);
+        EXPECT_EQ(typer.entries, 1);
+        ASSERT_EQ(keys.rows.size(), 2u) << testing::PrintToString(keys.rows);
+        EXPECT_EQ(keys.rows[1].size(), taken ? 11u : 9u) << testing::PrintToString(keys.rows);
+
+        const Json::Value stored = analyzer.GetItemLimits(id);
+        std::vector<float> values;
+        for (const Json::Value& v : stored["lim_vals"]) values.push_back(static_cast<float>(v.asDouble()));
+        if (taken) {
+            EXPECT_TRUE(t.rig.Boxes().seen.empty());
+            EXPECT_EQ(values, (std::vector<float>{2.8f, 5.0f, 7.1f}));
+            EXPECT_EQ(testsupport::js(stored["alarm_ids"]), testsupport::canon("[1, 2, 3, 3]"));
+            continue;
+        }
+        ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
+        EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.Error);
+        EXPECT_EQ(t.rig.Boxes().seen[0].text, texts::Limits.MsgNotSortLimits);
+        EXPECT_EQ(values, (std::vector<float>{2.8f, 7.1f}));
+        EXPECT_EQ(testsupport::js(stored["alarm_ids"]), testsupport::js(table["alarm_ids"]));
+
+        // The checker the graphs build from the stored limits: a reading
+        // below the first limit stays at the first level.
+        k2200::AlarmLevelTable alarmTable;
+        const auto checker = k2200::LimitsChecker::Create(&analyzer.GetProject()->Extension(), id,
+                                                          k2200::limits_input_of(overall->CellParams()), nullptr,
+                                                          alarmTable);
+        const k2200::AlarmLevel* level = checker->Evaluate(1.0, 0.0).GetLevel();
+        ASSERT_NE(level, nullptr);
+        EXPECT_EQ(level, alarmTable.Find(1));
+    }
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 
 #include "core/json/Json.h"
 #include "core/json/JsonFile.h"
+#include "core/limits/AlarmLevel.h"
+#include "core/limits/AlarmParams.h"
 #include "core/limits/ExHelpers.h"
+#include "core/limits/LimitsChecker.h"
 #include "core/limits/LimitsParams.h"
 #include "core/limits/ParamInArray.h"
 #include "core/texts/LanguageFile.h"
@@ -12,6 +15,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstdint>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -284,17 +288,14 @@ TEST_F(LimitsSetupTest, InsertingALimit) {
     } cases[] = {
         // The new band after 2.8 takes the level after 2.
         {"[2.8, 7.1]", "[1, 2, 3]", "5", "[2.8, 5.0, 7.1]", "[1, 2, 3, 3]"},
-        // An equal value goes after the equal element.
-        {"[2.8, 7.1]", "[1, 2, 3]", "2.8", "[2.8, 2.8, 7.1]", "[1, 2, 3, 3]"},
         {"[2.8, 7.1]", "[1, 2, 3]", "1", "[1.0, 2.8, 7.1]", "[1, 2, 2, 3]"},
         // The last level stays the last; an unknown level gives the last one.
         {"[2.8, 7.1]", "[1, 2, 3]", "9", "[2.8, 7.1, 9.0]", "[1, 2, 3, 3]"},
         {"[2.8]", "[1, 77]", "9", "[2.8, 9.0]", "[1, 77, 3]"},
         // Empty ids start with the first level before the list is offered.
         {"[]", "[]", "4", "[4.0]", "[1, 2]"},
-        // Values that are no numbers are passed over; an unreadable text is 0.
+        // Values that are no numbers are passed over.
         {"[\"x\", 7.1]", "[1, 2, 3]", "3", "[\"x\", 3.0, 7.1]", "[1, 2, 3, 3]"},
-        {"[2.8]", "[1, 2]", "abc", "[0.0, 2.8]", "[1, 2, 2]"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.values) + " + " + c.text);
@@ -320,6 +321,147 @@ TEST_F(LimitsSetupTest, InsertingALimit) {
     Json::Value odd = parse(R"({"lim_vals": "x"})");
     LimitsSetup::InsertLimit(odd, "2", ParamAlarm(levels({1})));
     EXPECT_EQ(js(odd), canon(R"({"lim_vals": "x"})"));
+}
+
+// What a limit out of the table's order says.
+const std::string kNotInOrder = "Limit value must be greater than previous and lower than following value.";
+
+// The limits as the rows hold them, in single precision.
+std::vector<float> floats(const Json::Value& values) {
+    std::vector<float> out;
+    for (const Json::Value& v : values) out.push_back(static_cast<float>(v.asDouble()));
+    return out;
+}
+
+// Typed one after the other into [2.8, 7.1] (mm/s, held in single precision
+// once opened) with levels 1, 2, 3: a number read whole above 0 that the table
+// lacks goes in; anything else is refused with the table's message and
+// changes nothing.
+TEST_F(LimitsSetupTest, TypedLimitsKeepTheTableStrictlyIncreasing) {
+    const struct {
+        const char* text;
+        std::vector<float> valuesAfter;  // empty: refused
+        const char* idsAfter;
+    } cases[] = {
+        {"5", {2.8f, 5.0f, 7.1f}, "[1, 2, 3, 3]"},
+        {"", {}, nullptr},
+        {"   ", {}, nullptr},
+        {"abc", {}, nullptr},
+        {"nan", {}, nullptr},
+        {"inf", {}, nullptr},
+        {"-inf", {}, nullptr},
+        {"5abc", {}, nullptr},
+        {"1.5 3", {}, nullptr},
+        {"1e", {}, nullptr},
+        {"0x10", {}, nullptr},
+        {"-3", {}, nullptr},
+        {"0", {}, nullptr},
+        {"-0", {}, nullptr},
+        {"1e-39", {}, nullptr},  // below the smallest normal float: no value above 0 the rows can hold
+        {"1e39", {}, nullptr},   // beyond a float
+        {"2.8", {}, nullptr},
+        {"2.80000001", {}, nullptr},  // the same limit in single precision
+        {"5.0", {}, nullptr},
+        {"7.1", {}, nullptr},
+        {" 1.5 ", {1.5f, 2.8f, 5.0f, 7.1f}, "[1, 2, 2, 3, 3]"},
+        {"+9", {1.5f, 2.8f, 5.0f, 7.1f, 9.0f}, "[1, 2, 2, 3, 3, 3]"},
+    };
+    LimitsSetup setup(parse(R"({"type": "user", "lim_vals": [2.8, 7.1], "alarm_ids": [1, 2, 3],
+                                "lim_unit": {"id": 5, "prefix": 5, "user": ""}})"),
+                      levels({1, 2, 3}), velocity_cell(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.text + "\"");
+        const Json::Value before = setup.document;
+        if (c.valuesAfter.empty()) {
+            try {
+                LimitsSetup::InsertLimit(setup.document, c.text, *setup.Alarm());
+                ADD_FAILURE() << "taken: " << js(setup.document["lim_vals"]);
+            } catch (const Error& e) {
+                EXPECT_EQ(e.GetMessage(), kNotInOrder);
+            }
+            EXPECT_EQ(js(setup.document), js(before));
+        } else {
+            LimitsSetup::InsertLimit(setup.document, c.text, *setup.Alarm());
+            EXPECT_EQ(floats(setup.document["lim_vals"]), c.valuesAfter);
+            EXPECT_EQ(js(setup.document["alarm_ids"]), canon(c.idsAfter));
+        }
+        // The table's rule holds after every entry.
+        const std::vector<float> values = floats(setup.document["lim_vals"]);
+        EXPECT_GT(values.front(), 0.0f);
+        EXPECT_TRUE(std::adjacent_find(values.begin(), values.end(), std::greater_equal<float>()) == values.end());
+        EXPECT_EQ(setup.document["alarm_ids"].size(), values.size() + 1);
+    }
+
+    // The entry of the list refuses the same way, and so does a limit edited
+    // in its row: read whole, or refused with the same message.
+    const ParamList list = setup.GetParams();
+    const Json::Value before = setup.document;
+    for (const char* text : {"", "2.8", "-3", "4abc"}) {
+        SCOPED_TRACE(text);
+        try {
+            (*find(list, "add_limit"))->WriteText(setup.document, text);
+            ADD_FAILURE() << "taken";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.GetMessage(), kNotInOrder);
+        }
+    }
+    for (const char* text : {"", "nan", "4abc", "4 4", "1e39", "2.8"}) {
+        SCOPED_TRACE(std::string("edited ") + text);
+        try {
+            (*find(list, "lim_vals 3"))->WriteText(setup.document, text);
+            ADD_FAILURE() << "taken";
+        } catch (const Error& e) {
+            EXPECT_EQ(e.GetMessage(), kNotInOrder);
+        }
+    }
+    EXPECT_EQ(js(setup.document), js(before));
+    (*find(list, "lim_vals 3"))->WriteText(setup.document, " 4 ");
+    EXPECT_EQ(floats(setup.document["lim_vals"]), (std::vector<float>{1.5f, 2.8f, 4.0f, 7.1f, 9.0f}));
+}
+
+// A stored table that already breaks the order (a limit 0, a repeat) opens
+// as it was stored, one row a limit, and takes only new limits it lacks.
+TEST_F(LimitsSetupTest, AStoredTableOutOfOrderOpensAsStored) {
+    const Json::Value stored = parse(R"({"type": "user", "lim_vals": [0, 2.8, 2.8], "alarm_ids": [1, 2, 2, 3]})");
+    LimitsSetup setup(stored, levels({1, 2, 3}), LimitsCell{}, nullptr);
+    const ParamList list = setup.GetParams();
+    EXPECT_EQ(keys(list), (std::vector<std::string>{"type", "alarm_ids 1", "lim_vals 1", "alarm_ids 2", "lim_vals 2",
+                                                    "alarm_ids 3", "lim_vals 3", "alarm_ids 4", "add_limit"}));
+    const auto table = [&] { return js(setup.document["lim_vals"]) + js(setup.document["alarm_ids"]); };
+    const std::string asStored = js(stored["lim_vals"]) + js(stored["alarm_ids"]);
+    EXPECT_EQ(table(), asStored);
+    EXPECT_THROW((*find(list, "add_limit"))->WriteText(setup.document, "2.8"), Error);
+    EXPECT_EQ(table(), asStored);
+    (*find(list, "add_limit"))->WriteText(setup.document, "1");
+    EXPECT_EQ(js(setup.document["lim_vals"]), canon("[0, 1.0, 2.8, 2.8]"));
+}
+
+// A refused entry leaves the readings where they were: a normal reading stays
+// in its band's level (an empty entry read as a limit 0 raised every reading
+// below 2.8 from the first level to the second).
+TEST_F(LimitsSetupTest, ARefusedEntryKeepsTheAlarmLevelOfAReading) {
+    Json::Value alarms;
+    MakeDefaultAlarmLevels(alarms);
+    const LimitsInput measurement{DataType::Wideband, 0, 10.0f, 1000.0f, kMmPerS};
+    for (const char* text : {"", "abc", "nan", "-3", "2.8"}) {
+        SCOPED_TRACE(std::string("\"") + text + "\"");
+        LimitsSetup setup(parse(R"({"type": "user", "lim_vals": [2.8, 7.1], "alarm_ids": [1, 2, 3],
+                                    "lim_unit": {"id": 5, "prefix": 5, "user": ""}})"),
+                          alarms, velocity_cell(), nullptr);
+        const ParamList list = setup.GetParams();
+        EXPECT_THROW((*find(list, "add_limit"))->WriteText(setup.document, text), Error);
+        AlarmLevelTable table;
+        const LimitsCheckerUser checker(setup.document, alarms, measurement, table);
+        const struct {
+            double reading;
+            uint32_t level;
+        } readings[] = {{0.0, 1}, {1.0, 1}, {2.79, 1}, {2.81, 2}, {7.0, 2}, {7.2, 3}, {100.0, 3}};
+        for (const auto& r : readings) {
+            const AlarmLevel* level = checker.Evaluate(r.reading, 0.0).GetLevel();
+            ASSERT_NE(level, nullptr) << r.reading;
+            EXPECT_EQ(level, table.Find(r.level)) << r.reading;
+        }
+    }
 }
 
 TEST_F(LimitsSetupTest, DeletingALimit) {

@@ -1,14 +1,20 @@
 #include "ui/paramdlg/ParamsDlg.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include <json/value.h>
 
+#include "core/limits/ExHelpers.h"
 #include "core/limits/LimitsSetup.h"
+#include "core/texts/LanguageFile.h"
 #include "core/params/ParamDstIntCommon.h"
+#include "platform/gui/Image.h"
+#include "tests/support/JsonText.h"
 #include "tests/ui/lists/ListFixture.h"
 #include "ui/dialogs/MsgDlg.h"
 
@@ -71,6 +77,26 @@ protected:
         std::vector<int> ids;
         for (unsigned i = 0; i < list.GetCount(); ++i) ids.push_back(list.GetCellId(i));
         return ids;
+    }
+    // A row as the dialog shows it: "label=value".
+    std::string Row(unsigned i) const {
+        for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
+            if (auto* dlg = dynamic_cast<ParamsDlg*>(w))
+                if (const MyListBoxCell* row = dlg->GetRow(i)) return row->label + "=" + row->value;
+        return {};
+    }
+    // At that time the running message box's caption and text are kept and
+    // the box is answered.
+    void AnswerBox(std::uint32_t at, std::string& caption, std::string& text) {
+        script.At(at, [this, &caption, &text] {
+            for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
+                if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
+                    caption = box->TitleStatic().GetWindowText();
+                    text = box->TextStatic().GetWindowText();
+                    box->EndModalLoop(msgbits::kOk);
+                    break;
+                }
+        });
     }
     void FocusEditor(std::uint32_t at) {
         script.At(at, [this] {
@@ -170,15 +196,7 @@ TEST_P(RefusedEntryTest, ShowsTheErrorAndKeepsTheField) {
     Keys(40, typed);
     // Keys go 10 ms apart: the box is up 50 ms after the last.
     const auto boxAt = static_cast<std::uint32_t>(40 + 10 * typed.size() + 40);
-    script.At(boxAt, [&] {
-        for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
-            if (auto* box = dynamic_cast<CMsgDlg*>(w)) {
-                caption = box->TitleStatic().GetWindowText();
-                text = box->TextStatic().GetWindowText();
-                box->EndModalLoop(msgbits::kOk);
-                break;
-            }
-    });
+    AnswerBox(boxAt, caption, text);
     Keys(boxAt + 20, {plat::VK_ESCAPE});
     EXPECT_FALSE(dlg.DoModal());
     EXPECT_EQ(caption, "Error");
@@ -195,6 +213,99 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedEntry{2, Typed("-999999999999"), "Mode: must be greater or equal to -2147483648"},
                       RefusedEntry{0, Typed("-"), "Gain: invalid value"},
                       RefusedEntry{2, {'2', plat::VK_OEM_PERIOD, '5'}, "Mode: invalid value"}));
+
+// The limit table [2.8, 7.1] with levels 1, 2, 3 in the limits dialog: a new
+// limit typed into its entry, as the user types it, then Save. An entry that
+// is no number, not above 0 or already in the table is refused with the
+// table's message and the table stays; a new number goes in at its place.
+struct LimitEntry {
+    std::vector<int> typed;
+    std::string shown;  // what the table holds after Save
+    bool refused;
+};
+
+void PrintTo(const LimitEntry& e, std::ostream* out) {
+    *out << "keys";
+    for (int vk : e.typed) *out << " " << vk;
+    *out << " -> " << e.shown;
+}
+
+class LimitEntryTest : public ParamsDlgTest, public ::testing::WithParamInterface<LimitEntry> {};
+
+TEST_P(LimitEntryTest, RefusedEntriesLeaveTheTableAsItWas) {
+    const LimitEntry& c = GetParam();
+    k2200::language_file().RegisterSections();
+    StartMode(0);
+    Json::Value levels(Json::arrayValue);
+    for (uint32_t id : {1u, 2u, 3u}) {
+        Json::Value level(Json::objectValue);
+        level["id"] = id;
+        levels.append(level);
+    }
+    Json::Value doc(Json::objectValue);
+    doc["type"] = "user";
+    doc["lim_vals"] = testsupport::parse("[2.8, 7.1]");
+    doc["alarm_ids"] = testsupport::parse("[1, 2, 3]");
+    k2200::Ex::LimitsSetup setup(doc, levels, k2200::Ex::LimitsCell{}, nullptr);
+
+    // Rows: type, level, limit, level, limit, level, the entry of a new limit.
+    std::string entryLabel;
+    script.At(5, [&] { entryLabel = Row(6); });
+    std::vector<int> open(6, plat::VK_DOWN);
+    open.push_back(plat::VK_RIGHT);  // no choices: the editor opens at once
+    Keys(10, open);
+    FocusEditor(90);
+    std::vector<int> typed = c.typed;
+    typed.push_back(plat::VK_RETURN);
+    Keys(100, typed);
+    const auto boxAt = static_cast<std::uint32_t>(100 + 10 * typed.size() + 40);
+    std::string caption, text;
+    std::vector<std::string> rowsAfter;
+    // The screen as a PNG in K2200_PROBE_DIR, when set (to look at it).
+    const auto keepFrame = [&](const char* name) {
+        if (const char* keep = std::getenv("K2200_PROBE_DIR")) {
+            desktop->InvalidateScreen({0, 0, 1280, 1024});
+            desktop->Compose();
+            plat::save_png(desktop->ScreenFrame(), std::string(keep) + "/" + name);
+        }
+    };
+    script.At(boxAt - 1, [&] { keepFrame("limit_entry_box.png"); });
+    AnswerBox(boxAt, caption, text);
+    // The dialog after the entry, then Save.
+    script.At(boxAt + 20, [&] {
+        for (plat::Window* w = desktop->GetFocus(); w; w = w->GetParent())
+            if (auto* dlg = dynamic_cast<ParamsDlg*>(w))
+                for (unsigned i = 0; i < dlg->GetCount(); ++i) rowsAfter.push_back(Row(i));
+        keepFrame("limit_entry_after.png");
+    });
+    Keys(boxAt + 30, {plat::VK_LEFT});
+    EXPECT_TRUE(RunParamsDialog(setup, false));
+
+    EXPECT_EQ(entryLabel, k2200::Ex::caption_of("add_limit") + "=");
+    if (c.refused) {
+        EXPECT_EQ(caption, "Error");
+        EXPECT_EQ(text, "Limit value must be greater than previous and lower than following value.");
+        EXPECT_EQ(rowsAfter.size(), 8u) << "the rows of the table as they were, and Save";
+    } else {
+        EXPECT_EQ(caption, "") << text;
+        EXPECT_EQ(rowsAfter.size(), 10u);
+    }
+    EXPECT_EQ(testsupport::js(setup.document["lim_vals"]), testsupport::canon(c.shown.c_str()));
+    EXPECT_EQ(setup.document["alarm_ids"].size(), setup.document["lim_vals"].size() + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, LimitEntryTest,
+    ::testing::Values(LimitEntry{{}, "[2.8, 7.1]", true},
+                      LimitEntry{{' '}, "[2.8, 7.1]", true},
+                      LimitEntry{Typed("-3"), "[2.8, 7.1]", true},
+                      LimitEntry{{'0'}, "[2.8, 7.1]", true},
+                      LimitEntry{{'2', plat::VK_OEM_PERIOD, '8'}, "[2.8, 7.1]", true},
+                      LimitEntry{{'7', plat::VK_OEM_COMMA, '1'}, "[2.8, 7.1]", true},
+                      LimitEntry{Typed("5-"), "[2.8, 7.1]", true},
+                      LimitEntry{{'1', 'E'}, "[2.8, 7.1]", true},
+                      LimitEntry{{'5', ' ', '3'}, "[2.8, 7.1]", true},
+                      LimitEntry{{'5'}, "[2.8, 5.0, 7.1]", false}));
 
 TEST_F(ParamsDlgTest, ViewOnlyMeasurementShowsRowsWithoutSaveAndEnterCancels) {
     StartMode(0);
