@@ -1,10 +1,28 @@
 #include "core/limits/ExHelpers.h"
 
 #include "core/text/CodePages.h"
+#include "core/text/NumberText.h"
 #include "core/texts/TextsByKey.h"
 #include "platform/Encoding.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace k2200::Ex {
+
+bool read_typed_float(std::string_view text, double& out) {
+    double x = 0.0;
+    if (!text_to_finite_double(text, x) || !(std::fabs(x) <= FLT_MAX)) return false;
+    out = x;
+    return true;
+}
+
+bool read_typed_uint(std::string_view text, uint32_t& out) {
+    int64_t n = 0;
+    if (!text_to_exact_int64(text, n) || n < 0 || n > int64_t{UINT32_MAX}) return false;
+    out = static_cast<uint32_t>(n);
+    return true;
+}
 
 std::string caption_of(std::string_view key) {
     const auto it = TextsByKey.find(std::string(key));

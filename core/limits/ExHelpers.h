@@ -23,6 +23,12 @@ std::string to_utf8(std::string_view wide);
 std::string from_utf8(std::string_view narrow);
 std::string utf8_to_wide(std::string_view narrow);
 
+// A typed number read whole (blanks around it aside): one finite number within
+// a float's range, or one integer from 0 to 2^32 - 1. False for anything else
+// ("", "abc", "5abc", "5 3", "nan"), out unchanged then.
+bool read_typed_float(std::string_view text, double& out);
+bool read_typed_uint(std::string_view text, uint32_t& out);
+
 // The value as unsigned (an integral number from 0 to 2^32 - 1), else fallback.
 uint32_t uint_or(const Json::Value& value, uint32_t fallback);
 std::string uint_text(uint32_t n);

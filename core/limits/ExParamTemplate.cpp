@@ -1,8 +1,5 @@
 #include "core/limits/ExParamTemplate.h"
 
-#include <locale>
-#include <sstream>
-
 #include "core/json/Json.h"
 #include "core/limits/ExHelpers.h"
 #include "core/params/ValueTexts.h"
@@ -11,14 +8,17 @@ namespace k2200::Ex {
 
 namespace {
 
-// A number from the start of the text as a stream reads it; 0 when none.
-template <class N>
-N read_number(const std::string& text) {
-    std::istringstream in(text);
-    in.imbue(std::locale::classic());
-    N n = 0;
-    in >> n;
+// A typed number is read whole: "abc" is refused, not taken as 0 (a multiplier
+// of 0 would put every reading into the lowest band).
+uint32_t parse(const std::string& text, const std::vector<uint32_t>&, const uint32_t&) {
+    uint32_t n = 0;
+    if (!read_typed_uint(text, n)) throw Error(caption_of("invalid_value"));
     return n;
+}
+float parse(const std::string& text, const std::vector<float>&, const float&) {
+    double x = 0.0;
+    if (!read_typed_float(text, x)) throw Error(caption_of("invalid_value"));
+    return static_cast<float>(x);
 }
 
 std::string default_text(const uint32_t& v) { return UIntToText(v); }
@@ -45,12 +45,6 @@ Json::Value to_json(const Unit& v) {
     return out;
 }
 
-uint32_t parse(const std::string& text, const std::vector<uint32_t>&, const uint32_t&) {
-    return read_number<uint32_t>(text);
-}
-float parse(const std::string& text, const std::vector<float>&, const float&) {
-    return read_number<float>(text);
-}
 std::string parse(const std::string& text, const std::vector<std::string>&, const std::string&) {
     return to_utf8(text);
 }

@@ -1,11 +1,7 @@
 #include "core/limits/LimitsParams.h"
 
-#include <cfloat>
-#include <cmath>
-
 #include "core/json/Json.h"
 #include "core/limits/ExHelpers.h"
-#include "core/text/NumberText.h"
 
 namespace k2200::Ex {
 
@@ -40,15 +36,8 @@ ParamLimVal::ParamLimVal() : ParamTemplate<float>("lim_vals", 0.0f) {}
 
 Json::Value ParamLimVal::ParseText(const std::string& text) const {
     double x = 0.0;
-    if (!ReadTyped(text, x)) throw Error(RefusedText());
+    if (!read_typed_float(text, x)) throw Error(RefusedText());
     return ToJson(static_cast<float>(x));
-}
-
-bool ParamLimVal::ReadTyped(const std::string& text, double& out) {
-    double x = 0.0;
-    if (!text_to_finite_double(text, x) || !(std::fabs(x) <= FLT_MAX)) return false;
-    out = x;
-    return true;
 }
 
 std::string ParamLimVal::RefusedText() { return caption_of("MsgNotSortLimits"); }

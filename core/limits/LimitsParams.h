@@ -45,9 +45,6 @@ public:
     // RefusedText otherwise.
     Json::Value ParseText(const std::string& text) const override;
 
-    // The typed text as one finite number read whole (blanks around it aside)
-    // within a float's range; false for anything else, out unchanged then.
-    static bool ReadTyped(const std::string& text, double& out);
     // What a refused limit value says: the table's order.
     static std::string RefusedText();
 };

@@ -148,7 +148,7 @@ void LimitsSetup::InsertLimit(Json::Value& document, const std::string& text, co
     // reading by one level). Compared as the value rows hold them, in single
     // precision, with the rows' own bounds.
     double x = 0.0;
-    if (!ParamLimVal::ReadTyped(text, x)) throw Error(ParamLimVal::RefusedText());
+    if (!read_typed_float(text, x)) throw Error(ParamLimVal::RefusedText());
     const float typed = static_cast<float>(x);
     if (!(typed > FLT_MIN && typed < FLT_MAX)) throw Error(ParamLimVal::RefusedText());
 

@@ -86,15 +86,20 @@ TEST_F(ExParams, TemplateValuesTextsAndParsing) {
     // A value that does not convert shows the parameter's own value.
     EXPECT_EQ(group.FormatValue(Json::Value("x")), "1");
     EXPECT_EQ(group.ParseText("4"), Json::Value(4u));
-    EXPECT_EQ(group.ParseText("four"), Json::Value(0u));
 
     const ParamBroltLimitsCoef coef;
     EXPECT_TRUE(coef.textEntry);
     EXPECT_EQ(coef.GetValue(), Json::Value(1.0));
     EXPECT_EQ(coef.FormatValue(Json::Value(2.5)), "2.5");
     EXPECT_EQ(coef.FormatValue(Json::Value(1.0 / 3.0)), "0.333333");
-    EXPECT_EQ(coef.ParseText("1.25 x").asDouble(), 1.25);
-    EXPECT_EQ(coef.ParseText("abc").asDouble(), 0.0);
+    EXPECT_EQ(coef.ParseText(" 1.25 ").asDouble(), 1.25);
+    // A typed number is read whole: a text that is not one number of the
+    // parameter's type is refused, never taken as 0 or as its leading number.
+    for (const char* text : {"", " ", "abc", "1.25 x", "1.25 3", "nan", "inf", "0x10", "1e39"})
+        EXPECT_THROW(coef.ParseText(text), Error) << '"' << text << '"';
+    for (const char* text : {"", "four", "4x", "4.5", "-1", "4294967296", "nan"})
+        EXPECT_THROW(group.ParseText(text), Error) << '"' << text << '"';
+    EXPECT_EQ(group.ParseText("4e0"), Json::Value(4u));
 
     const ParamMachineFoundation foundation;
     EXPECT_EQ(foundation.FormatValue(Json::Value("flexible")), "flexible");
