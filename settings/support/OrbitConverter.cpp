@@ -10,8 +10,8 @@ constexpr double kRadiansPerDegree = 0.017453292519943295;
 // 180 degrees apart) give no x-y frame, but sin(A - B) then only rarely comes
 // out exactly 0: 0 and 180 degrees give 1.2e-16, and the orbit would be 10^16
 // times the readings. The angles are kept as 32-bit floats, so two entered on
-// one line (30.1 and 210.1) may lie up to 5e-7 rad off it after rounding;
-// the double arithmetic adds about 1e-15. Any mounting that can be set up on
+// one line may lie up to about 5e-7 rad off it after rounding (30.1 and 210.1:
+// 1e-7); the double arithmetic adds about 1e-15. Any mounting that can be set up on
 // a machine differs from a line by far more than 0.01 degree (sin 1.7e-4).
 // 1e-5 lies well between, and no accepted pair amplifies a reading more than
 // 10^5 times.
