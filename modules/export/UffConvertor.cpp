@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -159,75 +160,116 @@ bool UffConvertor::CheckError() {
     return false;
 }
 
-bool UffConvertor::ExportRecord(const k2200::DataBuffer& buffer, const std::string& path, int function) {
+namespace {
+
+// One reading as a file gets it. The measuring thread stores the next reading
+// into the live buffer under the buffer's lock while the file is written, so
+// everything the file says of the reading is taken in one go under that lock
+// and the (slow) writing works on this copy.
+struct UffReading {
+    DataType type = DataType::Undef;
+    std::string title, status, averages;
+    k2200::FileTime stamp = 0;
+    double firstFrequency = 0.0;
+    double step = 0.0;
+    const k2200::Unit* unit = nullptr;
+    k2200::Unit in, out;
+    size_t count = 0;
+    std::vector<double> first, second; // the values; a response's real and imaginary parts
+};
+
+UffReading TakeReading(const k2200::DataBuffer& buffer, int function) {
+    std::lock_guard<std::recursive_mutex> guard(buffer.Mutex());
+    UffReading r;
     const k2200::DataCellTypeParam& cell = buffer.CellParams();
     const k2200::MeasHeader& header = buffer.CurrentHeader();
-    const DataType type = cell.GetEffectiveType();
+    r.type = cell.GetEffectiveType();
+    r.title = UffConvertor::MakeTitle(cell, function);
+    // ID line 2: the record's status, so that a record of its status alone,
+    // whose values stay zeros to keep the dataset whole, says why.
+    r.status = RecordStatusText(buffer);
+    // ID line 4: the averages done of those asked.
+    r.averages = RecordAveragesText(buffer);
+    r.stamp = header.timeStamp;
+    r.firstFrequency = header.spectrumValue;
+    r.step = cell.GetAbscissaStep();
+    r.unit = cell.GetUnit();
+    // An array the buffer lacks is written as zeros to keep the dataset whole.
+    auto take = [&](std::vector<double>& to, const double* from) {
+        if (from)
+            to.assign(from, from + r.count);
+        else
+            to.assign(r.count, 0.0);
+    };
+    if (r.type == DataType::Fresp) {
+        const auto* fresp = dynamic_cast<const k2200::DataBufferFresp*>(&buffer);
+        const std::vector<double*> arrays = buffer.GetDataArrays(); // Re, Im, Coh
+        // The lines are those the views hold (reading them changes nothing).
+        r.count = fresp && arrays.size() >= 3 ? const_cast<k2200::DataBufferFresp*>(fresp)->Views().LineCount() : 0;
+        if (function == 0) {
+            r.in = buffer.GetSensor(0).unit;
+            r.out = buffer.GetSensor(1).unit;
+            take(r.first, arrays.size() > 0 ? arrays[0] : nullptr);
+            take(r.second, arrays.size() > 1 ? arrays[1] : nullptr);
+        } else {
+            take(r.first, arrays.size() > 2 ? arrays[2] : nullptr);
+        }
+    } else {
+        r.count = buffer.ValueCount();
+        take(r.first, buffer.GetSignalData());
+    }
+    return r;
+}
+
+} // namespace
+
+bool UffConvertor::ExportRecord(const k2200::DataBuffer& buffer, const std::string& path, int function) {
+    const UffReading r = TakeReading(buffer, function);
     if (writer_.Create(path)) {
         writer_.BeginDataset(58);
-        writer_.WriteTextRecord(MakeTitle(cell, function));
-        // ID line 2: the record's status, so that a record of its status
-        // alone, whose values stay zeros to keep the dataset whole, says why.
-        const std::string status = RecordStatusText(buffer);
-        if (status.empty())
+        writer_.WriteTextRecord(r.title);
+        if (r.status.empty())
             writer_.WriteNoneRecord();
         else
-            writer_.WriteTextRecord(status);
-        writer_.WriteDateRecord(header.timeStamp);
-        // ID line 4: the averages done of those asked.
-        const std::string averages = RecordAveragesText(buffer);
-        if (averages.empty())
+            writer_.WriteTextRecord(r.status);
+        writer_.WriteDateRecord(r.stamp);
+        if (r.averages.empty())
             writer_.WriteNoneRecord();
         else
-            writer_.WriteTextRecord("avg:" + averages);
+            writer_.WriteTextRecord("avg:" + r.averages);
         writer_.WriteNoneRecord();
 
-        const k2200::Unit* unit = cell.GetUnit();
-        const double step = cell.GetAbscissaStep();
-        if (type == DataType::Fresp) {
-            const auto* fresp = dynamic_cast<const k2200::DataBufferFresp*>(&buffer);
-            const std::vector<double*> arrays = buffer.GetDataArrays(); // Re, Im, Coh
-            // The lines are those the views hold (reading them changes nothing).
-            const size_t n =
-                fresp && arrays.size() >= 3 ? const_cast<k2200::DataBufferFresp*>(fresp)->Views().LineCount() : 0;
-            const std::vector<double> none(n, 0.0);
-            auto data = [&](size_t i) { return arrays.size() > i && arrays[i] ? arrays[i] : none.data(); };
-            if (function == 0) {
-                const k2200::Unit& in = buffer.GetSensor(0).unit;
-                const k2200::Unit& out = buffer.GetSensor(1).unit;
-                writer_.WriteDofRecord(kFrf);
-                writer_.WriteDataFormRecord(kComplexSingle, int(n), 1, 0.0, step, 0.0);
-                writer_.WriteAxisRecord(kFrequencyAxis, "Frequency", "Hz");
-                writer_.WriteAxisRecord(OrdinateDataType(&out, true), "Out", UnitsLabel(&out, false));
-                writer_.WriteAxisRecord(OrdinateDataType(&in, false), "In", UnitsLabel(&in, false));
-                writer_.WriteNoneAxisRecord();
-                writer_.WriteComplexData(data(0), data(1), n);
-            } else {
-                writer_.WriteDofRecord(kCoherence);
-                writer_.WriteDataFormRecord(kRealSingle, int(n), 1, 0.0, step, 0.0);
-                writer_.WriteAxisRecord(kFrequencyAxis, "Frequency", "Hz");
-                writer_.WriteAxisRecord(kGeneral, "Coherence", "/");
-                writer_.WriteNoneAxisRecord();
-                writer_.WriteNoneAxisRecord();
-                writer_.WriteRealData(data(2), n, 1.0);
-            }
+        const int n = int(r.count);
+        if (r.type == DataType::Fresp && function == 0) {
+            writer_.WriteDofRecord(kFrf);
+            writer_.WriteDataFormRecord(kComplexSingle, n, 1, 0.0, r.step, 0.0);
+            writer_.WriteAxisRecord(kFrequencyAxis, "Frequency", "Hz");
+            writer_.WriteAxisRecord(OrdinateDataType(&r.out, true), "Out", UnitsLabel(&r.out, false));
+            writer_.WriteAxisRecord(OrdinateDataType(&r.in, false), "In", UnitsLabel(&r.in, false));
+            writer_.WriteNoneAxisRecord();
+            writer_.WriteComplexData(r.first.data(), r.second.data(), r.count);
+        } else if (r.type == DataType::Fresp) {
+            writer_.WriteDofRecord(kCoherence);
+            writer_.WriteDataFormRecord(kRealSingle, n, 1, 0.0, r.step, 0.0);
+            writer_.WriteAxisRecord(kFrequencyAxis, "Frequency", "Hz");
+            writer_.WriteAxisRecord(kGeneral, "Coherence", "/");
+            writer_.WriteNoneAxisRecord();
+            writer_.WriteNoneAxisRecord();
+            writer_.WriteRealData(r.first.data(), r.count, 1.0);
         } else {
-            const bool time = type == DataType::Time || type == DataType::DemodTime;
-            const uint32_t n = buffer.ValueCount();
-            const double* values = buffer.GetSignalData();
-            const std::vector<double> none(values ? 0 : n, 0.0);
+            const bool time = r.type == DataType::Time || r.type == DataType::DemodTime;
             writer_.WriteDofRecord(time ? kTimeResponse : kSpectrum);
-            writer_.WriteDataFormRecord(kRealSingle, int(n), 1, time ? 0.0 : header.spectrumValue, step, 0.0);
+            writer_.WriteDataFormRecord(kRealSingle, n, 1, time ? 0.0 : r.firstFrequency, r.step, 0.0);
             if (time) {
                 writer_.WriteAxisRecord(kTimeAxis, "Time", "Seconds");
-                writer_.WriteAxisRecord(OrdinateDataType(unit, false), "Y", UnitsLabel(unit, false));
+                writer_.WriteAxisRecord(OrdinateDataType(r.unit, false), "Y", UnitsLabel(r.unit, false));
             } else {
                 writer_.WriteAxisRecord(kFrequencyAxis, "Frequency", "Hz");
-                writer_.WriteAxisRecord(OrdinateDataType(unit, false), "Amplitude", UnitsLabel(unit, true));
+                writer_.WriteAxisRecord(OrdinateDataType(r.unit, false), "Amplitude", UnitsLabel(r.unit, true));
             }
             writer_.WriteNoneAxisRecord();
             writer_.WriteNoneAxisRecord();
-            writer_.WriteRealData(values ? values : none.data(), n, 1.0);
+            writer_.WriteRealData(r.first.data(), r.count, 1.0);
         }
         writer_.WriteDelimiter();
         writer_.Close();

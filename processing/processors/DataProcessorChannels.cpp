@@ -18,6 +18,7 @@
 #include "processing/processors/DataProcessor.h"
 #include "settings/instrument/ChannelNumberText.h"
 #include "settings/store/InstrumentGlobals.h"
+#include "settings/support/OrbitConverter.h"
 
 namespace SignalAnalysis {
 
@@ -261,8 +262,9 @@ bool DataProcessor::CheckSensorAngles(const k2200::DataBuffer* buf, const SlotVi
         errors.push_back(k2200::texts::Messages.SensorPositionsUndefined);
         return false;
     }
+    // Probes on one line give no frame whatever the setting allows (it may be 0).
     const double minimumSine = ::InstrumentGlobals::Global().minimalSensorAnglesDifference;
-    if (minimumSine > std::fabs(std::sin((a1 - a2) * M_PI / 180.0))) {
+    if (!OrbitConverter::GivesFrame(a1, a2) || minimumSine > std::fabs(std::sin((a1 - a2) * M_PI / 180.0))) {
         errors.push_back(
             k2200::FormatText(k2200::texts::Messages, k2200::texts::Messages.SensorPositionsError, int(a1), int(a2)));
         return false;

@@ -68,7 +68,8 @@ void DataProcessorGaps::ProcessBlock() {
         if (positionDefined) {
             converter.ConvertPoint(b.gap1, b.gap2, b.centreX, b.centreY);
         } else {
-            // Equal probe angles give no frame to place the shaft in.
+            // Probes on one line (equal, or 180 degrees apart) give no frame to place
+            // the shaft in.
             k2200::set_invalid_value(b.centreX);
             k2200::set_invalid_value(b.centreY);
         }

@@ -88,7 +88,7 @@ void DataProcessorOrbit::Complete() {
         if (converterReady) {
             converter.Convert(orbitBuffer->OrbitX(), orbitBuffer->OrbitY(), dataLength);
         } else {
-            // Equal sensor angles: there is no orbit to show.
+            // Probes on one line (equal, or 180 degrees apart): no orbit to show.
             std::fill_n(orbitBuffer->OrbitX(), dataLength, k2200::invalid_value());
             std::fill_n(orbitBuffer->OrbitY(), dataLength, k2200::invalid_value());
         }

@@ -45,7 +45,7 @@ void DataProcessorOrbitSpeedControled::StoreFrame(uint32_t count) {
     if (converterReady) {
         converter.Convert(orbitBuffer->OrbitX(), orbitBuffer->OrbitY(), count);
     } else {
-        // Equal sensor angles: there is no orbit to show.
+        // Probes on one line (equal, or 180 degrees apart): no orbit to show.
         std::fill_n(orbitBuffer->OrbitX(), count, k2200::invalid_value());
         std::fill_n(orbitBuffer->OrbitY(), count, k2200::invalid_value());
     }

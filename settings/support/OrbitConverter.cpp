@@ -5,6 +5,26 @@
 
 namespace {
 constexpr double kRadiansPerDegree = 0.017453292519943295;
+
+// Probes on one line through the shaft (equal angles, or angles a multiple of
+// 180 degrees apart) give no x-y frame, but sin(A - B) then only rarely comes
+// out exactly 0: 0 and 180 degrees give 1.2e-16, and the orbit would be 10^16
+// times the readings. The angles are kept as 32-bit floats, so two entered on
+// one line may lie up to about 5e-7 rad off it after rounding (30.1 and 210.1:
+// 1e-7); the double arithmetic adds about 1e-15. Any mounting that can be set up on
+// a machine differs from a line by far more than 0.01 degree (sin 1.7e-4).
+// 1e-5 lies well between, and no accepted pair amplifies a reading more than
+// 10^5 times.
+constexpr double kMinimumFrameSine = 1e-5;
+
+double FrameSine(double radiansA, double radiansB) { return std::sin(radiansA - radiansB); }
+
+// A NaN passes, as it always has: every output is then NaN, never a number.
+bool IsFrame(double sine) { return !(std::fabs(sine) < kMinimumFrameSine); }
+} // namespace
+
+bool OrbitConverter::GivesFrame(double angleA, double angleB) {
+    return IsFrame(FrameSine(angleA * kRadiansPerDegree, angleB * kRadiansPerDegree));
 }
 
 bool OrbitConverter::SetAnglePart(double angleA, double angleB) {
@@ -14,8 +34,8 @@ bool OrbitConverter::SetAnglePart(double angleA, double angleB) {
     cosA_ = std::cos(angleA_);
     sinB_ = std::sin(angleB_);
     cosB_ = std::cos(angleB_);
-    det_ = std::sin(angleA_ - angleB_);
-    return det_ != 0.0;
+    det_ = FrameSine(angleA_, angleB_);
+    return IsFrame(det_);
 }
 
 bool OrbitConverter::SetAngles(double angleA, double angleB) {

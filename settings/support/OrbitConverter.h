@@ -16,11 +16,15 @@ public:
     OrbitConverter() = default;
     virtual ~OrbitConverter() = default;
 
+    // Probes at these angles (degrees) span an x-y frame: they do not lie on
+    // one line through the shaft (equal, or a multiple of 180 degrees apart).
+    static bool GivesFrame(double angleA, double angleB);
     // Point set-up: drops the bound arrays, stores the angles (degrees) with
-    // their sines, cosines and S; false when S is exactly 0 (equal angles).
+    // their sines, cosines and S; false when they give no frame (GivesFrame).
     bool SetAngles(double angleA, double angleB);
     // Block set-up: drops the bound arrays; false for a missing input (the
-    // angles then keep their values) or when S is 0. Otherwise binds the two
+    // angles then keep their values) or angles without a frame (nothing is
+    // bound, so Convert writes nothing). Otherwise binds the two
     // arrays of count samples, which stay the caller's and must outlive the
     // conversions.
     bool Init(const double* inputA, const double* inputB, uint32_t count, double angleA, double angleB);
@@ -28,8 +32,8 @@ public:
     // count) into x and y, which overlap neither input. Writes nothing without
     // a successful Init.
     void Convert(double* x, double* y, uint32_t n) const;
-    // One pair; needs only the angles. With S = 0 the results are the IEEE
-    // quotients of a division by zero.
+    // One pair; needs only the angles. After a refused set-up the results
+    // are meaningless (infinities or huge values): callers check the set-up.
     void ConvertPoint(double valueA, double valueB, double& x, double& y) const;
     // Drops the bound arrays; the angles stay.
     void Release();

@@ -508,15 +508,19 @@ TEST(AnalyserScreen, RealRunMeasuresTheToneSavesAndAsksOnLeaving) {
 // A centre-line measurement of two DC gap probes: after START and STOP the
 // graph's value face shows both gaps, each the probe's DC level through its
 // channel's sensitivity.
+// The project "Shaft" of one centre-line measurement over two DC gap probes
+// that the generator holds at 3000 and 5000 mV.
+void WriteGapsProject() {
+    std::filesystem::create_directories(AppPaths::GeneratorDir());
+    testsupport::WriteFile(AppPaths::GeneratorDir() + "/gaps.json",
+                           R"({"DC1":{"type":"dc","value":3000},"DC2":{"type":"dc","value":5000}})");
+    apptest::MeasSpec gaps{"gaps", k2200::DataType::CenterLine};
+    gaps.unit = k2200::Unit{k2200::kUnitVolt, 5};
+    EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Shaft", {gaps}), 0);
+}
+
 TEST(AnalyserScreen, CentreLineReadingShowsBothGaps) {
-    AppRig rig(AppRig::GeneratorSettings("gaps.json"), [] {
-        std::filesystem::create_directories(AppPaths::GeneratorDir());
-        testsupport::WriteFile(AppPaths::GeneratorDir() + "/gaps.json",
-                               R"({"DC1":{"type":"dc","value":3000},"DC2":{"type":"dc","value":5000}})");
-        apptest::MeasSpec gaps{"gaps", k2200::DataType::CenterLine};
-        gaps.unit = k2200::Unit{k2200::kUnitVolt, 5};
-        EXPECT_EQ(apptest::MakeFlatProject(AppPaths::AnalyserDir(), "Shaft", {gaps}), 0);
-    });
+    AppRig rig(AppRig::GeneratorSettings("gaps.json"), WriteGapsProject);
     ASSERT_TRUE(rig.Open());
     rig.OpenModule(1, "Shaft");
     auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
@@ -538,6 +542,41 @@ TEST(AnalyserScreen, CentreLineReadingShowsBothGaps) {
     EXPECT_NEAR(std::stod(m[1]), 3000, 3);
     EXPECT_NEAR(std::stod(m[2]), 5000, 5);
     rig.Snapshot("analyser_centre_line.png");
+}
+
+// Gap probes on one line give no frame for the shaft's centre: the start is
+// refused with the positions message, even where the settings ask for no
+// difference of the angles at all, and nothing is measured or stored.
+TEST(AnalyserScreen, CentreLineOfProbesOnOneLineIsRefused) {
+    struct Case {
+        const char* a;
+        const char* b;
+    };
+    for (const Case c : {Case{"0", "180"}, Case{"30", "210"}, Case{"-90", "90"}}) {
+        SCOPED_TRACE(testing::Message() << c.a << "/" << c.b);
+        const std::string probes = std::string("[sensorDC1]\r\nangle=") + c.a + "\r\n[sensorDC2]\r\nangle=" + c.b + "\r\n";
+        AppRig rig(AppRig::GeneratorSettings("gaps.json", "minimal sensor angles difference (sinus)=0\r\n") + probes,
+                   WriteGapsProject);
+        ASSERT_TRUE(rig.Open());
+        rig.OpenModule(1, "Shaft");
+        auto* screen = rig.ModuleAs<ScreenModulAnalyser>();
+        ASSERT_NE(screen, nullptr);
+        const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+        ASSERT_EQ(buffers.size(), 1u);
+        apptest::BoxAnswerer& boxes = rig.Boxes();
+        rig.Key(plat::VK_RETURN);
+        // The refusal, or a reading of a start that was let through.
+        ASSERT_TRUE(rig.WaitUntil([&] { return !boxes.seen.empty() || apptest::HasData(buffers[0]); }));
+        const std::string shown = boxes.seen.empty() ? std::string() : boxes.seen.front().text;
+        if (screen->IsMeasuring()) rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+        EXPECT_NE(shown.find(std::string("Positions of sensors A = ") + c.a + "\u00b0 and B = " + c.b +
+                             "\u00b0 do not enable orbit graph."),
+                  std::string::npos)
+            << shown;
+        EXPECT_FALSE(apptest::HasData(buffers[0]));
+        EXPECT_EQ(buffers[0]->Index().Count(), 0u);
+    }
 }
 
 TEST(AnalyserScreen, EndReportedTwiceActsOnce) {

@@ -18,12 +18,14 @@ public:
         : known_(Globals().anglesCounting),
           saveIcp_(Globals().saveIcpValues),
           tolerance_(Globals().speedDetectionToleranceHz),
-          tolerancePercent_(Globals().speedDetectionTolerancePercent) {}
+          tolerancePercent_(Globals().speedDetectionTolerancePercent),
+          minimumSine_(Globals().minimalSensorAnglesDifference) {}
     ~SettingsScope() {
         Globals().anglesCounting = known_;
         Globals().saveIcpValues = saveIcp_;
         Globals().speedDetectionToleranceHz = tolerance_;
         Globals().speedDetectionTolerancePercent = tolerancePercent_;
+        Globals().minimalSensorAnglesDifference = minimumSine_;
     }
     SettingsScope(const SettingsScope&) = delete;
     SettingsScope& operator=(const SettingsScope&) = delete;
@@ -44,6 +46,10 @@ public:
         Globals().speedDetectionTolerancePercent = percent;
         return *this;
     }
+    SettingsScope& MinimalSensorAnglesSine(double sine) {
+        Globals().minimalSensorAnglesDifference = sine;
+        return *this;
+    }
     SettingsScope& CoefficientsDir(const std::string& dir) {
         const std::filesystem::path bin = dir_.Path() / "bin";
         std::filesystem::create_directories(bin);
@@ -60,6 +66,7 @@ private:
     bool saveIcp_;
     double tolerance_;
     int32_t tolerancePercent_;
+    double minimumSine_;
     TempDir dir_;
 };
 

@@ -1,11 +1,16 @@
 // The UFF export of measured data over the minimal job base: a time waveform
 // and a spectrum as the current record (read back by the independent reader
 // of tests/data/export/read_exports.py), a frequency response as two files,
-// titles and ordinate types, and the export's refusals and failures.
+// titles and ordinate types, the export's refusals and failures, and an
+// export while readings are being stored.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <algorithm>
+#include <atomic>
 #include <filesystem>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "core/buffers/CellWrapper.h"
@@ -15,6 +20,7 @@
 #include "core/buffers/SignalBuffers.h"
 #include "core/cells/DataCellTypeParam.h"
 #include "core/records/ProjectItem.h"
+#include "core/text/Format.h"
 #include "core/units/Unit.h"
 #include "modules/export/UffConvertor.h"
 #include "tests/modules/export/ExportJobs.h"
@@ -210,6 +216,100 @@ TEST(UffConvertor, AllStoredRecordsReplaceTheFolder) {
     EXPECT_FALSE(std::filesystem::exists(target + "/old.uff")) << "the folder was removed first";
     for (const char* name : {"2026_06_30_12_00_00_000.uff", "2026_06_30_12_00_01_010.uff", "2026_06_30_12_00_02_020.uff"})
         EXPECT_TRUE(std::filesystem::exists(target + "/" + name)) << name;
+}
+
+} // namespace
+
+namespace {
+
+// The reading of marker k: every value k, the first frequency k, stamped
+// k seconds after 12:00:00.
+k2200::FileTime MarkerStamp(uint32_t k) { return exporttest::Stamp(2026, 6, 30, 12 + k / 3600, k / 60 % 60, k % 60); }
+
+void StoreMarkedReading(k2200::DataBuffer& b, uint32_t n, uint32_t k) {
+    std::lock_guard<std::recursive_mutex> guard(b.Mutex());
+    auto& h = const_cast<k2200::MeasHeader&>(b.CurrentHeader());
+    h.timeStamp = MarkerStamp(k);
+    h.spectrumValue = double(k);
+    double* data = const_cast<double*>(b.GetSignalData());
+    std::fill(data, data + n, double(k));
+}
+
+// The date line, the abscissa minimum and the values of a written file.
+struct WrittenFunction {
+    std::string date;
+    double abscissaMin = 0.0;
+    std::vector<double> values;
+};
+
+WrittenFunction ReadFunction(const std::string& path) {
+    std::istringstream in(testsupport::ReadFile(path));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    WrittenFunction f;
+    if (lines.size() < 14) return f;
+    f.date = lines[4];
+    std::istringstream form(lines[8]);
+    double skip = 0;
+    form >> skip >> skip >> skip >> f.abscissaMin;
+    for (size_t i = 13; i < lines.size(); ++i) {
+        std::istringstream row(lines[i]);
+        std::vector<double> numbers;
+        for (double v = 0; row >> v;) numbers.push_back(v);
+        if (numbers.size() == 1 && numbers[0] == -1.0) break; // the closing delimiter
+        f.values.insert(f.values.end(), numbers.begin(), numbers.end());
+    }
+    return f;
+}
+
+// A second thread stores one new reading after another under the buffer's
+// lock, as the measuring thread does, while the current record is exported:
+// each file holds one reading, its values, first frequency and time stamp
+// all of the same marker.
+TEST(UffConvertor, AnExportWhileReadingsAreStoredHoldsOneReading) {
+    constexpr uint32_t n = 4096;
+    for (k2200::DataType type : {k2200::DataType::Spec, k2200::DataType::Time}) {
+        SCOPED_TRACE(int(type));
+        testsupport::TempDir dir;
+        auto b = Buffer(type, k2200::kMmPerS);
+        ASSERT_TRUE(b);
+        Fill(*b, n, SpectrumLine);
+        StoreMarkedReading(*b, n, 1);
+        // Stops and joins the writer however the case ends.
+        struct Writer {
+            std::atomic<bool> stop{false};
+            std::thread thread;
+            ~Writer() {
+                stop = true;
+                if (thread.joinable()) thread.join();
+            }
+        } writer;
+        writer.thread = std::thread([&] {
+            for (uint32_t k = 2; !writer.stop; ++k) {
+                StoreMarkedReading(*b, n, k % 7200 + 1);
+                std::this_thread::yield();
+            }
+        });
+        for (int e = 0; e < 6; ++e) {
+            const std::string path = dir.File("export" + std::to_string(e) + ".uff");
+            UffConvertor job;
+            ASSERT_TRUE(job.Init(b.get(), path));
+            RunJob(job);
+            const WrittenFunction f = ReadFunction(path);
+            ASSERT_EQ(f.values.size(), size_t(n)) << e;
+            const double k = f.values[0];
+            const size_t other =
+                size_t(std::count_if(f.values.begin(), f.values.end(), [&](double v) { return v != k; }));
+            EXPECT_EQ(other, 0u) << "export " << e << ": values of several readings beside " << k;
+            const uint32_t m = uint32_t(k);
+            const std::string stamp = k2200::format(" %02u:%02u:%02u", 12 + m / 3600, m / 60 % 60, m % 60);
+            EXPECT_NE(f.date.find(stamp), std::string::npos)
+                << "export " << e << ": " << f.date << " is not the stamp of reading " << m;
+            if (type == k2200::DataType::Spec) {
+                EXPECT_EQ(f.abscissaMin, k) << "export " << e;
+            }
+        }
+    }
 }
 
 } // namespace

@@ -73,6 +73,32 @@ TEST(ChannelSetup, SensorAngles) {
     EXPECT_EQ(code, 5);
 }
 
+// Probes on one line (equal, or a multiple of 180 degrees apart) are refused
+// with the positions message even where the setting asks for no difference
+// at all; a pair off the line passes then.
+TEST(ChannelSetup, ProbesOnOneLineAreRefusedWhateverTheSetting) {
+    testsupport::SettingsScope scope;
+    scope.MinimalSensorAnglesSine(0.0);
+    struct Case {
+        float a1, a2;
+        bool bound;
+    };
+    const Case cases[] = {{45, 45, false},   {0, 180, false},  {45, 225, false}, {90, 270, false},
+                          {30, 210, false},  {0, 360, false},  {-90, 90, false}, {30.1f, 210.1f, false},
+                          {0, 179, true},    {0, 90, true},    {30.1f, 210.0f, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a1 << "/" << c.a2);
+        std::vector<std::string> errors;
+        int code = 0;
+        EXPECT_EQ(BindOrbit(c.a1, c.a2, errors, code), c.bound);
+        if (c.bound) continue;
+        EXPECT_EQ(code, 5);
+        ASSERT_FALSE(errors.empty());
+        EXPECT_NE(errors.back().find("do not enable orbit graph"), std::string::npos) << errors.back();
+        EXPECT_NE(errors.back().find("A = " + std::to_string(int(c.a1))), std::string::npos) << errors.back();
+    }
+}
+
 class MaSlot : public FakeSlot {
 public:
     bool DcInMilliampere() const override { return true; }

@@ -107,13 +107,14 @@ TEST(Gaps, AveragesOneValuePerDcUpdate) {
 }
 
 TEST(Gaps, ProbesWithoutAFrameStoreNoPosition) {
-    struct Case {
-        float a1, a2;
-    };
-    for (const Case c : {Case{45, 45}, Case{0, FLT_MAX}, Case{-400, 90}}) {
-        SCOPED_TRACE(c.a1);
+    // Probes on one line, and a missing or out-of-range angle.
+    std::vector<ProbePair> pairs = ProbesOnOneLine();
+    pairs.push_back({0, FLT_MAX});
+    pairs.push_back({-400, 90});
+    for (const ProbePair c : pairs) {
+        SCOPED_TRACE(testing::Message() << c.a << "/" << c.b);
         GapsRun r;
-        ASSERT_TRUE(r.Bind(c.a1, c.a2, 1));
+        ASSERT_TRUE(r.Bind(c.a, c.b, 1));
         EXPECT_FALSE(r.p.PositionDefined());
         r.Block(true, 40.0, 21.0);
         ASSERT_EQ(r.buffer->recordCount, 1);

@@ -1,5 +1,6 @@
 // The orbit processor: two channels through one cursor, the orbit of the
-// frame, and no orbit when the sensors' angles are equal.
+// frame (against numpy, tests/data/processing/make_orbit_reference.py), and
+// no orbit when the sensors lie on one line (equal or opposite angles).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,6 +9,7 @@
 #include "processing/processors/DataProcessorOrbit.h"
 #include "tests/processing/SettingsScope.h"
 #include "tests/processing/processors/ProcessorFakes.h"
+#include "tests/support/ReferenceData.h"
 
 using namespace proctest;
 
@@ -81,17 +83,46 @@ TEST(DataProcessorOrbit, OrthogonalSensorsGiveAnOrbit) {
     EXPECT_DOUBLE_EQ(run.buffer->X()[8], std::sin(2 * M_PI * 8 / 32.0) * run.p.AcGains()[0]);
 }
 
-TEST(DataProcessorOrbit, EqualAnglesGiveNoOrbit) {
-    OrbitRun run(45.0f, 45.0f);
-    ASSERT_TRUE(run.bound);
-    EXPECT_FALSE(run.p.ConverterReady());
-    ASSERT_EQ(run.buffer->recordCount, 1);
-    const uint32_t n = run.buffer->ValueCount();
-    for (uint32_t i = 0; i < n; ++i) {
-        ASSERT_TRUE(k2200::is_invalid_value(run.buffer->OrbitX()[i])) << i;
-        ASSERT_TRUE(k2200::is_invalid_value(run.buffer->OrbitY()[i])) << i;
+TEST(DataProcessorOrbit, TheOrbitOfTheProbeFrame) {
+    const testsupport::ReferenceData ref("processing/orbit.txt");
+    struct Case {
+        float a, b;
+        const char* name;
+    };
+    for (const Case c : {Case{30, 120, "orbit_30_120"}, Case{90, 0, "orbit_90_0"}, Case{135, 45, "orbit_135_45"}}) {
+        SCOPED_TRACE(c.name);
+        OrbitRun run(c.a, c.b);
+        ASSERT_TRUE(run.bound);
+        ASSERT_TRUE(run.p.ConverterReady());
+        const std::vector<double>& x = ref[std::string(c.name) + "_x"];
+        const std::vector<double>& y = ref[std::string(c.name) + "_y"];
+        ASSERT_EQ(run.buffer->ValueCount(), x.size());
+        const double g = run.p.AcGains()[0];
+        ASSERT_DOUBLE_EQ(run.p.AcGains()[1], g);
+        for (size_t i = 0; i < x.size(); ++i) {
+            ASSERT_NEAR(run.buffer->OrbitX()[i], g * x[i], 1e-12 * std::fabs(g)) << i;
+            ASSERT_NEAR(run.buffer->OrbitY()[i], g * y[i], 1e-12 * std::fabs(g)) << i;
+        }
     }
-    EXPECT_TRUE(std::isfinite(run.buffer->X()[3]));
+}
+
+// Probes on one line give no x-y frame: the orbit is stored as no value,
+// never as the readings times 10^16.
+TEST(DataProcessorOrbit, ProbesOnOneLineGiveNoOrbit) {
+    for (const ProbePair c : ProbesOnOneLine()) {
+        SCOPED_TRACE(testing::Message() << c.a << "/" << c.b);
+        OrbitRun run(c.a, c.b);
+        ASSERT_TRUE(run.bound);
+        EXPECT_FALSE(run.p.ConverterReady());
+        ASSERT_EQ(run.buffer->recordCount, 1);
+        const uint32_t n = run.buffer->ValueCount();
+        ASSERT_GT(n, 0u);
+        for (uint32_t i = 0; i < n; ++i) {
+            ASSERT_TRUE(k2200::is_invalid_value(run.buffer->OrbitX()[i])) << i;
+            ASSERT_TRUE(k2200::is_invalid_value(run.buffer->OrbitY()[i])) << i;
+        }
+        EXPECT_TRUE(std::isfinite(run.buffer->X()[3]));
+    }
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // The Smax processors: an elliptical orbit against numpy (magnitude, first
 // maximum, direction and its sign convention), the no-value reading of
-// probes at equal angles, and revolutions that never complete.
+// probes on one line, and revolutions that never complete.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -127,27 +127,32 @@ TEST_F(SmaxTest, DirectionOfTheFirstMaximumAndItsSign) {
     }
 }
 
-TEST_F(SmaxTest, EqualProbeAnglesStoreNoValue) {
-    {
-        DataProcessorRealSmax p;
-        auto b = Bind<k2200::DataBufferStatic>(p, k2200::DataType::Smax, 45, 45);
-        ASSERT_TRUE(bound);
-        EXPECT_FALSE(p.ConverterReady());
-        FillEllipse(rig->channelModule.pairs, 30, 120);
-        rig->Run(256, 64);
-        ASSERT_EQ(b->recordCount, 1);
-        EXPECT_TRUE(k2200::is_invalid_value(b->value));
-    }
-    {
-        rig = std::make_unique<AuxiliaryRig>();
-        DataProcessorComplexSmax p;
-        auto b = Bind<k2200::DataBufferSmax>(p, k2200::DataType::ComplexSmax, 45, 45);
-        ASSERT_TRUE(bound);
-        FillEllipse(rig->channelModule.pairs, 30, 120);
-        rig->Run(256, 64);
-        ASSERT_EQ(b->recordCount, 1);
-        EXPECT_TRUE(k2200::is_invalid_value(b->amplitude));
-        EXPECT_TRUE(k2200::is_invalid_value(b->phase));
+// Equal or opposite angles put the probes on one line: no frame, no value.
+TEST_F(SmaxTest, ProbesOnOneLineStoreNoValue) {
+    for (const ProbePair c : ProbesOnOneLine()) {
+        SCOPED_TRACE(testing::Message() << c.a << "/" << c.b);
+        {
+            rig = std::make_unique<AuxiliaryRig>();
+            DataProcessorRealSmax p;
+            auto b = Bind<k2200::DataBufferStatic>(p, k2200::DataType::Smax, c.a, c.b);
+            ASSERT_TRUE(bound);
+            EXPECT_FALSE(p.ConverterReady());
+            FillEllipse(rig->channelModule.pairs, 30, 120);
+            rig->Run(256, 64);
+            ASSERT_EQ(b->recordCount, 1);
+            EXPECT_TRUE(k2200::is_invalid_value(b->value));
+        }
+        {
+            rig = std::make_unique<AuxiliaryRig>();
+            DataProcessorComplexSmax p;
+            auto b = Bind<k2200::DataBufferSmax>(p, k2200::DataType::ComplexSmax, c.a, c.b);
+            ASSERT_TRUE(bound);
+            FillEllipse(rig->channelModule.pairs, 30, 120);
+            rig->Run(256, 64);
+            ASSERT_EQ(b->recordCount, 1);
+            EXPECT_TRUE(k2200::is_invalid_value(b->amplitude));
+            EXPECT_TRUE(k2200::is_invalid_value(b->phase));
+        }
     }
 }
 

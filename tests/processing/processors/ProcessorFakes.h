@@ -204,6 +204,17 @@ public:
     k2200::CellCondition cellCondition;
 };
 
+// Probe angles (degrees) on one line through the shaft, which give no x-y
+// frame: equal, or a multiple of 180 degrees apart.
+struct ProbePair {
+    float a, b;
+};
+inline const std::vector<ProbePair>& ProbesOnOneLine() {
+    static const std::vector<ProbePair> pairs = {{45, 45},  {0, 180}, {45, 225}, {90, 270},
+                                                 {30, 210}, {0, 360}, {-90, 90}};
+    return pairs;
+}
+
 inline k2200::k2200_item MakeTimeItem(uint32_t id) {
     k2200::k2200_item item;
     k2200::make_default_measurement_item(item);

@@ -136,8 +136,10 @@ TEST(TimeSpeedControled, MissingMarksGiveStatusReadings) {
     }
 }
 
+// Probes at two angles; on one line (equal or opposite) they give no frame.
 struct OrbitCase {
     float a1, a2;
+    bool frame;
 };
 
 class OrbitSpeedControledTest : public ::testing::TestWithParam<OrbitCase> {};
@@ -160,7 +162,7 @@ TEST_P(OrbitSpeedControledTest, PairsAndTheirOrbitFromMarkToMark) {
     p.Attach(&run.module, &code, errors, 0);
     ASSERT_TRUE(p.Start(&run.module, 0));
     EXPECT_EQ(run.module.requests, 2) << "one request for both channels";
-    EXPECT_EQ(p.ConverterReady(), oc.a1 != oc.a2);
+    EXPECT_EQ(p.ConverterReady(), oc.frame);
     const size_t n = 400;
     for (size_t i = 0; i < n; ++i) {
         run.module.pairs.samples.push_back(std::sin(2 * M_PI * double(i) / 64.0));
@@ -177,7 +179,7 @@ TEST_P(OrbitSpeedControledTest, PairsAndTheirOrbitFromMarkToMark) {
         ASSERT_DOUBLE_EQ(b.X()[i], run.module.pairs.samples[20 + i] * c1) << i;
         ASSERT_DOUBLE_EQ(b.Y()[i], run.module.pairs.second[20 + i] * c2) << i;
     }
-    if (oc.a1 == oc.a2) {
+    if (!oc.frame) {
         for (uint32_t i = 0; i < count; ++i) {
             ASSERT_TRUE(k2200::is_invalid_value(b.OrbitX()[i])) << i;
             ASSERT_TRUE(k2200::is_invalid_value(b.OrbitY()[i])) << i;
@@ -202,8 +204,9 @@ TEST_P(OrbitSpeedControledTest, PairsAndTheirOrbitFromMarkToMark) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Angles, OrbitSpeedControledTest,
-                         ::testing::Values(OrbitCase{0.0f, 90.0f}, OrbitCase{-45.0f, 45.0f},
-                                           OrbitCase{30.0f, 30.0f}));
+                         ::testing::Values(OrbitCase{0.0f, 90.0f, true}, OrbitCase{-45.0f, 45.0f, true},
+                                           OrbitCase{30.0f, 30.0f, false}, OrbitCase{0.0f, 180.0f, false},
+                                           OrbitCase{30.0f, 210.0f, false}, OrbitCase{-90.0f, 90.0f, false}));
 
 TEST(TimeSpeedControled, OtherBufferClassIsRefused) {
     RevolutionRun run;

@@ -63,8 +63,6 @@ TEST(OrbitConverter, RefusedSetUps) {
     EXPECT_FALSE(c.SetAngles(45.0, 45.0));
     EXPECT_FALSE(c.Init(a, b, 1, 45.0, 45.0));
     EXPECT_EQ(c.Count(), 0u);
-    // Angles 180 degrees apart are not exactly singular in double precision.
-    EXPECT_TRUE(c.SetAngles(0.0, 180.0));
 
     ASSERT_TRUE(c.SetAngles(0.0, 90.0));
     EXPECT_FALSE(c.Init(nullptr, b, 1, 10.0, 10.0));
@@ -106,16 +104,48 @@ TEST(OrbitConverter, PointTable) {
     }
 }
 
+// Probes on one line through the shaft give no x-y frame: equal angles, and
+// angles a multiple of 180 degrees apart, whose sine of the difference comes
+// out about 1e-16 instead of 0 (and 1e-7 for angles kept as floats). Both
+// set-ups refuse them and nothing is bound; a pair just off the line passes.
+TEST(OrbitConverter, ProbesOnOneLineAreRefused) {
+    struct Case {
+        double a, b;
+        bool frame;
+    };
+    const Case cases[] = {
+        {0, 180, false},   {45, 225, false},  {90, 270, false},  {30, 210, false},   {0, 360, false},
+        {-90, 90, false},  {180, 0, false},   {-180, 180, false}, {360, -360, false}, {10, 10, false},
+        {123.4, -56.6, false}, {double(30.1f), double(210.1f), false}, {double(359.9f), double(179.9f), false},
+        {720, 0, false},   {0, 179, true},    {0, 181, true},    {0, 1, true},       {30.1f, 210.0f, true},
+        {0, 90, true},     {30, -30, true},
+    };
+    const double a[2] = {1.0, 2.0}, b[2] = {3.0, -1.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << "/" << c.b);
+        EXPECT_EQ(OrbitConverter::GivesFrame(c.a, c.b), c.frame);
+        OrbitConverter o;
+        EXPECT_EQ(o.SetAngles(c.a, c.b), c.frame);
+        EXPECT_EQ(o.Init(a, b, 2, c.a, c.b), c.frame);
+        double xs[2] = {7, 7}, ys[2] = {7, 7};
+        o.Convert(xs, ys, 2);
+        if (c.frame) {
+            EXPECT_EQ(o.Count(), 2u);
+            // The probes read the displacement along their own direction, reversed.
+            const double A = c.a * 0.017453292519943295, B = c.b * 0.017453292519943295;
+            EXPECT_NEAR(-(xs[1] * std::sin(A) + ys[1] * std::cos(A)), a[1], 1e-9);
+            EXPECT_NEAR(-(xs[1] * std::sin(B) + ys[1] * std::cos(B)), b[1], 1e-9);
+        } else {
+            EXPECT_EQ(o.Count(), 0u);
+            EXPECT_EQ(xs[0], 7.0) << "nothing written";
+            EXPECT_EQ(ys[1], 7.0) << "nothing written";
+        }
+    }
+}
+
 TEST(OrbitConverter, DegenerateAnglesAndLifecycle) {
     OrbitConverter o;
-    // 0 and 180 degrees pass: the determinant is about -1.2e-16, not zero.
-    ASSERT_TRUE(o.SetAngles(0.0, 180.0));
-    EXPECT_NE(o.Determinant(), 0.0);
-    EXPECT_LT(std::fabs(o.Determinant()), 1e-15);
     double x = 0, y = 0;
-    o.ConvertPoint(1.0, 2.0, x, y);
-    EXPECT_GT(std::fabs(x) + std::fabs(y), 1e15);
-
     // A NaN angle passes the set-up; every output is NaN.
     ASSERT_TRUE(o.SetAngles(NAN, 90.0));
     o.ConvertPoint(1.0, 2.0, x, y);
