@@ -5,6 +5,8 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <sstream>
 #include <thread>
 
 #include "core/buffers/DataBuffer.h"
@@ -246,7 +248,7 @@ void CsvConvertor::WriteRecordNotes(const k2200::DataBuffer& buffer) {
 
 void CsvConvertor::ExportRecord(k2200::DataBuffer& buffer, bool pointRows) {
     if (buffer.WritesOwnCsv()) {
-        buffer.WriteCsv(out_);
+        buffer.WriteCsv(*sink_);
         fresh_ = false;
         return;
     }
@@ -429,6 +431,22 @@ void CsvConvertor::ExportAll(k2200::DataBuffer& buffer) {
     }
 }
 
+void CsvConvertor::ExportCurrent(k2200::DataBuffer& buffer) {
+    std::ostringstream record;
+    {
+        std::lock_guard<std::recursive_mutex> guard(buffer.Mutex());
+        sink_ = &record;
+        try {
+            ExportRecord(buffer, true);
+        } catch (...) {
+            sink_ = &out_;
+            throw;
+        }
+        sink_ = &out_;
+    }
+    out_ << record.str();
+}
+
 void CsvConvertor::Run() {
     SetTotal(jobs_.size());
     SetDone(0);
@@ -439,7 +457,7 @@ void CsvConvertor::Run() {
             if (currentPath_.empty() || !CanExportCsv(buffer, currentOnly_)) continue;
             if (currentOnly_) {
                 OpenFile(currentPath_);
-                ExportRecord(*buffer, true);
+                ExportCurrent(*buffer);
             } else {
                 ExportAll(*buffer);
             }

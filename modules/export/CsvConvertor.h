@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,14 +74,20 @@ private:
     void WriteRecordNotes(const k2200::DataBuffer& buffer);
     void ExportStatic(const k2200::DataBuffer& buffer);
 
-    void Cell(const std::string& text) { out_ << text << ';'; }
+    // The live current record formatted whole under the buffer's lock (the
+    // measuring thread stores its next reading under it), then written.
+    void ExportCurrent(k2200::DataBuffer& buffer);
+
+    void Cell(const std::string& text) { *sink_ << text << ';'; }
     void NamedCell(const std::string& name, const std::string& unit);
-    void EndLine() { out_ << "\r\n"; }
+    void EndLine() { *sink_ << "\r\n"; }
 
     bool currentOnly_;
     std::string note_;
     std::vector<Job> jobs_;
     std::ofstream out_;
+    // Where the cells go: the file, or the text of a record being formatted.
+    std::ostream* sink_ = &out_;
     std::string currentPath_;
     // Only the mark was written to the open file.
     bool fresh_ = false;

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "core/buffers/CellWrapper.h"
@@ -429,6 +431,60 @@ TEST(CsvConvertor, OctaveRecordAlongTheBands) {
         EXPECT_GT(centre, previous) << "the band centres rise: " << line;
         previous = centre;
         EXPECT_NE(line.find(";" + CsvConvertor::NumberText(10.0 * (i + 1)) + ";"), std::string::npos) << line;
+    }
+}
+
+// A second thread stores one new reading after another under the buffer's
+// lock, as the measuring thread does, while the current record is exported:
+// each file holds one reading, its values and time stamp all of one marker.
+TEST(CsvConvertor, AnExportWhileReadingsAreStoredHoldsOneReading) {
+    constexpr uint32_t n = 4096;
+    const auto marked = [&](k2200::DataBuffer& b, uint32_t k) {
+        std::lock_guard<std::recursive_mutex> guard(b.Mutex());
+        const_cast<k2200::MeasHeader&>(b.CurrentHeader()).timeStamp = Stamp(int(k % 60), int(k / 60 % 1000));
+        double* data = const_cast<double*>(b.GetSignalData());
+        std::fill(data, data + n, double(k));
+    };
+    for (k2200::DataType type : {k2200::DataType::Spec, k2200::DataType::Time}) {
+        SCOPED_TRACE(int(type));
+        testsupport::TempDir dir;
+        auto b = Buffer(type, k2200::kMmPerS);
+        ASSERT_TRUE(b);
+        Fill(*b, n, 1.0, Stamp(0));
+        marked(*b, 1);
+        // Stops and joins the writer however the case ends.
+        struct Writer {
+            std::atomic<bool> stop{false};
+            std::thread thread;
+            ~Writer() {
+                stop = true;
+                if (thread.joinable()) thread.join();
+            }
+        } writer;
+        writer.thread = std::thread([&] {
+            for (uint32_t k = 2; !writer.stop; ++k) {
+                marked(*b, k % 60000 + 1);
+                std::this_thread::yield();
+            }
+        });
+        for (int e = 0; e < 6; ++e) {
+            const std::string path = dir.File("export" + std::to_string(e));
+            Export(*b, path, {});
+            const std::vector<std::string> l = Lines(testsupport::ReadFile(path + ".csv"), 3);
+            ASSERT_EQ(l.size(), size_t(n) + 2) << e;
+            const auto value = [](const std::string& line) {
+                const size_t from = line.find(';') + 1;
+                return line.substr(from, line.find(';', from) - from);
+            };
+            const std::string first = value(l[2]);
+            const size_t other = size_t(std::count_if(l.begin() + 2, l.end(),
+                                                      [&](const std::string& line) { return value(line) != first; }));
+            EXPECT_EQ(other, 0u) << "export " << e << ": values of several readings beside " << first;
+            const uint32_t k = uint32_t(std::lround(std::stod(first)));
+            const std::string stamp = ";t:" + CsvConvertor::StampText(Stamp(int(k % 60), int(k / 60 % 1000))) + ";";
+            EXPECT_NE(l[0].find(stamp), std::string::npos)
+                << "export " << e << ": " << l[0] << " is not the stamp of reading " << k;
+        }
     }
 }
 
