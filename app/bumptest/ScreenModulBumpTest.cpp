@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <functional>
-#include <utility>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/bumptest/BumpTestSubscreen.h"
@@ -81,8 +81,8 @@ SettingsParams settings_params(k2200::BumpTestSettings& settings) {
     return out;
 }
 
-// A stored setting and what sets it from its text.
-using StoredSetting = std::pair<k2200::ParamPtr, std::function<void()>>;
+// A stored setting: its key, and what sets it from its text.
+using StoredSetting = std::pair<std::string, std::function<void()>>;
 
 // Before the band went under fixed keys in Hz, its lower limit was stored
 // under its caption as shown ("Band fmin [CPM]": the label in the language of
@@ -161,9 +161,11 @@ void add_old_band(const SettingsStore& store, const k2200::ParamList& list, std:
     const double factor = chosen ? chosen->factor : 1.0;
     if (!fminDone && chosen) {
         const std::string text = stored(chosen->key);
-        if (!text.empty()) out.push_back({fmin, [fmin, text, factor] { fmin->SetValue(old_band_hz(text, factor)); }});
+        if (!text.empty())
+            out.push_back({chosen->key, [fmin, text, factor] { fmin->SetValue(old_band_hz(text, factor)); }});
     }
-    if (!fmaxDone) out.push_back({fmax, [fmax, oldFmax, factor] { fmax->SetValue(old_band_hz(oldFmax, factor)); }});
+    if (!fmaxDone)
+        out.push_back({kOldFmaxKey, [fmax, oldFmax, factor] { fmax->SetValue(old_band_hz(oldFmax, factor)); }});
 }
 
 } // namespace
@@ -208,7 +210,7 @@ void ScreenModulBumpTest::LoadSettings() {
         if (key.empty()) continue;
         const std::string text = store.ReadString(kSection, key, std::string());
         if (text.empty()) continue;
-        pending.push_back({param, [param, text] { param->SetStoredText(text); }});
+        pending.push_back({key, [param, text] { param->SetStoredText(text); }});
     }
     add_old_band(store, params.list, pending);
     // Two rounds: a lower limit above the default upper one is taken once the
@@ -226,7 +228,7 @@ void ScreenModulBumpTest::LoadSettings() {
     }
     // A refused text keeps the setting's value; the other keys still load.
     for (const StoredSetting& setting : pending)
-        k2200::app_log().Logf(0, "ScreenModulBumpTest: stored %s refused", setting.first->GetKey().c_str());
+        k2200::app_log().Logf(0, "ScreenModulBumpTest: stored %s refused", setting.first.c_str());
     settings_.triggerLevelPercent = store.ReadUInt(kSection, kTriggerLevelKey, settings_.triggerLevelPercent);
     settings_.value1 = store.ReadUInt(kSection, kPretriggerKey, settings_.value1);
 }

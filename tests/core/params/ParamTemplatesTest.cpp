@@ -144,7 +144,8 @@ TEST(BoolParams, StoredWordsReadBackInEveryLanguage) {
     bool field = true;
     OnOff onOff(&field);
     YesNo yesNo(&field);
-    for (ParamDstBoolCommon* param : {static_cast<ParamDstBoolCommon*>(&onOff), static_cast<ParamDstBoolCommon*>(&yesNo)}) {
+    ParamDstBoolCommon* const params[] = {&onOff, &yesNo};
+    for (ParamDstBoolCommon* param : params) {
         std::string stored;
         {
             Translation de;
