@@ -1,8 +1,10 @@
 #include "app/bumptest/ScreenModulBumpTest.h"
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <mutex>
+#include <utility>
 
 #include "app/analyser/ScreenModulAnalyser.h"
 #include "app/bumptest/BumpTestSubscreen.h"
@@ -14,6 +16,10 @@
 #include "core/log/Logger.h"
 #include "core/params/ParamBase.h"
 #include "core/params/ParamsConditions.h"
+#include "core/params/catalogue/ParamDstFrequencies.h"
+#include "core/text/NumberText.h"
+#include "core/texts/CoreTexts.h"
+#include "core/units/UnitTable.h"
 #include "core/records/ProjectItem.h"
 #include "core/texts/BumpTestSection.h"
 #include "core/texts/ButtonsSection.h"
@@ -75,6 +81,93 @@ SettingsParams settings_params(k2200::BumpTestSettings& settings) {
     return out;
 }
 
+// A stored setting: its key, and what sets it from its text.
+using StoredSetting = std::pair<std::string, std::function<void()>>;
+
+// Before the band went under fixed keys in Hz, its lower limit was stored
+// under its caption as shown ("Band fmin [CPM]": the label in the language of
+// the time, the frequency unit in brackets) and its upper limit under
+// "range[Hz]", both numbers in the frequency unit of the time. Both were
+// written together, so the unit in the lower limit's key is the unit of both.
+constexpr const char* kOldFmaxKey = "range[Hz]";
+
+// The factor (shown = Hz x factor) of the frequency unit that a key of the
+// old lower limit ends with: "<label> [<unit>]".
+bool old_fmin_unit(const std::string& key, double& factor) {
+    const size_t open = key.rfind(" [");
+    if (open == std::string::npos || open == 0 || key.size() < open + 4 || key.back() != ']') return false;
+    const std::string unit = key.substr(open + 2, key.size() - open - 3);
+    for (uint32_t id = 0; id < k2200::kUnitCount; ++id) {
+        const k2200::UnitRow& row = k2200::get_unit_row(id);
+        if (row.quantity == k2200::kQuantityFrequency && unit == row.display) {
+            factor = row.factor;
+            return true;
+        }
+    }
+    return false;
+}
+
+// An old band value: the number shown in the unit of that factor, or the
+// word for "no filter" (English or the active language).
+float old_band_hz(const std::string& text, double factor) {
+    if (k2200::core_texts().FminNone.Matches(text)) return 0.0f;
+    return float(double(k2200::text_to_float(text)) / factor);
+}
+
+std::shared_ptr<k2200::ParamDstFilterFreq> band_param(const k2200::ParamList& list, const char* key) {
+    for (const k2200::ParamPtr& param : list)
+        if (param->GetKey() == key) return std::dynamic_pointer_cast<k2200::ParamDstFilterFreq>(param);
+    return nullptr;
+}
+
+// The band as stored before, where the fixed keys are missing. Of several old
+// lower-limit keys (the language or the unit changed between saves) the file
+// cannot tell which was written last: the one this language and unit write is
+// taken, as it was read before, and without it the band keeps its defaults.
+// An upper limit without any old lower limit is read in Hz, as its key says.
+void add_old_band(const SettingsStore& store, const k2200::ParamList& list, std::vector<StoredSetting>& out) {
+    const std::string section = ScreenModulBumpTest::kSection;
+    const auto fmin = band_param(list, k2200::BumpTestSettings::kFminKey);
+    const auto fmax = band_param(list, k2200::BumpTestSettings::kFmaxKey);
+    if (!fmin || !fmax) return;
+    const auto stored = [&](const std::string& key) { return store.ReadString(section, key, std::string()); };
+    const bool fminDone = !stored(k2200::BumpTestSettings::kFminKey).empty();
+    const std::string oldFmax = stored(kOldFmaxKey);
+    const bool fmaxDone = !stored(k2200::BumpTestSettings::kFmaxKey).empty() || oldFmax.empty();
+    if (fminDone && fmaxDone) return;
+
+    struct OldKey {
+        std::string key;
+        double factor;
+    };
+    std::vector<OldKey> keys;
+    for (const std::string& key : store.ReadKeys(section)) {
+        double factor = 1.0;
+        if (old_fmin_unit(key, factor)) keys.push_back({key, factor});
+    }
+    const OldKey* chosen = nullptr;
+    if (keys.size() == 1) {
+        chosen = &keys[0];
+    } else {
+        const std::string current = fmin->GetCaption();
+        for (const OldKey& k : keys)
+            if (k.key == current) chosen = &k;
+    }
+    if (!chosen && !keys.empty()) {
+        k2200::app_log().Logf(0, "ScreenModulBumpTest: the stored band names %u units, none of them the one shown; "
+                                 "the band keeps its defaults", unsigned(keys.size()));
+        return;
+    }
+    const double factor = chosen ? chosen->factor : 1.0;
+    if (!fminDone && chosen) {
+        const std::string text = stored(chosen->key);
+        if (!text.empty())
+            out.push_back({chosen->key, [fmin, text, factor] { fmin->SetValue(old_band_hz(text, factor)); }});
+    }
+    if (!fmaxDone)
+        out.push_back({kOldFmaxKey, [fmax, oldFmax, factor] { fmax->SetValue(old_band_hz(oldFmax, factor)); }});
+}
+
 } // namespace
 
 ScreenModulBumpTest::ScreenModulBumpTest()
@@ -111,18 +204,31 @@ void ScreenModulBumpTest::LoadSettings() {
     SettingsStore& store = SettingsStore::Global();
     store.ReloadIfModified();
     const SettingsParams params = settings_params(settings_);
+    std::vector<StoredSetting> pending;
     for (const k2200::ParamPtr& param : params.list) {
         const std::string key = param->GetKey();
         if (key.empty()) continue;
         const std::string text = store.ReadString(kSection, key, std::string());
         if (text.empty()) continue;
-        try {
-            param->SetStoredText(text);
-        } catch (...) {
-            // A refused text keeps the setting's value; the other keys still load.
-            k2200::app_log().Logf(0, "ScreenModulBumpTest: stored %s refused", key.c_str());
-        }
+        pending.push_back({key, [param, text] { param->SetStoredText(text); }});
     }
+    add_old_band(store, params.list, pending);
+    // Two rounds: a lower limit above the default upper one is taken once the
+    // upper one is in.
+    for (int round = 0; round < 2 && !pending.empty(); ++round) {
+        std::vector<StoredSetting> refused;
+        for (StoredSetting& setting : pending) {
+            try {
+                setting.second();
+            } catch (...) {
+                refused.push_back(std::move(setting));
+            }
+        }
+        pending = std::move(refused);
+    }
+    // A refused text keeps the setting's value; the other keys still load.
+    for (const StoredSetting& setting : pending)
+        k2200::app_log().Logf(0, "ScreenModulBumpTest: stored %s refused", setting.first.c_str());
     settings_.triggerLevelPercent = store.ReadUInt(kSection, kTriggerLevelKey, settings_.triggerLevelPercent);
     settings_.value1 = store.ReadUInt(kSection, kPretriggerKey, settings_.value1);
 }

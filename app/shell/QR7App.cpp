@@ -34,6 +34,7 @@
 #include "engine/sources/wendle/WendleSettings.h"
 #include "graphs/kinds/SpeedFftMaker.h"
 #include "graphs/properties/GraphPropertiesInstall.h"
+#include "ui/text/UnitTexts.h"
 #include "online/SerialResetator.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/HeadlessBackend.h"
@@ -355,6 +356,8 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     home.remoteAvailable = [] { return Instrument::Global().remoteScript; };
     InstallAnalyserPresets();
     InstallEngineServices();
+    // Parameter captions and values follow the frequency unit of the settings.
+    ui::InstallUnitNames();
     utils::GetPowerManagement().SetBackend(std::make_shared<utils::LinuxPowerBackend>());
     utils::SystemClockSlot().Set(std::make_shared<utils::TimedatectlClock>());
     k2200::wendle::ApplyWendleSettings(AppPaths::SensorsDir());

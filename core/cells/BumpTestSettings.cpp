@@ -65,9 +65,12 @@ std::vector<std::shared_ptr<Param>> BumpTestSettings::BuildParamList(std::shared
     const UnitScaling scaling = c.GetFrequencyScaling();
     const uint8_t zero = uint8_t(c.zeroIsNumber);
     auto highpass = std::make_shared<ParamDstHighpass>(&fmin, c.numberFormat, scaling, zero, unitParam);
+    highpass->StoreInHertz(kFminKey);
     list.push_back(highpass);
-    list.push_back(std::make_shared<ParamDstRange>(&fmax, c.numberFormat, scaling, zero, highpass,
-                                                   ParamDstRange::FsProvider(), ParamDstRange::Provider()));
+    auto range = std::make_shared<ParamDstRange>(&fmax, c.numberFormat, scaling, zero, highpass,
+                                                 ParamDstRange::FsProvider(), ParamDstRange::Provider());
+    range->StoreInHertz(kFmaxKey);
+    list.push_back(range);
     if (!single) list.push_back(std::make_shared<ParamDstNegAveraging>(&negAveraging));
     return list;
 }

@@ -19,6 +19,10 @@ struct ParamsConditions;
 struct BumpTestSettings {
     static constexpr uint32_t kMaxChannels = 4;
     static constexpr uint8_t kNoChannel = 255;
+    // The stored keys of the band: its values in Hz whatever language and
+    // frequency unit are shown.
+    static constexpr const char* kFminKey = "fmin hz";
+    static constexpr const char* kFmaxKey = "fmax hz";
 
     // The unit is {ips} for unit system 1, else {mm/s}.
     explicit BumpTestSettings(int32_t unitSystem = 0);
@@ -36,8 +40,9 @@ struct BumpTestSettings {
 
     // The parameters that edit these settings: a single channel while the
     // conditions' data-type selector is 0, else the number of channels, four
-    // chained channels and negative averaging. The parameters point into this
-    // record and the conditions; both must outlive the list.
+    // chained channels and negative averaging. The band is stored in Hz under
+    // kFminKey and kFmaxKey. The parameters point into this record and the
+    // conditions; both must outlive the list.
     std::vector<std::shared_ptr<Param>> BuildParamList(std::shared_ptr<ParamsConditions> conditions);
 
     // The measurements of the bump test: one spectrum item per channel in use

@@ -38,6 +38,11 @@ std::string ParamDstBoolYesNo::FormatValue(const bool& value) const {
     return value ? t.Yes.Get() : t.No.Get();
 }
 
+std::string ParamDstBoolYesNo::GetStoredText() const {
+    const CoreTexts& t = core_texts();
+    return Value() ? t.Yes.GetDefault() : t.No.GetDefault();
+}
+
 bool ParamDstBoolYesNo::ParseValue(const std::string& text) const {
     const CoreTexts& t = core_texts();
     if (t.Yes.Matches(text)) return true;

@@ -1,7 +1,8 @@
 #pragma once
 // Boolean parameters: every bool is valid; the choices are true, then false. Two
 // word styles: "on"/"off" (stored in English whatever the language) and
-// "yes"/"no" (stored in the active language, as shown).
+// "yes"/"no", both stored in English whatever the language, so that a stored
+// value reads back after the language changed.
 #include <string>
 
 #include "core/params/ParamDstTemplate.h"
@@ -36,6 +37,8 @@ public:
     // Accepts the yes/no and on/off words (active language or English) and
     // "true"/"false"; anything else throws InvalidText.
     bool ParseValue(const std::string& text) const override;
+    // Always the English "yes" or "no".
+    std::string GetStoredText() const override;
 };
 
 } // namespace k2200

@@ -127,6 +127,16 @@ bool SettingsStore::Fetch(const std::string& section, const std::string& key, st
     return true;
 }
 
+std::vector<std::string> SettingsStore::ReadKeys(const std::string& section) const {
+    std::vector<std::string> keys;
+    if (!config) return keys;
+    for (const Tools::ConfigSection& s : config->Sections()) {
+        if (s.name != section) continue;
+        for (const auto& entry : s.entries) keys.push_back(entry.first);
+    }
+    return keys;
+}
+
 void SettingsStore::Set(const std::string& section, const std::string& key, const std::string& text) {
     if (config) config->SetValue(section, key, text);
 }

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/units/Unit.h"
 
@@ -96,6 +97,8 @@ public:
     double ReadDouble(const std::string& section, const std::string& key, double defaultValue) const;
     uint32_t ReadRgb(const std::string& section, const std::string& key, uint32_t defaultValue) const;
     std::string ReadString(const std::string& section, const std::string& key, const std::string& defaultValue) const;
+    // The keys of the section in the file's order; none without the section.
+    std::vector<std::string> ReadKeys(const std::string& section) const;
     // A narrow text for a buffer of `size` bytes: a non-empty value, else the
     // default, cut to size - 1 bytes without splitting a character.
     std::string ReadNarrow(const std::string& section, const std::string& key, size_t size,

@@ -10,7 +10,9 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "app/analyser/ProjectList.h"
@@ -48,6 +50,7 @@
 #include "graphs/entry/SpeedEntry.h"
 #include "graphs/window/GraphWnd.h"
 #include "core/text/Format.h"
+#include "settings/instrument/UnitNames.h"
 #include "ui/text/UnitTexts.h"
 #include "ui/text/ValueTexts.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -60,6 +63,9 @@
 #include "tests/app/AnalyserFixtures.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/BufferState.h"
+#include "tests/ui/text/LanguageScope.h"
+#include "ui/dialogs/ModalParamDlg.h"
+#include "ui/text/UnitTexts.h"
 
 namespace {
 
@@ -822,3 +828,186 @@ TEST(BumpTestSubscreenInAnalyser, ABumpTestPlaceHostsTheSubscreen) {
 }
 
 } // namespace
+
+// ---- the stored settings across a change of unit or language ----
+
+namespace {
+
+// Reads the rows of the bump test's settings dialog once, as shown, and
+// cancels it.
+class SettingsDialogReader : public apptest::ModalWatcher<ModalParamDlg> {
+public:
+    std::map<std::string, std::string> rows;  // label -> value text
+    bool read = false;
+
+protected:
+    void OnModal(ModalParamDlg& dialog) override {
+        if (read) return;
+        read = true;
+        for (unsigned i = 0; i < dialog.GetCount(); ++i)
+            if (const MyListBoxCell* row = dialog.GetRow(i)) rows[row->label] = row->value;
+        plat::Desktop::Current()->InjectKey(plat::VK_ESCAPE, true);
+        plat::Desktop::Current()->InjectKey(plat::VK_ESCAPE, false);
+    }
+};
+
+// Translations of the captions and words that the stored settings used to follow.
+const char* const kGerman = "[Common]\r\nyes=ja\r\nno=nein\r\n[MeasDlg]\r\nFmin=Band-Fmin\r\nRange=Bereich\r\n";
+const char* const kFrench = "[Common]\r\nyes=oui\r\nno=non\r\n[MeasDlg]\r\nFmin=fmin bande\r\nRange=Plage\r\n";
+
+// The program's start fills the unit-name seam; the rig does not.
+struct ProgramUnitNames {
+    ProgramUnitNames() { ui::InstallUnitNames(); }
+    ~ProgramUnitNames() { SetUnitNames(nullptr); }
+};
+
+std::string Globals(int32_t frequencyUnit) {
+    return "[globals]\r\nfacelift=0\r\nfrequency unit=" + std::to_string(frequencyUnit) + "\r\n";
+}
+
+// What the screen read back: its settings, and the band's rows of the real
+// settings dialog that opens with it (labels and numbers as shown).
+struct ReadBack {
+    k2200::BumpTestSettings settings;
+    std::map<std::string, std::string> rows;
+};
+
+// Opens the module in the rig as it is, with the real settings dialog read and cancelled.
+ReadBack OpenAndRead(BumpRig& t) {
+    ScreenModulBumpTest::Editor() = t.savedEditor;
+    SettingsDialogReader reader;
+    reader.Start();
+    ScreenModulBumpTest* screen = t.Open();
+    reader.Destroy();
+    ReadBack out;
+    EXPECT_NE(screen, nullptr);
+    if (!screen) return out;
+    EXPECT_TRUE(reader.read);
+    out.settings = screen->Settings();
+    out.rows = reader.rows;
+    return out;
+}
+
+std::string Row(const ReadBack& r, const std::string& label) {
+    const auto it = r.rows.find(label);
+    return it == r.rows.end() ? "(no row " + label + ")" : it->second;
+}
+
+} // namespace
+
+// Saved through the settings dialog in one frequency unit and language, read
+// back in another after the program read its settings file again: the band
+// and negative averaging are those saved, shown in the unit now in use.
+TEST(BumpTestStoredSettings, SavedInOneUnitAndLanguageReadBackInAnother) {
+    const ProgramUnitNames unitNames;
+    struct Case {
+        int32_t savedUnit;
+        const char* savedLanguage;  // null: English
+        int32_t readUnit;
+        const char* readLanguage;
+        std::string fminRow, fminShown, fmaxRow, fmaxShown;
+    } cases[] = {
+        {k2200::kUnitCpm, nullptr, k2200::kUnitHertz, nullptr, "Band fmin [Hz]", "12.5", "Range [Hz]", "1600"},
+        {k2200::kUnitHertz, nullptr, k2200::kUnitCpm, nullptr, "Band fmin [CPM]", "750", "Range [CPM]", "96000"},
+        {k2200::kUnitHertz, kGerman, k2200::kUnitHertz, nullptr, "Band fmin [Hz]", "12.5", "Range [Hz]", "1600"},
+        {k2200::kUnitCpm, kGerman, k2200::kUnitRpm, kFrench, "fmin bande [RPM]", "750", "Plage [RPM]", "96000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.fminRow) + (c.savedLanguage ? " saved translated" : ""));
+        BumpRig t({}, ShocksJson(2.0), Globals(c.savedUnit));
+        {
+            std::optional<uitest::LanguageScope> language;
+            if (c.savedLanguage) language.emplace(c.savedLanguage);
+            ScreenModulBumpTest* screen = t.OpenWith([](k2200::BumpTestSettings& s) {
+                s.channelCount = 2;
+                s.fmin = 12.5f;
+                s.fmax = 1600.0f;
+                s.negAveraging = true;
+            });
+            ASSERT_NE(screen, nullptr);
+            EXPECT_EQ(screen->Settings().fmax, 1600.0f);
+            t.rig.OpenModule(0);
+        }
+        // As at the next start: the file read again, the new unit and language in use.
+        ui::ChangeFrequencyAndSpeedUnits(c.readUnit, c.readUnit);
+        SettingsStore::Global().Open(AppPaths::MainCfg(), AppPaths::ProfilesDir());
+        std::optional<uitest::LanguageScope> language;
+        if (c.readLanguage) language.emplace(c.readLanguage);
+        const ReadBack r = OpenAndRead(t);
+        EXPECT_EQ(r.settings.fmin, 12.5f);
+        EXPECT_EQ(r.settings.fmax, 1600.0f);
+        EXPECT_TRUE(r.settings.negAveraging);
+        EXPECT_EQ(r.settings.channelCount, 2u);
+        EXPECT_EQ(Row(r, c.fminRow), c.fminShown);
+        EXPECT_EQ(Row(r, c.fmaxRow), c.fmaxShown);
+        t.rig.OpenModule(0);
+        ui::ChangeFrequencyAndSpeedUnits(k2200::kUnitHertz, k2200::kUnitHertz);
+    }
+}
+
+// Files as the program wrote them before: the lower band limit under its
+// caption in the language and unit of the time, the upper one under
+// "range[Hz]" in that unit, yes/no in that language.
+TEST(BumpTestStoredSettings, FilesOfTheEarlierFormReadInAnyUnitAndLanguage) {
+    const ProgramUnitNames unitNames;
+    const std::string channels = "number_of_channels=2\r\nchannel_1=1\r\nchannel_2=2\r\nhits=4\r\n";
+    struct Case {
+        const char* what;
+        std::string section;
+        int32_t readUnit;
+        const char* readLanguage;
+        float fmin, fmax;
+        bool negAveraging;
+        // The band's values as the dialog shows them in the unit in use.
+        std::string fminShown, fmaxShown;
+    } cases[] = {
+        {"English, Hz", "Band fmin [Hz]=12.5\r\nrange[Hz]=1600\r\nneg averaging=yes\r\n", k2200::kUnitCpm, nullptr,
+         12.5f, 1600.0f, true, "750", "96000"},
+        {"English, CPM", "Band fmin [CPM]=750\r\nrange[Hz]=96000\r\nneg averaging=yes\r\n", k2200::kUnitHertz,
+         nullptr, 12.5f, 1600.0f, true, "12.5", "1600"},
+        {"German, CPM, read in German", "Band-Fmin [CPM]=750\r\nrange[Hz]=96000\r\nneg averaging=ja\r\n",
+         k2200::kUnitHertz, kGerman, 12.5f, 1600.0f, true, "12.5", "1600"},
+        // A yes/no word of a language no longer loaded cannot be told: the default stays.
+        {"French, RPM, read in English", "fmin bande [RPM]=750\r\nrange[Hz]=96000\r\nneg averaging=oui\r\n",
+         k2200::kUnitCpm, nullptr, 12.5f, 1600.0f, false, "750", "96000"},
+        {"no filter", "Band fmin [CPM]=none\r\nrange[Hz]=96000\r\n", k2200::kUnitHertz, nullptr, 0.0f, 1600.0f,
+         false, "none", "1600"},
+        // An upper limit alone says its unit in its key.
+        {"range alone", "range[Hz]=1600\r\n", k2200::kUnitCpm, nullptr, 10.0f, 1600.0f, false, "600", "96000"},
+        // Saved in Hz, then in CPM: the key of the unit in use is the one read before.
+        {"two units, one in use", "Band fmin [Hz]=2\r\nrange[Hz]=96000\r\nBand fmin [CPM]=750\r\n", k2200::kUnitCpm,
+         nullptr, 12.5f, 1600.0f, false, "750", "96000"},
+        // Two units, neither in use: the file cannot tell which was saved last.
+        {"two units, none in use", "Band fmin [Hz]=2\r\nrange[Hz]=96000\r\nBand fmin [CPM]=750\r\n",
+         k2200::kUnitRpm, nullptr, 10.0f, 400.0f, false, "600", "24000"},
+        // The fixed keys win over earlier ones left beside them; the value is kept
+        // whole (740.7 CPM, shown to three digits).
+        {"fixed keys beside old ones",
+         "Band fmin [CPM]=60\r\nrange[Hz]=24000\r\nfmin hz=12.345\r\nfmax hz=1600\r\nneg averaging=yes\r\n",
+         k2200::kUnitCpm, nullptr, 12.345f, 1600.0f, true, "741", "96000"},
+        // A lower limit above the default upper one is taken with its upper one.
+        {"lower limit above the default upper one", "fmin hz=500\r\nfmax hz=3200\r\n", k2200::kUnitHertz, nullptr,
+         500.0f, 3200.0f, false, "500", "3200"},
+        {"old lower limit above the default upper one", "Band fmin [CPM]=30000\r\nrange[Hz]=192000\r\n",
+         k2200::kUnitHertz, nullptr, 500.0f, 3200.0f, false, "500", "3200"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BumpRig t("[BUMP TEST]\r\n" + channels + c.section, ShocksJson(2.0), Globals(c.readUnit));
+        std::optional<uitest::LanguageScope> language;
+        if (c.readLanguage) language.emplace(c.readLanguage);
+        const ReadBack r = OpenAndRead(t);
+        EXPECT_EQ(r.settings.fmin, c.fmin);
+        EXPECT_EQ(r.settings.fmax, c.fmax);
+        EXPECT_EQ(r.settings.negAveraging, c.negAveraging);
+        EXPECT_EQ(r.settings.channelCount, 2u);
+        // The dialog shows the band in the unit in use.
+        std::string unit;
+        double factor = 1.0;
+        ASSERT_TRUE(ui::GetFrequencyUnitInfo(c.readUnit, unit, factor));
+        const bool german = c.readLanguage == kGerman;
+        EXPECT_EQ(Row(r, std::string(german ? "Band-Fmin" : "Band fmin") + " [" + unit + "]"), c.fminShown);
+        EXPECT_EQ(Row(r, std::string(german ? "Bereich" : "Range") + " [" + unit + "]"), c.fmaxShown);
+        t.rig.OpenModule(0);
+    }
+}

@@ -1,11 +1,15 @@
 #include "core/params/catalogue/ParamDstFrequencies.h"
 
+#include <charconv>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 
 #include "core/numeric/SamplingTables.h"
 #include "core/params/Choices.h"
 #include "core/params/catalogue/CatalogueTexts.h"
 #include "core/params/catalogue/ParamDstUnits.h"
+#include "core/text/NumberText.h"
 #include "core/units/UnitConversion.h"
 #include "core/texts/CoreTexts.h"
 
@@ -54,6 +58,22 @@ std::string ParamDstFilterFreq::FormatValue(const float& value) const {
 float ParamDstFilterFreq::ParseValue(const std::string& text) const {
     if (core_texts().FminNone.Matches(text)) return 0.0f;
     return ParamDstFreqTempl<float>::ParseValue(text);
+}
+
+std::string ParamDstFilterFreq::GetStoredText() const {
+    if (hertzKey_.empty()) return ParamDstFreqTempl<float>::GetStoredText();
+    // The shortest text that reads back as the same float.
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text, Value()).ptr;
+    return std::string(text, end);
+}
+
+void ParamDstFilterFreq::SetStoredText(const std::string& text) {
+    if (hertzKey_.empty()) return ParamDstFreqTempl<float>::SetStoredText(text);
+    double hz = 0.0;
+    if (!text_to_finite_double(text, hz) || std::fabs(hz) > double(std::numeric_limits<float>::max()))
+        throw Exceptions::InvalidText(this);
+    SetValue(float(hz));
 }
 
 // ---- lower limits ----

@@ -28,8 +28,23 @@ public:
     float ParseValue(const std::string& text) const override;
     bool IsZeroNumber() const { return zeroIsNumber_; }
 
+    // Stores the setting under `key` with its value in Hz, as bound, instead of
+    // under the caption with the number shown: both of those follow the
+    // language and the frequency unit, so a stored value would not read back
+    // after either changed.
+    void StoreInHertz(std::string key) { hertzKey_ = std::move(key); }
+    std::string GetKey() const override { return hertzKey_.empty() ? CaptionKey() : hertzKey_; }
+    std::string GetStoredText() const override;
+    // A number in Hz (InvalidText for anything else), then SetValue.
+    void SetStoredText(const std::string& text) override;
+
+protected:
+    // The key while the setting is not stored in Hz.
+    virtual std::string CaptionKey() const { return GetCaption(); }
+
 private:
     bool zeroIsNumber_;
+    std::string hertzKey_;
 };
 
 // Lower band limits.
@@ -293,7 +308,7 @@ public:
         : ParamDstFmaxWithFs(bound, format, scaling, zeroIsNumber, std::move(lowerParam), std::move(fsProvider)),
           provider2_(std::move(provider2)) {}
     std::string GetCaption() const override;
-    std::string GetKey() const override { return "range[Hz]"; }
+    std::string CaptionKey() const override { return "range[Hz]"; }
     float GetDefault() const override { return 1600.0f; }
     float GetLowLimit() const override { return 25.0f; }
     float GetHighLimit() const override { return 90000.0f; }

@@ -133,8 +133,8 @@ struct BumpTestLists : ::testing::Test {
 TEST_F(BumpTestLists, SingleChannel) {
     instrument.conditions->typeChoice = 0;
     ExpectList({BUMP_ROW(ParamDstChannel, channels[0], "channel"), BUMP_ROW(ParamDstHits, hits, "hits"),
-                BUMP_ROW(ParamDstUnit, unit, "unit"), BUMP_ROW(ParamDstHighpass, fmin, "Band fmin [Hz]"),
-                BUMP_ROW(ParamDstRange, fmax, "range[Hz]")});
+                BUMP_ROW(ParamDstUnit, unit, "unit"), BUMP_ROW(ParamDstHighpass, fmin, "fmin hz"),
+                BUMP_ROW(ParamDstRange, fmax, "fmax hz")});
 }
 
 TEST_F(BumpTestLists, SeveralChannels) {
@@ -143,7 +143,7 @@ TEST_F(BumpTestLists, SeveralChannels) {
                 BUMP_ROW(ParamDstChannel, channels[0], "channel_1"), BUMP_ROW(ParamDstChannel, channels[1], "channel_2"),
                 BUMP_ROW(ParamDstChannel, channels[2], "channel_3"), BUMP_ROW(ParamDstChannel, channels[3], "channel_4"),
                 BUMP_ROW(ParamDstHits, hits, "hits"), BUMP_ROW(ParamDstUnit, unit, "unit"),
-                BUMP_ROW(ParamDstHighpass, fmin, "Band fmin [Hz]"), BUMP_ROW(ParamDstRange, fmax, "range[Hz]"),
+                BUMP_ROW(ParamDstHighpass, fmin, "fmin hz"), BUMP_ROW(ParamDstRange, fmax, "fmax hz"),
                 BUMP_ROW(ParamDstNegAveraging, negAveraging, "neg averaging")});
 
     const ParamList list = settings.BuildParamList(instrument.conditions);

@@ -122,7 +122,7 @@ TEST(BoolParams, WordsInTheActiveLanguage) {
     EXPECT_EQ(onOff.GetValueText(), "ein");
     EXPECT_EQ(onOff.GetStoredText(), "on");  // stored in English
     EXPECT_EQ(yesNo.GetValueText(), "ja");
-    EXPECT_EQ(yesNo.GetStoredText(), "ja");  // stored as shown
+    EXPECT_EQ(yesNo.GetStoredText(), "yes");  // stored in English too
 
     onOff.SetTranslated(false);
     EXPECT_EQ(onOff.GetValueText(), "on");
@@ -139,18 +139,31 @@ TEST(BoolParams, WordsInTheActiveLanguage) {
     EXPECT_THROW(yesNo.ParseValue("oui"), Ex::InvalidText);
 }
 
-TEST(BoolParams, StoredOnOffReadsBackInEveryLanguage) {
-    bool field = false;
-    OnOff param(&field);
-    param.SetStoredText("on");
-    const std::string stored = param.GetStoredText();
-    Translation fr;
-    fr.Set(core_texts().On, "marche");
-    fr.Set(core_texts().Off, "arrêt");
-    field = false;
-    param.SetStoredText(stored);
-    EXPECT_TRUE(field);
-    EXPECT_EQ(param.GetStoredText(), "on");
+// Stored in one language, read in another: both word styles.
+TEST(BoolParams, StoredWordsReadBackInEveryLanguage) {
+    bool field = true;
+    OnOff onOff(&field);
+    YesNo yesNo(&field);
+    ParamDstBoolCommon* const params[] = {&onOff, &yesNo};
+    for (ParamDstBoolCommon* param : params) {
+        std::string stored;
+        {
+            Translation de;
+            de.Set(core_texts().On, "ein");
+            de.Set(core_texts().Yes, "ja");
+            field = true;
+            stored = param->GetStoredText();
+        }
+        Translation fr;
+        fr.Set(core_texts().On, "marche");
+        fr.Set(core_texts().Off, "arrêt");
+        fr.Set(core_texts().Yes, "oui");
+        fr.Set(core_texts().No, "non");
+        field = false;
+        param->SetStoredText(stored);
+        EXPECT_TRUE(field) << stored;
+        EXPECT_EQ(param->GetStoredText(), stored);
+    }
 }
 
 // ---- integers ----

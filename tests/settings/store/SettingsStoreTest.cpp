@@ -211,6 +211,18 @@ TEST_F(SettingsTest, ReloadSeesAReplacedFile) {
     EXPECT_EQ(Store().ReadString("S", "k", "none"), "copied");
 }
 
+TEST_F(SettingsTest, KeysOfASectionInTheFilesOrder) {
+    Store().Open(MainFile(), ProfilesDir());
+    EXPECT_TRUE(Store().ReadKeys("S").empty());
+    WriteFile(MainFile(), "[S]\r\nb=1\r\na [Hz]=2\r\n[T]\r\nc=3\r\n[S]\r\nd=\r\n");
+    Store().Open(MainFile(), ProfilesDir());
+    EXPECT_EQ(Store().ReadKeys("S"), (std::vector<std::string>{"b", "a [Hz]", "d"}));
+    EXPECT_EQ(Store().ReadKeys("T"), (std::vector<std::string>{"c"}));
+    EXPECT_TRUE(Store().ReadKeys("s").empty());
+    Store().WriteString("T", "e", "4");
+    EXPECT_EQ(Store().ReadKeys("T"), (std::vector<std::string>{"c", "e"}));
+}
+
 // ---- profiles ----
 
 TEST_F(SettingsTest, SaveProfileAsCreatesTheProfileFile) {

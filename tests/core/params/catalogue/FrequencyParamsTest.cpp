@@ -235,5 +235,49 @@ TEST(FrequencyParamsTest, FsWithoutFmax) {
     EXPECT_EQ(param.GetChoices().size(), 13u);
 }
 
+// Stored in Hz under a fixed key: the text names the bound value whole,
+// whatever unit and precision are shown, and reads back as it was.
+TEST(FrequencyParamsTest, StoredInHertzWhateverUnitIsShown) {
+    const std::string cpm = "CPM";
+    const UnitScaling inCpm{60.0f, 0, &cpm, 0};
+    const NumberFormat threeDigits{3, true, false, false};
+    float low = 12.345f;
+    float high = 1600.0f;
+    auto highpass = std::make_shared<ParamDstHighpass>(&low, threeDigits, inCpm, 0, nullptr);
+    ParamDstRange range(&high, threeDigits, inCpm, 0, highpass, {}, {});
+    EXPECT_EQ(highpass->GetKey(), "Band fmin [CPM]");
+    EXPECT_EQ(range.GetKey(), "range[Hz]");
+    EXPECT_EQ(highpass->GetStoredText(), "741");
+    highpass->StoreInHertz("fmin hz");
+    range.StoreInHertz("fmax hz");
+    EXPECT_EQ(highpass->GetKey(), "fmin hz");
+    EXPECT_EQ(range.GetKey(), "fmax hz");
+    EXPECT_EQ(highpass->GetValueText(), "741");
+    EXPECT_EQ(highpass->GetStoredText(), "12.345");
+    EXPECT_EQ(range.GetStoredText(), "1600");
+
+    struct Case {
+        const char* text;
+        bool taken;
+        float value;
+    } cases[] = {{"12.345", true, 12.345f}, {"0", true, 0.0f},  {" 2.5 ", true, 2.5f}, {"741 CPM", false, 0},
+                 {"none", false, 0},        {"abc", false, 0}, {"1e39", false, 0},    {"nan", false, 0}};
+    for (const Case& c : cases) {
+        low = 10.0f;
+        if (c.taken) {
+            highpass->SetStoredText(c.text);
+            EXPECT_EQ(low, c.value) << c.text;
+        } else {
+            EXPECT_THROW(highpass->SetStoredText(c.text), Exceptions::InvalidText) << c.text;
+            EXPECT_EQ(low, 10.0f) << c.text;
+        }
+    }
+    high = 400.0f;
+    range.SetStoredText("3200");
+    EXPECT_EQ(high, 3200.0f);
+    EXPECT_THROW(range.SetStoredText("192000"), Exceptions::ParamException);
+    EXPECT_EQ(high, 3200.0f);
+}
+
 } // namespace
 } // namespace k2200
