@@ -4,6 +4,7 @@
 // is also read as a trend folder. A name that leaves the folder builds no
 // file access; a row is built for any bytes; a name read as a history folder
 // always has a trend text.
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -19,9 +20,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name(text.substr(0, cut));
     const std::string script(cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1));
 
-    if (analyser::IsHistoryFolderName(name) && analyser::TrendRowText(name).empty())
+    // The run's last reading, as a trend project's file may give it: the
+    // script's first eight bytes.
+    plat::FileTime lastReading = 0;
+    if (script.size() >= sizeof lastReading) std::memcpy(&lastReading, script.data(), sizeof lastReading);
+    if (analyser::IsHistoryFolderName(name) && analyser::TrendRowText(name, 0).empty())
         fuzz::fail("history folder without a trend text");
-    analyser::TrendRowText(name);
+    const std::string start = analyser::TrendRowText(name, 0);
+    if (analyser::TrendRowText(name, lastReading).compare(0, start.size(), start) != 0)
+        fuzz::fail("trend text with an end that does not begin with the start");
     analyser::CopyBaseName(name);
 
     const std::string folder = k2200::path_join(fuzz::work_dir(), "projects");
