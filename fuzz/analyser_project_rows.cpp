@@ -1,7 +1,8 @@
 // The analyser's project-list row of a project folder whose name and item
 // file come from outside (a data-disc import, a damaged card): the input up to
 // the first NUL byte is a folder name, the rest the "script" file. The name
-// is also read as a trend folder. A name that leaves the folder builds no
+// is also read as a trend folder, the file as its trend project that keeps the
+// run's end. A name that leaves the folder builds no
 // file access; a row is built for any bytes; a name read as a history folder
 // always has a trend text.
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "app/analyser/ProjectList.h"
 #include "core/files/FileSystem.h"
 #include "core/files/Paths.h"
+#include "core/projects/ProjectAnalyser.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,9 +21,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string name(text.substr(0, cut));
     const std::string script(cut == std::string_view::npos ? std::string_view() : text.substr(cut + 1));
 
-    if (analyser::IsHistoryFolderName(name) && analyser::TrendRowText(name).empty())
+    if (analyser::IsHistoryFolderName(name) && analyser::TrendRowText(name, 0).empty())
         fuzz::fail("history folder without a trend text");
-    analyser::TrendRowText(name);
+    // A run's end as any time: the script's first eight bytes (little-endian).
+    const std::string start = analyser::TrendRowText(name, 0);
+    uint64_t bits = 0;
+    for (size_t i = 0; i < 8 && i < script.size(); ++i) bits |= uint64_t(uint8_t(script[i])) << (8 * i);
+    if (analyser::TrendRowText(name, static_cast<plat::FileTime>(bits)).compare(0, start.size(), start) != 0)
+        fuzz::fail("trend text with an end that does not begin with the start");
     analyser::CopyBaseName(name);
 
     const std::string folder = k2200::path_join(fuzz::work_dir(), "projects");
@@ -33,6 +40,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::fwrite(script.data(), 1, script.size(), f);
         std::fclose(f);
     }
+    // The run's end as a trend project's file gives it.
+    const plat::FileTime kept = k2200::ProjectAnalyser::ReadLastReadingTime(folder, "P");
+    if (analyser::TrendRowText(name, kept).compare(0, start.size(), start) != 0)
+        fuzz::fail("trend text with the kept end that does not begin with the start");
     for (const analyser::Variant v : {analyser::Variant::Analyser, analyser::Variant::Route}) {
         analyser::RowContext context;
         context.variant = v;

@@ -252,7 +252,7 @@ void ScreenModulAnalyser::BuildTrendList() {
     const std::string shown = analyzer_.GetHistoryProjectName();
     int selected = -1;
     for (size_t i = 0; i < names.size(); ++i) {
-        const std::string text = analyser::TrendRowText(names[i]);
+        const std::string text = analyzer_.GetHistoryRowText(i);
         if (text.empty()) continue;
         list->AddItem(text, static_cast<int>(i));
         if (selected < 0 && !shown.empty() && names[i] == shown) selected = static_cast<int>(list->GetCount()) - 1;

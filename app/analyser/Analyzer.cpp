@@ -616,6 +616,12 @@ std::string Analyzer::GetHistoryName(size_t index) const {
     return index < historyNames_.size() ? historyNames_[index] : std::string();
 }
 
+std::string Analyzer::GetHistoryRowText(size_t index) const {
+    const std::string name = GetHistoryName(index);
+    if (name.empty()) return {};
+    return analyser::TrendRowText(name, k2200::ProjectAnalyser::ReadLastReadingTime(GetProjectPath(), name));
+}
+
 // no program calls this: the trend history's interface keeps it; no screen step uses it
 std::string Analyzer::GetLastHistoryName() const {
     return historyNames_.empty() ? std::string() : historyNames_.back();

@@ -159,6 +159,9 @@ public:
     void ClearHistoryNames() { historyNames_.clear(); }
     const std::vector<std::string>& GetHistoryNames() const { return historyNames_; }
     std::string GetHistoryName(size_t index) const;
+    // The trend row of the history at index: its start and, from its trend
+    // project's last reading, its end; empty when the name shows as no row.
+    std::string GetHistoryRowText(size_t index) const;
     std::string GetLastHistoryName() const;
     bool DeleteHistoryFolder(const std::string& name, Errors& errors);
     bool IsOpenHistory(const std::string& name) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "app/screens/ScreenUtils.h"
@@ -328,13 +329,26 @@ HistoryRunNames MakeHistoryRunNames(plat::FileTime start, bool replay, plat::Fil
     return {now + "_" + started, with_ms(now, nowMs) + "_" + with_ms(started, startMs)};
 }
 
-std::string TrendRowText(const std::string& folderName) {
+std::string TrendRowText(const std::string& folderName, plat::FileTime lastReading) {
     int v[12];
-    if (read_numbers(folderName, v, 6)) return ui::DateTimeToText(v[0], v[1], v[2], v[3], v[4], v[5]);
-    if (read_numbers(folderName, v, 12))
-        return ui::DateTimeToText(v[0], v[1], v[2], v[3], v[4], v[5]) + " (" +
-               ui::DateTimeToText(v[6], v[7], v[8], v[9], v[10], v[11]) + ")";
-    return {};
+    const bool live = read_numbers(folderName, v, 6);
+    if (!live && !read_numbers(folderName, v, 12)) return {};
+    const std::string start = ui::DateTimeToText(v[0], v[1], v[2], v[3], v[4], v[5]);
+    const int* source = live ? v : v + 6;
+    const auto to_time = [](const int* f, plat::FileTime& out) {
+        const plat::SystemTime st{static_cast<uint16_t>(f[0]), static_cast<uint16_t>(f[1]), 0,
+                                  static_cast<uint16_t>(f[2]), static_cast<uint16_t>(f[3]), static_cast<uint16_t>(f[4]),
+                                  static_cast<uint16_t>(f[5]), 0};
+        return plat::systemtime_to_filetime(st, out);
+    };
+    plat::FileTime clockStart = 0, sourceStart = 0;
+    plat::SystemTime end;
+    // The last reading comes from a file: an end beyond any time shown is no end.
+    if (lastReading == 0 || !to_time(v, clockStart) || !to_time(source, sourceStart) || lastReading < sourceStart ||
+        lastReading - sourceStart > std::numeric_limits<plat::FileTime>::max() - clockStart ||
+        !plat::filetime_to_systemtime(clockStart + (lastReading - sourceStart), end))
+        return start;
+    return start + " (" + ui::DateTimeToText(end.year, end.month, end.day, end.hour, end.minute, end.second) + ")";
 }
 
 } // namespace analyser

@@ -145,8 +145,12 @@ private:
     std::unique_ptr<k2200::ProjectManagerForDirectories> manager_;
 };
 
-// The text of a history folder name: six numbers as one date and time,
-// twelve as "%s (%s)" with two; empty for any other name.
-std::string TrendRowText(const std::string& folderName);
+// The trend row of a run: "%s (%s)" with its start and its end, the start
+// alone while the end is not known (lastReading 0); empty for a name that is
+// no history folder's. The start is the instrument's time at the start (the
+// first six numbers). A replayed source counts its own time, so the end is
+// that start plus the time from the source's start (the last six numbers) to
+// the run's last reading.
+std::string TrendRowText(const std::string& folderName, plat::FileTime lastReading);
 
 } // namespace analyser

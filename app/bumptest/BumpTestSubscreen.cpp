@@ -25,6 +25,7 @@
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/SelectList.h"
 #include "ui/text/ChannelTexts.h"
+#include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyButton.h"
@@ -157,6 +158,7 @@ std::vector<k2200::DataBuffer*> BumpTestSubscreen::GetLevelCells() {
     if (!IsLevelStep()) return {};
     ClearLargest();
     stats_ = LevelStatistics();
+    TakeLevelUnit();
     std::vector<k2200::DataBuffer*> out = LevelBuffers();
     for (k2200::DataBuffer* b : out) {
         const std::vector<const k2200::Sensor*> sensors = Instrument::Global().GetChannelDescriptions(b->CellParams());
@@ -221,8 +223,12 @@ void BumpTestSubscreen::ShowStatistics() {
     reading.statusFlags = int32_t((stats_.combinedStatus & ~k2200::MS_CHANNEL_BITS) | stats_.channelBits);
     reading.statusDetails = LevelChannels();
     values_->SetReadings(&reading, 1);
-    values_->title = levelCells_.empty() ? std::string()
-                                         : ui::GraphValueToTextTrimmed(stats_.largest, false) + " " + reading.unitText;
+    // Readings that all failed (overloaded, say) gave no level: the no-value
+    // mark, not a level of 0.
+    const bool noLevel = stats_.largest <= 0 && reading.statusFlags != 0;
+    const std::string value =
+        noLevel ? std::string(ui::InvalidValueText) : ui::GraphValueToTextTrimmed(stats_.largest, false);
+    values_->title = levelCells_.empty() ? std::string() : value + " " + reading.unitText;
     values_->Redraw();
 }
 
@@ -255,12 +261,14 @@ void BumpTestSubscreen::CreateLevelPanels() {
 void BumpTestSubscreen::CreateValuesPanel() {
     values_ = std::make_unique<CGraphValues>();
     values_->SetMeterCount(levelCells_.empty() ? 0u : 1u);
-    if (!levelCells_.empty()) {
-        values_->ClearMeterCaption(0);
-        const k2200::Unit* unit = levelCells_[0]->GetBuffer() ? levelCells_[0]->GetBuffer()->GetUnit(0) : nullptr;
-        if (unit) stats_.unit = *unit;
-    }
+    if (!levelCells_.empty()) values_->ClearMeterCaption(0);
+    TakeLevelUnit();
     values_->Create(&owner_, {0, 0, 1, 1}, plat::WS_CHILD | plat::WS_VISIBLE);
+}
+
+void BumpTestSubscreen::TakeLevelUnit() {
+    const k2200::DataBuffer* b = levelCells_.empty() ? nullptr : levelCells_[0]->GetBuffer();
+    if (const k2200::Unit* unit = b ? b->GetUnit(0) : nullptr) stats_.unit = *unit;
 }
 
 void BumpTestSubscreen::CreateBumpPanel() {

@@ -121,6 +121,9 @@ private:
     void DeleteValuesPanel();
     void DeleteMessagePanel();
     void CreateValuesPanel();
+    // The values panel's unit: the first level cell's, until a valid reading
+    // gives the largest value its own.
+    void TakeLevelUnit();
     void PlacePanels();
     void UpdateStatistics();
     void ShowStatistics();

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/log/Logger.h"
+#include "core/text/Format.h"
+#include "core/texts/ErrorSection.h"
 #include "core/texts/MenuSection.h"
 #include "engine/recordings/AudioPlayer.h"
 #include "platform/audio/AudioPlayback.h"
@@ -551,6 +553,18 @@ void Screen::OnMenuNotify(plat::WParam code, plat::LParam menuNumber) {
 
 bool Screen::CanVolumeDown() { return GetAudioVolumeStep() >= -49; }
 bool Screen::CanVolumeUp() { return GetAudioVolumeStep() < 100; }
+
+std::string Screen::VolumeLabel(bool overloaded, int step) {
+    if (overloaded) return k2200::format("%s %s", kSpeakerSign, k2200::texts::Error.Overload.c_str());
+    return k2200::format("%s %d", kSpeakerSign, step + 50);
+}
+
+void Screen::SetVolumeKeys(const std::string& label) {
+    // The key font has the plus and the minus sign (U+2212); the keys' arrow
+    // pictures are not in every skin.
+    KeyPanel::Global().SetKeyPairB(kVolumePair, label, CanVolumeUp() ? 1 : 0, &volumeUpCmd, CanVolumeDown() ? 1 : 0,
+                                   &volumeDownCmd, "+", "\xE2\x88\x92");
+}
 // The step object refuses values outside -50 ... 100 by itself.
 void Screen::VolumeUp() { SetAudioVolumeStep(GetAudioVolumeStep() + 1); }
 void Screen::VolumeDown() { SetAudioVolumeStep(GetAudioVolumeStep() - 1); }

@@ -64,6 +64,8 @@ class Screen : public plat::Window, public shell::ShellScreen {
 public:
     static constexpr int kLayers = 7;
     static constexpr int kControlId = 1;
+    // The instrument keys' pair of the loudspeaker volume: F6 and F7.
+    static constexpr int kVolumePair = 2;
 
     Screen();
     ~Screen() override;
@@ -144,6 +146,12 @@ public:
     // ---- the loudspeaker (the audio volume step -50 ... 100) ----
     static bool CanVolumeDown();
     static bool CanVolumeUp();
+    // The loudspeaker sign, a blank, then "overload" while the playback clips,
+    // else the volume step + 50.
+    static std::string VolumeLabel(bool overloaded, int step);
+    // The volume pair of the instrument keys (F6, F7) under the label: the
+    // first key raises the volume, the second lowers it, each marked so.
+    void SetVolumeKeys(const std::string& label);
 
     // ---- leaving ----
     bool CloseToMainScreenCmd() { return CloseToMainScreen(); }

@@ -6,7 +6,6 @@
 
 #include "app/screens/Screen.h"
 #include "core/texts/ButtonsSection.h"
-#include "core/texts/ErrorSection.h"
 #include "core/texts/GraphSection.h"
 #include "core/texts/ModulsSection.h"
 #include "core/texts/StethoscopeSection.h"
@@ -22,8 +21,11 @@ namespace {
 
 // A pair with the left and right arrows (A) or the up and down arrows (B).
 void Pair(KeyPanel& keys, int pair, const std::string& label, const KeyPairCmds& p, bool upDown) {
-    auto set = upDown ? &KeyPanel::SetKeyPairB : &KeyPanel::SetKeyPairA;
-    (keys.*set)(pair, label, p.first.enabled ? 1 : 0, p.first.command, p.second.enabled ? 1 : 0, p.second.command);
+    const int first = p.first.enabled ? 1 : 0, second = p.second.enabled ? 1 : 0;
+    if (upDown)
+        keys.SetKeyPairB(pair, label, first, p.first.command, second, p.second.command);
+    else
+        keys.SetKeyPairA(pair, label, first, p.first.command, second, p.second.command);
 }
 void PairA(KeyPanel& keys, int pair, const std::string& label, const KeyPairCmds& p) {
     Pair(keys, pair, label, p, false);
@@ -157,10 +159,7 @@ void Screen::SetupPreviewHwKeys(screens::PreviewKeys* preview) {
     preview->Activate();
     PairA(keys, 0, Graph.Cursor, preview->Cursor());
     PairB(keys, 1, Graph.Channel, preview->Channel());
-    const std::string speaker = "\xF0\x9F\x94\x88"; // U+1F508
-    const std::string volume = preview->Overloaded() ? speaker + " " + Error.Overload
-                                                     : speaker + " " + std::to_string(preview->VolumeStep() + 50);
-    keys.SetKeyPairB(2, volume, CanVolumeDown() ? 1 : 0, &volumeDownCmd, CanVolumeUp() ? 1 : 0, &volumeUpCmd);
+    SetVolumeKeys(VolumeLabel(preview->Overloaded(), preview->VolumeStep()));
     keys.SetKey(6, preview->Muted() ? &Stethoscope.Unmute : &Stethoscope.Mute, 1, nullptr, &muteCmd);
     keys.ClearKey(7);
     keys.ClearKey(8);

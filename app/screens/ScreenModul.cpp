@@ -540,9 +540,7 @@ void ScreenModul::UpdateMainWindow() {
 }
 
 std::string ScreenModul::FormatVolumeLabel() {
-    static const char* const kSpeaker = "\xF0\x9F\x94\x88"; // U+1F508
-    if (GetAudioClip()) return k2200::format("%s %s", kSpeaker, k2200::texts::Error.Overload.c_str());
-    return k2200::format("%s %d", kSpeaker, static_cast<int>(GetAudioVolumeStep()) + 50);
+    return VolumeLabel(GetAudioClip(), static_cast<int>(GetAudioVolumeStep()));
 }
 
 // ---- helpers ----

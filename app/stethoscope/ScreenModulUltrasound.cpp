@@ -297,8 +297,7 @@ void ScreenModulUltrasound::UpdateKeyBar() {
     keys.SetKey(1, &texts::Ultrasound.AutoScaleBtn, CanAutoScale() ? 1 : 0, nullptr, &autoScaleCmd_);
     keys.ClearKey(2);
     keys.ClearKey(3);
-    keys.SetKeyPairB(2, FormatVolumeLabel(), CanVolumeUp() ? 1 : 0, &volumeUpCmd, CanVolumeDown() ? 1 : 0,
-                     &volumeDownCmd);
+    SetVolumeKeys(FormatVolumeLabel());
     if (!List1() && !List2()) keys.SetKey(6, &MuteCaption(), 1, nullptr, &muteCmd);
     SetupShortcutKey();
     keys.SetKey(8, &texts::Ultrasound.UltrasoundSettings, measuring ? 0 : 1, nullptr, &settingsCmd_);

@@ -263,6 +263,9 @@ public:
     static int CopyStructure(const std::string& directory, const std::string& newName, const std::string& name);
     static int RemoveFolder(const std::string& directory, const std::string& name);
     static int ReadRootKind(const std::string& directory, const std::string& name);
+    // The time of the latest reading whose summary a measurement of the
+    // project keeps; 0 without one (or without a readable project file).
+    static plat::FileTime ReadLastReadingTime(const std::string& directory, const std::string& name);
     static bool IsMachineProject(const std::string& directory, const std::string& name);
     static bool ReadFirstItem(const std::string& projectFolder, k2200_item& item);
     static bool HasRootNotice(const std::string& directory, const std::string& name);

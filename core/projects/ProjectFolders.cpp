@@ -2,6 +2,7 @@
 // removal, comparison, the text dump and the rebuild from data files.
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -141,6 +142,19 @@ int ProjectAnalyser::ReadRootKind(const std::string& directory, const std::strin
     k2200_item item;
     if (!is_safe_name(name) || !ReadFirstItem(path_join(directory, name), item)) return 3;
     return static_cast<int>(item.Kind());
+}
+
+plat::FileTime ProjectAnalyser::ReadLastReadingTime(const std::string& directory, const std::string& name) {
+    plat::FileTime last = 0;
+    StreamFileBuffered stream;
+    if (!is_safe_name(name) || !stream.OpenRead(path_join(path_join(directory, name), kScriptName))) return last;
+    uint32_t version = 0;
+    if (!read_header(stream, version) || CheckVersion(version) != RC_OK) return last;
+    for (k2200_item item; item.Read(stream);) {
+        const CellReading& reading = item.Cell().reading;
+        if (item.Kind() == kItemMeasurement && reading.IsComplete()) last = std::max(last, reading.time);
+    }
+    return last;
 }
 
 // no program calls this: one of the project folder queries beside ReadRootKind

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/files/Paths.h"
+#include "core/records/MeasHeader.h"
 #include "core/scales/Transform.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MenuSensorsSection.h"
@@ -214,11 +215,17 @@ void PeakMeter::SetCaption(int channel) { caption = AcCaption(channel); }
 
 double PeakMeter::Target(double v) {
     const double t = v > 0 ? 16 * std::log10(v * 1000000 / 12) - 48 : kRest;
-    return std::clamp(t, -50.0, 50.0);
+    return std::clamp(t, kRest, kTop);
+}
+
+bool PeakMeter::Overloaded() const {
+    return reading.overload || k2200::has_overload(static_cast<k2200::MeasStatus>(reading.statusFlags));
 }
 
 void PeakMeter::Step() {
-    const double target = Target(std::fabs(reading.sensitivity) * reading.voltage);
+    // An overloaded reading carries no level of its own (the bump test's has
+    // none at all): left to its value the needle would lie at rest.
+    const double target = Overloaded() ? kTop : Target(std::fabs(reading.sensitivity) * reading.voltage);
     if (target > peak) peak = target;
     if (peak > needle) {
         if (needle + 8 >= peak) {

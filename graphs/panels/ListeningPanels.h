@@ -102,6 +102,7 @@ private:
 class PeakMeter {
 public:
     static constexpr double kRest = -50;
+    static constexpr double kTop = 50;
 
     double needle = kRest;
     double peak = kRest;
@@ -115,14 +116,17 @@ public:
     void SetPosition(int px, int py) { x = px, y = py; }
     void SetCaption(int channel);
     void ClearCaption() { caption.clear(); }
-    // One ballistics step towards the reading's level.
+    // One ballistics step towards the reading's level; an overloaded reading's
+    // level lies beyond the input's range, so the needle goes to the top.
     void Step();
+    // The reading says an overload (its flag or its status flags).
+    bool Overloaded() const;
     // The line under the face: the reading's status flags (naming the
     // channels of its details), else its ICP error or overload; empty when
     // all is well.
     std::string StatusText() const;
     // The needle's position for a level: 16 log10(v 1e6 / 12) - 48, held to
-    // -50..50 (-50 without a level).
+    // kRest..kTop (kRest without a level).
     static double Target(double v);
     // The needle's end for a face of height h with the pivot at px, py.
     static plat::Point NeedleEnd(double needle, int px, int py, int h);

@@ -136,7 +136,7 @@ TEST(HistoryRunNames, FromTheStartTimeAndForAReplayTheLocalTimeToo) {
         EXPECT_EQ(names.record, c.record);
         // Both forms list as history folders and show as trend rows.
         EXPECT_TRUE(analyser::IsHistoryFolderName(names.folder)) << names.folder;
-        EXPECT_FALSE(analyser::TrendRowText(names.folder).empty()) << names.folder;
+        EXPECT_FALSE(analyser::TrendRowText(names.folder, 0).empty()) << names.folder;
     }
 }
 
@@ -205,6 +205,44 @@ TEST_F(ContSavingTest, AReplayedRunIsNamedByTheLocalTimeAndTheStart) {
     analyzer.StopContSaving();
     EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().name, "2026_06_30_12_00_01_500_2026_03_04_05_06_07_089");
     EXPECT_EQ(SubFolders(Project()), (std::vector<std::string>{"2026_06_30_12_00_01_2026_03_04_05_06_07"}));
+}
+
+// A run's trend row names its start and its end, the time of its last
+// reading that its trend project keeps: a 10 s run on a live source, on the
+// demo source (which replays on the instrument's clock) and from a recording
+// made in March.
+TEST_F(ContSavingTest, ATrendRowNamesTheStartAndTheEndOfItsRun) {
+    OpenFlat({"S1", "S2"});
+    const plat::FileTime clock = Stamp(2026, 12, 31, 12, 50, 40, 89);
+    analyzer.SetLocalClock([clock] { return clock; });
+    const struct {
+        const char* what;
+        plat::FileTime sourceStart;
+        bool replay;
+        const char* folder;
+    } cases[] = {
+        {"live", clock, false, "2026_12_31_12_50_40"},
+        {"demo source", clock, true, "2026_12_31_12_50_40_2026_12_31_12_50_40"},
+        {"recording", Stamp(2026, 3, 4, 5, 6, 7, 0), true, "2026_12_31_12_50_40_2026_03_04_05_06_07"},
+    };
+    const std::string row =
+        ui::DateTimeToText(2026, 12, 31, 12, 50, 40) + " (" + ui::DateTimeToText(2026, 12, 31, 12, 50, 50) + ")";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            CheckerInUse checker(c.sourceStart, c.replay);
+            analyzer.StartContSaving(true);
+            StoreReadings(c.sourceStart + 5 * plat::kTicksPerSecond);
+            StoreReadings(c.sourceStart + 10 * plat::kTicksPerSecond);
+            analyzer.StopContSaving();
+        }
+        analyzer.ListHistoryFolders();
+        const std::vector<std::string>& names = analyzer.GetHistoryNames();
+        const auto at = std::find(names.begin(), names.end(), c.folder);
+        ASSERT_NE(at, names.end());
+        EXPECT_EQ(analyzer.GetHistoryRowText(size_t(at - names.begin())), row);
+    }
+    EXPECT_EQ(analyzer.GetHistoryRowText(3), "");
 }
 
 TEST_F(ContSavingTest, AnEmptyRunLeavesNoFolder) {
@@ -471,6 +509,12 @@ TEST(AnalyserHistoryScreen, RunupKeepsEachRunInAFolderOfItsOwnAndShowsItsHistory
     ASSERT_EQ(trends->GetId(), ScreenModulAnalyser::kTrendList);
     ASSERT_EQ(trends->GetCount(), 2u);
     EXPECT_EQ(trends->GetCurIndex(), 1u);
+    // Each row: the run's start, then its end.
+    for (unsigned i = 0; i < 2; ++i) {
+        const std::string start = analyser::TrendRowText(runs[i], 0);
+        EXPECT_EQ(trends->GetCellText(i), analyzer.GetHistoryRowText(i));
+        EXPECT_EQ(trends->GetCellText(i).rfind(start + " (", 0), 0u) << trends->GetCellText(i);
+    }
     t.rig.Key(plat::VK_RETURN);
     EXPECT_EQ(screen->List2(), nullptr);
     EXPECT_TRUE(analyzer.IsOpenHistory(runs[1]));

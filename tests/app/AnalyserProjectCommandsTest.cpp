@@ -281,8 +281,8 @@ TEST(AnalyserProjectCommands, TrendListShowsDatedFoldersAndDeletesTheChosenOne) 
     MySelectDlg* trends = screen->List2();
     ASSERT_NE(trends, nullptr);
     ASSERT_EQ(trends->GetCount(), 2u);
-    EXPECT_EQ(trends->GetCellText(0), analyser::TrendRowText("2026_1_2_3_4_5"));
-    EXPECT_EQ(trends->GetCellText(1), analyser::TrendRowText("2026_3_4_5_6_7"));
+    EXPECT_EQ(trends->GetCellText(0), analyser::TrendRowText("2026_1_2_3_4_5", 0));
+    EXPECT_EQ(trends->GetCellText(1), analyser::TrendRowText("2026_3_4_5_6_7", 0));
     // Without a shown history the last row is selected.
     EXPECT_EQ(trends->GetCurIndex(), 1u);
     trends->SelectCell(0, true);
@@ -295,7 +295,7 @@ TEST(AnalyserProjectCommands, TrendListShowsDatedFoldersAndDeletesTheChosenOne) 
     EXPECT_TRUE(fs::exists(fs::path(folder) / "Pump" / "notes"));
     ASSERT_NE(screen->List2(), nullptr);
     ASSERT_EQ(screen->List2()->GetCount(), 1u);
-    EXPECT_EQ(screen->List2()->GetCellText(0), analyser::TrendRowText("2026_3_4_5_6_7"));
+    EXPECT_EQ(screen->List2()->GetCellText(0), analyser::TrendRowText("2026_3_4_5_6_7", 0));
 }
 
 // ---- the running speed ----

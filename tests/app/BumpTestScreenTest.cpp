@@ -52,7 +52,9 @@
 #include "core/text/Format.h"
 #include "settings/instrument/UnitNames.h"
 #include "ui/text/UnitTexts.h"
+#include "ui/text/NumberFormat.h"
 #include "ui/text/ValueTexts.h"
+#include "ui/widgets/GuiResources.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "platform/gui/Messages.h"
 #include "settings/instrument/SourceSlot.h"
@@ -544,6 +546,26 @@ TEST(BumpTestScreen, TheLargerChannelGivesTheTriggerChannel) {
     EXPECT_TRUE(AppRig::Enabled(12));
 }
 
+// The meter's needle drawn towards `position` in the composed frame: pixels
+// of its colour beside two points near its tip.
+bool NeedleDrawnAt(AppRig& rig, CGraphValues& panel, double position) {
+    const PeakMeter& m = panel.Meter(0);
+    const plat::Size face = panel.FaceSize();
+    const plat::Point pivot{m.x + face.cx / 2, m.y + face.cy + 9};
+    const plat::Point end = PeakMeter::NeedleEnd(position, pivot.x, pivot.y, face.cy);
+    const plat::Bitmap& frame = rig.Frame();
+    const plat::Color needle = GuiResources::Global().penLook28.color & 0xFFFFFF;
+    for (double along : {0.8, 0.9}) {
+        const plat::Point p = panel.ClientToScreen(plat::Point{pivot.x + int(std::lround((end.x - pivot.x) * along)),
+                                                               pivot.y + int(std::lround((end.y - pivot.y) * along))});
+        bool found = false;
+        for (int y = p.y - 1; y <= p.y + 1; ++y)
+            for (int x = p.x - 1; x <= p.x + 1; ++x) found = found || (frame.GetPixel(x, y) & 0xFFFFFF) == needle;
+        if (!found) return false;
+    }
+    return true;
+}
+
 // An input driven beyond its range: the line under the peak meter names the
 // overloaded channel as the title line names the channels, and the level
 // step stays (no valid level).
@@ -580,7 +602,29 @@ TEST(BumpTestScreen, AnOverloadNamesTheOverloadedChannel) {
         ASSERT_TRUE(t.rig.WaitUntil([&] {
             return sub->ValuesPanel()->MeterCount() == 1 && sub->ValuesPanel()->Meter(0).StatusText() == c.status;
         })) << sub->ValuesPanel()->Meter(0).StatusText();
+        // The overloaded level lies beyond the input's range: the needle
+        // stands at the top of the scale, not at its rest.
+        CGraphValues* panel = sub->ValuesPanel();
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return panel->Meter(0).needle == PeakMeter::kTop; }))
+            << panel->Meter(0).needle;
         if (c.channels == 1) t.rig.Snapshot("bumptest_overload.png");
+        EXPECT_TRUE(NeedleDrawnAt(t.rig, *panel, PeakMeter::kTop));
+        EXPECT_FALSE(NeedleDrawnAt(t.rig, *panel, PeakMeter::kRest));
+        // Under the meter the largest valid level with the level cells' unit;
+        // none valid: the no-value mark, not a level of 0.
+        const k2200::Unit* unit = sub->LevelBuffers().front()->GetUnit(0);
+        ASSERT_NE(unit, nullptr);
+        const std::string unitText = " " + unit->ToText();
+        ASSERT_GT(unitText.size(), 1u);
+        if (c.noLevel) {
+            EXPECT_EQ(panel->title, std::string(ui::InvalidValueText) + unitText);
+        } else {
+            ASSERT_GT(panel->title.size(), unitText.size()) << panel->title;
+            EXPECT_EQ(panel->title.substr(panel->title.size() - unitText.size()), unitText) << panel->title;
+            const std::string value = panel->title.substr(0, panel->title.size() - unitText.size());
+            EXPECT_NE(value, std::string(ui::InvalidValueText));
+            EXPECT_NE(value, "0");
+        }
         t.rig.Key(plat::VK_ESCAPE);
         if (!c.noLevel) {
             // The quiet channel gave the level: the bump step follows.

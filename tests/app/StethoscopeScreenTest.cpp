@@ -40,6 +40,7 @@
 #include "tests/app/ScreenRig.h"
 #include "ui/text/TextExtent.h"
 #include "ui/keys/KeyPanel.h"
+#include "ui/keys/KeyStrips.h"
 #include "ui/dialogs/NotifyWnd.h"
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/MyStaticDisplay.h"
@@ -678,6 +679,19 @@ struct KeysRig {
     }
     static std::string Caption(int index) { return KeyPanel::Global().GetKeyCaption(index); }
     static bool Enabled(int index) { return KeyPanel::Global().IsKeyIndexEnabled(index); }
+    // The volume pair of a screen: F6 raises the volume and says "+", F7
+    // lowers it and says the minus sign, on every screen alike.
+    static void ExpectVolumePair(apptest::ScreenRig& rig) {
+        EXPECT_EQ(Caption(4), "+");
+        EXPECT_EQ(Caption(5), "\xE2\x88\x92");
+        SetAudioVolumeStep(0);
+        rig.Key(plat::VK_F6);
+        EXPECT_EQ(GetAudioVolumeStep(), 1) << "F6";
+        rig.Key(plat::VK_F7);
+        rig.Key(plat::VK_F7);
+        EXPECT_EQ(GetAudioVolumeStep(), -1) << "F7";
+        SetAudioVolumeStep(0);
+    }
 
     testsupport::TempDir settingsDir;
     apptest::ScreenRig rig;
@@ -717,6 +731,9 @@ TEST(StethoscopeKeys, InstrumentKeysAndTheVolumeLayer) {
     EXPECT_NE(KeyPanel::Global().PairLabel(2).find("50"), std::string::npos) << KeyPanel::Global().PairLabel(2);
     EXPECT_EQ(KeysRig::Caption(6), texts::Stethoscope.Mute);
     EXPECT_EQ(KeysRig::Caption(9), "");
+    KeysRig::ExpectVolumePair(k.rig);
+    EXPECT_EQ(screen->KeyLayer(), 1);
+    k.rig.Snapshot("stethoscope_volume_keys.png");
 }
 
 TEST(UltrasoundKeys, InstrumentKeysWithoutABlock) {
@@ -740,7 +757,66 @@ TEST(UltrasoundKeys, InstrumentKeysWithoutABlock) {
     EXPECT_FALSE(KeysRig::Enabled(4));
     k.rig.Key(plat::VK_F7);
     EXPECT_EQ(GetAudioVolumeStep(), 99);
+    KeysRig::ExpectVolumePair(k.rig);
+}
+
+// The loudspeaker sign of the volume label, which no font has, is drawn: a
+// filled magnet and cone left of the number, not the box of a missing glyph.
+TEST(UltrasoundKeys, VolumeLabelDrawsTheLoudspeaker) {
+    KeysRig k(4);
     SetAudioVolumeStep(0);
+    k.rig.Show(std::make_unique<ScreenModulUltrasound>());
+    KeyStripWindows* windows = KeyPanel::Global().Windows();
+    ASSERT_NE(windows, nullptr);
+    MyStaticDisplay& label = windows->labels[2];
+    ASSERT_TRUE(label.IsWindowVisible());
+    ASSERT_EQ(label.GetText().rfind(kSpeakerSign, 0), 0u) << label.GetText();
+    const plat::Rect client = label.GetClientRect();
+    const plat::Point origin = label.ClientToScreen(plat::Point{0, 0});
+    const plat::Rect r{origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
+    const plat::Bitmap& frame = k.rig.Frame();
+    const GuiResources& g = GuiResources::Global();
+    const plat::Color ink = g.lookColor[18], background = g.brLook[17].color;
+    auto distance = [](plat::Color a, plat::Color b) {
+        return std::abs(int(plat::GetRValue(a)) - int(plat::GetRValue(b))) +
+               std::abs(int(plat::GetGValue(a)) - int(plat::GetGValue(b))) +
+               std::abs(int(plat::GetBValue(a)) - int(plat::GetBValue(b)));
+    };
+    auto inked = [&](int x, int y) {
+        const plat::Color p = frame.GetPixel(x, y);
+        return distance(p, ink) < distance(p, background);
+    };
+    auto column = [&](int x) {
+        for (int y = r.top; y < r.bottom; ++y)
+            if (inked(x, y)) return true;
+        return false;
+    };
+    // The first inked columns up to the first blank one: the sign.
+    int left = r.left;
+    while (left < r.right && !column(left)) ++left;
+    int right = left;
+    while (right < r.right && column(right)) ++right;
+    ASSERT_LT(left, r.right) << "no ink in the label";
+    int top = r.bottom, bottom = r.top;
+    for (int x = left; x < right; ++x)
+        for (int y = r.top; y < r.bottom; ++y)
+            if (inked(x, y)) top = std::min(top, y), bottom = std::max(bottom, y + 1);
+    const int width = right - left, height = bottom - top;
+    EXPECT_GE(height, utils::GetFontHeight(g.fontButton) / 3) << "the sign is as high as a letter";
+    // Across its middle the cone is one solid run of ink; the outline of a
+    // missing glyph's box has only its two sides there.
+    const int middle = (top + bottom) / 2;
+    int run = 0, longest = 0;
+    for (int x = left; x < right; ++x) {
+        run = inked(x, middle) ? run + 1 : 0;
+        longest = std::max(longest, run);
+    }
+    EXPECT_GE(longest, width * 3 / 4) << "run " << longest << " of " << width << " at row " << middle;
+    // The number follows right of the sign.
+    int digits = 0;
+    for (int x = right; x < r.right; ++x) digits += column(x);
+    EXPECT_GT(digits, 0);
+    k.rig.Snapshot("ultrasound_keys.png");
 }
 
 // ---- the ultrasound screen ----

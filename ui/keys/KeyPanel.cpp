@@ -92,13 +92,14 @@ void KeyPanel::SetKeyStr(int index, const std::string& caption, int enabled, con
 void KeyPanel::ClearKey(int index) { SetKey(index, nullptr, 0, nullptr, nullptr); }
 
 void KeyPanel::SetKeyPair(int pair, const std::string& label, int enabled1, const ui::ButtonIcon* icon1,
-                          Ftion* command1, int enabled2, const ui::ButtonIcon* icon2, Ftion* command2) {
+                          Ftion* command1, int enabled2, const ui::ButtonIcon* icon2, Ftion* command2,
+                          const std::string& caption1, const std::string& caption2) {
     if (enabled1 == 1 || enabled2 == 1)
         SetPairLabel(pair, label);
     else
         ClearPairLabel(pair);
-    SetEntry(2 * pair, nullptr, {}, enabled1, icon1, command1);
-    SetEntry(2 * pair + 1, nullptr, {}, enabled2, icon2, command2);
+    SetEntry(2 * pair, nullptr, caption1, enabled1, icon1, command1);
+    SetEntry(2 * pair + 1, nullptr, caption2, enabled2, icon2, command2);
 }
 
 void KeyPanel::SetKeyPairA(int pair, const std::string& label, int enabled1, Ftion* command1, int enabled2,
@@ -114,7 +115,7 @@ void KeyPanel::SetKeyPairA(int pair, const std::string& label, int enabled1, Fti
 }
 
 void KeyPanel::SetKeyPairB(int pair, const std::string& label, int enabled1, Ftion* command1, int enabled2,
-                           Ftion* command2) {
+                           Ftion* command2, const std::string& caption1, const std::string& caption2) {
     const ui::ButtonIcon* up = nullptr;
     const ui::ButtonIcon* down = nullptr;
     if (windows_) {
@@ -122,7 +123,7 @@ void KeyPanel::SetKeyPairB(int pair, const std::string& label, int enabled1, Fti
         up = &icons[0];
         down = &icons[1];
     }
-    SetKeyPair(pair, label, enabled1, up, command1, enabled2, down, command2);
+    SetKeyPair(pair, label, enabled1, up, command1, enabled2, down, command2, caption1, caption2);
 }
 
 // no program calls this: no screen changes a single key's command

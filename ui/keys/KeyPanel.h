@@ -81,13 +81,15 @@ public:
     void SetKey(int index, const std::string* fixedCaption, int enabled, const ui::ButtonIcon* icon, Ftion* command);
     void SetKeyStr(int index, const std::string& caption, int enabled, const ui::ButtonIcon* icon, Ftion* command);
     void ClearKey(int index);
+    // caption1 and caption2 (optional) go on the keys beside their icons.
     void SetKeyPair(int pair, const std::string& label, int enabled1, const ui::ButtonIcon* icon1, Ftion* command1,
-                    int enabled2, const ui::ButtonIcon* icon2, Ftion* command2);
+                    int enabled2, const ui::ButtonIcon* icon2, Ftion* command2, const std::string& caption1 = {},
+                    const std::string& caption2 = {});
     // With the left and right arrows, or the up and down arrows, of the pair's strip.
     void SetKeyPairA(int pair, const std::string& label, int enabled1, Ftion* command1, int enabled2,
                      Ftion* command2);
     void SetKeyPairB(int pair, const std::string& label, int enabled1, Ftion* command1, int enabled2,
-                     Ftion* command2);
+                     Ftion* command2, const std::string& caption1 = {}, const std::string& caption2 = {});
     void SetCommandOfKey(int index, bool enabled, Ftion* command);
     // Any virtual-key code, also one that is not an instrument key.
     void SetKeyCommand(int code, bool enabled, Ftion* command);

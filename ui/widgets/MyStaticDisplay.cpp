@@ -1,5 +1,10 @@
 #include "ui/widgets/MyStaticDisplay.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
 #include "ui/widgets/GuiResources.h"
 #include "ui/widgets/ScreenLayout.h"
 
@@ -21,6 +26,64 @@ bool MyStaticDisplay::Create(const std::string& initialText, plat::Window* paren
 }
 
 void MyStaticDisplay::SetLabelFont(const plat::Font* font) { SetFont(font ? *font : plat::DefaultWindowFont()); }
+
+void MyStaticDisplay::OnPaint(plat::Dc& dc) {
+    const std::string text = GetWindowText();
+    const std::string_view sign = kSpeakerSign;
+    if (text.compare(0, sign.size(), sign) != 0) {
+        plat::Static::OnPaint(dc);
+        return;
+    }
+    // One line: the picture as wide as the font's ascent, then the rest of
+    // the text, placed together as the style places a line.
+    const plat::Rect client = GetClientRect();
+    if (!transparent_) dc.FillRect(client, background_->color);
+    dc.SelectFont(GetFont());
+    dc.SetBkMode(plat::BkMode::Transparent);
+    const plat::Color colour = IsWindowEnabled() ? textColour_ : plat::RGB(0x80, 0x80, 0x80);
+    dc.SetTextColor(colour);
+    const std::string rest = text.substr(sign.size());
+    const plat::TextMetrics metrics = dc.GetTextMetrics();
+    const int side = std::max(1, metrics.ascent);
+    const int width = side + dc.GetTextExtent(rest).cx;
+    const std::uint32_t type = GetStyle() & plat::SS_TYPEMASK;
+    int left = client.left;
+    if (type == plat::SS_CENTER)
+        left = client.left + (client.Width() - width) / 2;
+    else if (type == plat::SS_RIGHT)
+        left = client.right - width;
+    const int top = (GetStyle() & plat::SS_CENTERIMAGE) ? client.top + (client.Height() - metrics.height) / 2 : client.top;
+    // The picture stands on the baseline as high as a capital letter.
+    const int baseline = top + metrics.ascent;
+    const int height = std::max(1, metrics.ascent * 3 / 4);
+    DrawSpeakerSign(dc, {left, baseline - height, left + side, baseline}, colour);
+    dc.DrawText(rest, plat::Rect{left + side, top, client.right, top + metrics.height},
+                plat::DT_SINGLELINE | plat::DT_LEFT | plat::DT_NOPREFIX);
+}
+
+void DrawSpeakerSign(plat::Dc& dc, const plat::Rect& box, plat::Color colour) {
+    const double x = box.left, y = box.top, w = box.Width(), h = box.Height();
+    if (w <= 0 || h <= 0) return;
+    // The magnet, then the cone opening to the right over the full height.
+    dc.FillPolygonAA({{x, y + 0.32 * h},
+                      {x + 0.26 * w, y + 0.32 * h},
+                      {x + 0.56 * w, y},
+                      {x + 0.56 * w, y + h},
+                      {x + 0.26 * w, y + 0.68 * h},
+                      {x, y + 0.68 * h}},
+                     colour);
+    // One wave in front of the cone.
+    plat::AaPen pen;
+    pen.color = colour;
+    pen.width = std::max(1.5, h / 9);
+    const double cx = x + 0.56 * w, cy = y + 0.5 * h, r = 0.34 * w;
+    std::vector<plat::PointF> wave;
+    for (int a = -50; a <= 50; a += 10) {
+        const double t = a * 3.14159265358979 / 180;
+        wave.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    }
+    dc.PolylineAA(wave, pen);
+}
 
 void MyStaticDisplay::RepaintUnder() {
     if (IsCreated() && GetParent()) GetParent()->InvalidateRect(GetWindowRect());

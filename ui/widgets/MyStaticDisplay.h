@@ -9,6 +9,10 @@
 
 #include "platform/gui/Static.h"
 
+// The loudspeaker sign (U+1F508). No font of the program has it: a label whose
+// text begins with it draws it as a picture in the text's colour.
+inline constexpr char kSpeakerSign[] = "\xF0\x9F\x94\x88";
+
 class MyStaticDisplay : public plat::Static {
 public:
     // The initial window text is shown but not kept as the label's text. A null
@@ -32,6 +36,9 @@ public:
     int MoveBelow(int left, int right, int top, int height);
     void SetLabelFont(const plat::Font* font);
 
+protected:
+    void OnPaint(plat::Dc& dc) override;
+
 private:
     void ShowWindowText();
     void RepaintUnder();
@@ -42,6 +49,9 @@ private:
     bool textShown_ = true;
     std::string text_;
 };
+
+// The loudspeaker picture in box: a magnet and its cone, with a sound wave.
+void DrawSpeakerSign(plat::Dc& dc, const plat::Rect& box, plat::Color colour);
 
 // The six info texts; one set is the main window's and is what the free
 // functions below act on while it lives.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "app/analyser/ProjectList.h"
 #include "app/screens/ScreenUtils.h"
@@ -15,6 +16,7 @@
 #include "core/texts/ModulsSection.h"
 #include "settings/projects/ProjectManager.h"
 #include "tests/app/analyser/AnalyserFixtures.h"
+#include "tests/support/FileTimes.h"
 #include "ui/text/DateTexts.h"
 
 namespace {
@@ -39,13 +41,13 @@ TEST(RouteMark, FollowsTheStatusBits) {
 
 TEST(TrendRowText, ShowsDateFolderNamesOnly) {
     const std::string first = ui::DateTimeToText(2024, 5, 6, 7, 8, 9);
-    const std::string second = ui::DateTimeToText(2024, 5, 7, 10, 11, 12);
     const struct {
         const char* name;
         std::string text;
     } cases[] = {
         {"2024_5_6_7_8_9", first},
-        {"2024_5_6_7_8_9_2024_5_7_10_11_12", first + " (" + second + ")"},
+        // Without its end a replayed run shows its start alone.
+        {"2024_5_6_7_8_9_2024_5_7_10_11_12", first},
         {"2024_5_6_7_8", ""},
         {"2024_5_6_7_8_9_1", ""},
         {"2024_5_6_7_8_9x", ""},
@@ -54,10 +56,39 @@ TEST(TrendRowText, ShowsDateFolderNamesOnly) {
         {"2024__6_7_8_9", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(analyser::TrendRowText(c.name), c.text) << c.name;
+        EXPECT_EQ(analyser::TrendRowText(c.name, 0), c.text) << c.name;
         // A replayed run's folder (twelve numbers) is a history folder too.
         EXPECT_EQ(analyser::IsHistoryFolderName(c.name), !c.text.empty()) << c.name;
     }
+}
+
+// A run's row: its start, then its end from the time of its last reading. A
+// replayed source's readings count the source's time: the run lasted from the
+// source's start (the name's last six numbers) to the last reading.
+TEST(TrendRowText, StartAndEndOfTheRun) {
+    using testsupport::Stamp;
+    const std::string start = ui::DateTimeToText(2026, 12, 31, 12, 50, 40);
+    const auto with_end = [&](int h, int m, int s) { return start + " (" + ui::DateTimeToText(2026, 12, 31, h, m, s) + ")"; };
+    const struct {
+        const char* name;
+        plat::FileTime lastReading;
+        std::string text;
+    } cases[] = {
+        {"2026_12_31_12_50_40", Stamp(2026, 12, 31, 12, 50, 50, 120), with_end(12, 50, 50)},
+        // A replay whose source runs on the instrument's clock (the demo source).
+        {"2026_12_31_12_50_40_2026_12_31_12_50_40", Stamp(2026, 12, 31, 12, 50, 50), with_end(12, 50, 50)},
+        // A recording made in March, replayed for 75 s.
+        {"2026_12_31_12_50_40_2026_03_04_05_06_07", Stamp(2026, 3, 4, 5, 7, 22, 500), with_end(12, 51, 55)},
+        {"2026_12_31_12_50_40_2026_03_04_05_06_07", Stamp(2027, 3, 4, 5, 6, 7), start + " (" +
+                                                     ui::DateTimeToText(2027, 12, 31, 12, 50, 40) + ")"},
+        // A last reading before the start, or beyond any time, is no end.
+        {"2026_12_31_12_50_40", Stamp(2026, 12, 31, 12, 50, 39), start},
+        {"2026_12_31_12_50_40_2026_03_04_05_06_07", std::numeric_limits<plat::FileTime>::max(), start},
+        {"2026_12_31_12_50_40", 0, start},
+        {"2026_13_31_12_50_40", Stamp(2026, 12, 31, 12, 50, 50), ui::DateTimeToText(2026, 13, 31, 12, 50, 40)},
+        {"data", Stamp(2026, 12, 31, 12, 50, 50), ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(analyser::TrendRowText(c.name, c.lastReading), c.text) << c.name;
 }
 
 TEST(ProposedNames, CountFromOneAndCopiesCutAtTheirMark) {
