@@ -559,11 +559,16 @@ std::string Screen::VolumeLabel(bool overloaded, int step) {
     return k2200::format("%s %d", kSpeakerSign, step + 50);
 }
 
-void Screen::SetVolumeKeys(const std::string& label) {
+void Screen::SetVolumeKeys(const std::string& label, bool raiseFirst) {
     // The key font has the plus and the minus sign (U+2212); the keys' arrow
     // pictures are not in every skin.
-    KeyPanel::Global().SetKeyPairB(kVolumePair, label, CanVolumeUp() ? 1 : 0, &volumeUpCmd, CanVolumeDown() ? 1 : 0,
-                                   &volumeDownCmd, "+", "\xE2\x88\x92");
+    const int up = CanVolumeUp() ? 1 : 0, down = CanVolumeDown() ? 1 : 0;
+    const char* plus = "+";
+    const char* minus = "\xE2\x88\x92";
+    if (raiseFirst)
+        KeyPanel::Global().SetKeyPairB(kVolumePair, label, up, &volumeUpCmd, down, &volumeDownCmd, plus, minus);
+    else
+        KeyPanel::Global().SetKeyPairB(kVolumePair, label, down, &volumeDownCmd, up, &volumeUpCmd, minus, plus);
 }
 // The step object refuses values outside -50 ... 100 by itself.
 void Screen::VolumeUp() { SetAudioVolumeStep(GetAudioVolumeStep() + 1); }

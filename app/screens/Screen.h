@@ -149,9 +149,10 @@ public:
     // The loudspeaker sign, a blank, then "overload" while the playback clips,
     // else the volume step + 50.
     static std::string VolumeLabel(bool overloaded, int step);
-    // The volume pair of the instrument keys (F6, F7) under the label: the
-    // first key raises the volume, the second lowers it, each marked so.
-    void SetVolumeKeys(const std::string& label);
+    // The volume pair of the instrument keys (F6, F7) under the label, each
+    // key marked with the way it goes: the listening screens raise on the
+    // first key, the record preview lowers on it.
+    void SetVolumeKeys(const std::string& label, bool raiseFirst);
 
     // ---- leaving ----
     bool CloseToMainScreenCmd() { return CloseToMainScreen(); }

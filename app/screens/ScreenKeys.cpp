@@ -159,7 +159,8 @@ void Screen::SetupPreviewHwKeys(screens::PreviewKeys* preview) {
     preview->Activate();
     PairA(keys, 0, Graph.Cursor, preview->Cursor());
     PairB(keys, 1, Graph.Channel, preview->Channel());
-    SetVolumeKeys(VolumeLabel(preview->Overloaded(), preview->VolumeStep()));
+    // The record preview's volume pair is down, then up.
+    SetVolumeKeys(VolumeLabel(preview->Overloaded(), preview->VolumeStep()), false);
     keys.SetKey(6, preview->Muted() ? &Stethoscope.Unmute : &Stethoscope.Mute, 1, nullptr, &muteCmd);
     keys.ClearKey(7);
     keys.ClearKey(8);

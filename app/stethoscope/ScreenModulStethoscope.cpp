@@ -244,7 +244,7 @@ void ScreenModulStethoscope::UpdateKeyBar() {
     if (KeyLayer() == 1) {
         // The volume keys.
         for (int k = 0; k <= 3; ++k) keys.ClearKey(k);
-        SetVolumeKeys(FormatVolumeLabel());
+        SetVolumeKeys(FormatVolumeLabel(), true);
         keys.SetKey(6, &MuteCaption(), 1, nullptr, &muteCmd);
         for (int k = 7; k <= 9; ++k) keys.ClearKey(k);
         return;

@@ -297,7 +297,7 @@ void ScreenModulUltrasound::UpdateKeyBar() {
     keys.SetKey(1, &texts::Ultrasound.AutoScaleBtn, CanAutoScale() ? 1 : 0, nullptr, &autoScaleCmd_);
     keys.ClearKey(2);
     keys.ClearKey(3);
-    SetVolumeKeys(FormatVolumeLabel());
+    SetVolumeKeys(FormatVolumeLabel(), true);
     if (!List1() && !List2()) keys.SetKey(6, &MuteCaption(), 1, nullptr, &muteCmd);
     SetupShortcutKey();
     keys.SetKey(8, &texts::Ultrasound.UltrasoundSettings, measuring ? 0 : 1, nullptr, &settingsCmd_);

@@ -203,18 +203,18 @@ TEST_F(ScreenKeys, PreviewLayerShowsVolumeOverloadAndMute) {
     EXPECT_TRUE(screen->previewShown);
     EXPECT_EQ(keys.PairLabel(2), "\xF0\x9F\x94\x88 60");
     EXPECT_EQ(Caption(6), Stethoscope.Mute);
-    // F6 raises the player's volume, F7 lowers it, as on the listening
-    // screens; each key says which way.
-    EXPECT_EQ(Caption(4), "+");
-    EXPECT_EQ(Caption(5), "\xE2\x88\x92");
+    // The preview's F6 lowers the player's volume, F7 raises it; each key
+    // says which way.
+    EXPECT_EQ(Caption(4), "\xE2\x88\x92");
+    EXPECT_EQ(Caption(5), "+");
     const int32_t saved = GetAudioVolumeStep();
     SetAudioVolumeStep(0);
-    ASSERT_NE(keys.GetKeyCommand(4), nullptr);
-    keys.GetKeyCommand(4)->Call();
-    EXPECT_EQ(GetAudioVolumeStep(), 1);
     ASSERT_NE(keys.GetKeyCommand(5), nullptr);
     keys.GetKeyCommand(5)->Call();
-    keys.GetKeyCommand(5)->Call();
+    EXPECT_EQ(GetAudioVolumeStep(), 1);
+    ASSERT_NE(keys.GetKeyCommand(4), nullptr);
+    keys.GetKeyCommand(4)->Call();
+    keys.GetKeyCommand(4)->Call();
     EXPECT_EQ(GetAudioVolumeStep(), -1);
     SetAudioVolumeStep(saved);
     preview.overloaded = true;
