@@ -1,9 +1,12 @@
 #include "app/bumptest/ScreenModulBumpTest.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <mutex>
+#include <stdexcept>
 #include <utility>
 
 #include "app/analyser/ScreenModulAnalyser.h"
@@ -107,11 +110,14 @@ bool old_fmin_unit(const std::string& key, double& factor) {
     return false;
 }
 
-// An old band value: the number shown in the unit of that factor, or the
-// word for "no filter" (English or the active language).
+// An old band value: the number shown in the unit of that factor, read whole,
+// or the word for "no filter" (English or the active language).
 float old_band_hz(const std::string& text, double factor) {
     if (k2200::core_texts().FminNone.Matches(text)) return 0.0f;
-    return float(double(k2200::text_to_float(text)) / factor);
+    double shown = 0.0;
+    if (!k2200::text_to_finite_double(text, shown) || !(factor > 0.0) || !(std::fabs(shown / factor) <= FLT_MAX))
+        throw std::invalid_argument("stored band");
+    return float(shown / factor);
 }
 
 std::shared_ptr<k2200::ParamDstFilterFreq> band_param(const k2200::ParamList& list, const char* key) {
@@ -200,15 +206,14 @@ std::string ScreenModulBumpTest::GetProjectName() { return texts::Moduls.BumpTes
 
 // ---- settings and cells ----
 
-void ScreenModulBumpTest::LoadSettings() {
-    SettingsStore& store = SettingsStore::Global();
-    store.ReloadIfModified();
-    const SettingsParams params = settings_params(settings_);
+void load_bump_test_settings(const SettingsStore& store, k2200::BumpTestSettings& settings) {
+    const std::string section = ScreenModulBumpTest::kSection;
+    const SettingsParams params = settings_params(settings);
     std::vector<StoredSetting> pending;
     for (const k2200::ParamPtr& param : params.list) {
         const std::string key = param->GetKey();
         if (key.empty()) continue;
-        const std::string text = store.ReadString(kSection, key, std::string());
+        const std::string text = store.ReadString(section, key, std::string());
         if (text.empty()) continue;
         pending.push_back({key, [param, text] { param->SetStoredText(text); }});
     }
@@ -229,19 +234,30 @@ void ScreenModulBumpTest::LoadSettings() {
     // A refused text keeps the setting's value; the other keys still load.
     for (const StoredSetting& setting : pending)
         k2200::app_log().Logf(0, "ScreenModulBumpTest: stored %s refused", setting.first.c_str());
-    settings_.triggerLevelPercent = store.ReadUInt(kSection, kTriggerLevelKey, settings_.triggerLevelPercent);
-    settings_.value1 = store.ReadUInt(kSection, kPretriggerKey, settings_.value1);
+    settings.triggerLevelPercent = store.ReadUInt(section, kTriggerLevelKey, settings.triggerLevelPercent);
+    settings.value1 = store.ReadUInt(section, kPretriggerKey, settings.value1);
+}
+
+void ScreenModulBumpTest::LoadSettings() {
+    SettingsStore& store = SettingsStore::Global();
+    store.ReloadIfModified();
+    load_bump_test_settings(store, settings_);
+}
+
+void write_bump_test_settings(SettingsStore& store, k2200::BumpTestSettings settings) {
+    const std::string section = ScreenModulBumpTest::kSection;
+    const SettingsParams params = settings_params(settings);
+    for (const k2200::ParamPtr& param : params.list) {
+        const std::string key = param->GetKey();
+        if (!key.empty()) store.WriteString(section, key, param->GetStoredText());
+    }
+    store.WriteUInt(section, kTriggerLevelKey, settings.triggerLevelPercent);
+    store.WriteUInt(section, kPretriggerKey, settings.value1);
 }
 
 void ScreenModulBumpTest::SaveSettings() {
     SettingsStore& store = SettingsStore::Global();
-    const SettingsParams params = settings_params(settings_);
-    for (const k2200::ParamPtr& param : params.list) {
-        const std::string key = param->GetKey();
-        if (!key.empty()) store.WriteString(kSection, key, param->GetStoredText());
-    }
-    store.WriteUInt(kSection, kTriggerLevelKey, settings_.triggerLevelPercent);
-    store.WriteUInt(kSection, kPretriggerKey, settings_.value1);
+    write_bump_test_settings(store, settings_);
     store.SaveAll();
 }
 

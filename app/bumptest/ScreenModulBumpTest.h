@@ -17,6 +17,7 @@
 
 class BumpTestSubscreen;
 class Processor;
+class SettingsStore;
 namespace k2200 {
 class CellWrapper;
 class CGraphWnd;
@@ -25,6 +26,12 @@ class MeasPlaceSettings;
 namespace screens {
 class GraphWindowKeys;
 }
+
+// The bump-test settings as the store's section kSection holds them (also a
+// file of the earlier form); a refused text keeps the setting's value.
+void load_bump_test_settings(const SettingsStore& store, k2200::BumpTestSettings& settings);
+// Writes them into that section (the store saves its file when told).
+void write_bump_test_settings(SettingsStore& store, k2200::BumpTestSettings settings);
 
 class ScreenModulBumpTest : public ScreenModul, public k2200::LiveBuffersProvider {
 public:

@@ -1034,6 +1034,9 @@ TEST(BumpTestStoredSettings, FilesOfTheEarlierFormReadInAnyUnitAndLanguage) {
          500.0f, 3200.0f, false, "500", "3200"},
         {"old lower limit above the default upper one", "Band fmin [CPM]=30000\r\nrange[Hz]=192000\r\n",
          k2200::kUnitHertz, nullptr, 500.0f, 3200.0f, false, "500", "3200"},
+        // A value that is no number read whole keeps its default.
+        {"old values not whole numbers", "Band fmin [CPM]=750abc\r\nrange[Hz]=1e400\r\n", k2200::kUnitHertz,
+         nullptr, 10.0f, 400.0f, false, "10.0", "400"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
