@@ -452,21 +452,7 @@ TEST(CsvConvertor, AnExportWhileReadingsAreStoredHoldsOneReading) {
         ASSERT_TRUE(b);
         Fill(*b, n, 1.0, Stamp(0));
         marked(*b, 1);
-        // Stops and joins the writer however the case ends.
-        struct Writer {
-            std::atomic<bool> stop{false};
-            std::thread thread;
-            ~Writer() {
-                stop = true;
-                if (thread.joinable()) thread.join();
-            }
-        } writer;
-        writer.thread = std::thread([&] {
-            for (uint32_t k = 2; !writer.stop; ++k) {
-                marked(*b, k % 60000 + 1);
-                std::this_thread::yield();
-            }
-        });
+        const exporttest::ReadingWriter writer([&](uint32_t k) { marked(*b, k % 60000 + 1); });
         for (int e = 0; e < 6; ++e) {
             const std::string path = dir.File("export" + std::to_string(e));
             Export(*b, path, {});

@@ -2,7 +2,11 @@
 // What the export job tests share: a buffer of a type and unit made by the
 // buffer factory, a frequency-response record, a time stamp from its fields,
 // and a job run to its end.
+#include <atomic>
+#include <cstdint>
+#include <functional>
 #include <memory>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -71,5 +75,26 @@ void RunJob(Job& job) {
     ASSERT_TRUE(job.Start());
     EXPECT_TRUE(testsupport::Eventually([&] { return !job.IsRunning(); }));
 }
+
+// A second thread that stores reading k = 2, 3, ... one after another, as the
+// measuring thread does, until it goes.
+class ReadingWriter {
+public:
+    explicit ReadingWriter(std::function<void(uint32_t)> store)
+        : thread_([this, store = std::move(store)] {
+              for (uint32_t k = 2; !stop_; ++k) {
+                  store(k);
+                  std::this_thread::yield();
+              }
+          }) {}
+    ~ReadingWriter() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
 
 } // namespace exporttest

@@ -275,21 +275,7 @@ TEST(UffConvertor, AnExportWhileReadingsAreStoredHoldsOneReading) {
         ASSERT_TRUE(b);
         Fill(*b, n, SpectrumLine);
         StoreMarkedReading(*b, n, 1);
-        // Stops and joins the writer however the case ends.
-        struct Writer {
-            std::atomic<bool> stop{false};
-            std::thread thread;
-            ~Writer() {
-                stop = true;
-                if (thread.joinable()) thread.join();
-            }
-        } writer;
-        writer.thread = std::thread([&] {
-            for (uint32_t k = 2; !writer.stop; ++k) {
-                StoreMarkedReading(*b, n, k % 7200 + 1);
-                std::this_thread::yield();
-            }
-        });
+        const exporttest::ReadingWriter writer([&](uint32_t k) { StoreMarkedReading(*b, n, k % 7200 + 1); });
         for (int e = 0; e < 6; ++e) {
             const std::string path = dir.File("export" + std::to_string(e) + ".uff");
             UffConvertor job;
