@@ -1,12 +1,12 @@
 #include "core/limits/ExHelpers.h"
 
+#include <cfloat>
+#include <cmath>
+
 #include "core/text/CodePages.h"
 #include "core/text/NumberText.h"
 #include "core/texts/TextsByKey.h"
 #include "platform/Encoding.h"
-
-#include <cfloat>
-#include <cmath>
 
 namespace k2200::Ex {
 

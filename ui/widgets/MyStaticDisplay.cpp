@@ -27,6 +27,35 @@ bool MyStaticDisplay::Create(const std::string& initialText, plat::Window* paren
 
 void MyStaticDisplay::SetLabelFont(const plat::Font* font) { SetFont(font ? *font : plat::DefaultWindowFont()); }
 
+namespace {
+
+// The loudspeaker picture in box: a magnet and its cone, with a sound wave.
+void DrawSpeakerSign(plat::Dc& dc, const plat::Rect& box, plat::Color colour) {
+    const double x = box.left, y = box.top, w = box.Width(), h = box.Height();
+    if (w <= 0 || h <= 0) return;
+    // The magnet, then the cone opening to the right over the full height.
+    dc.FillPolygonAA({{x, y + 0.32 * h},
+                      {x + 0.26 * w, y + 0.32 * h},
+                      {x + 0.56 * w, y},
+                      {x + 0.56 * w, y + h},
+                      {x + 0.26 * w, y + 0.68 * h},
+                      {x, y + 0.68 * h}},
+                     colour);
+    // One wave in front of the cone.
+    plat::AaPen pen;
+    pen.color = colour;
+    pen.width = std::max(1.5, h / 9);
+    const double cx = x + 0.56 * w, cy = y + 0.5 * h, r = 0.34 * w;
+    std::vector<plat::PointF> wave;
+    for (int a = -50; a <= 50; a += 10) {
+        const double t = a * 3.14159265358979 / 180;
+        wave.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
+    }
+    dc.PolylineAA(wave, pen);
+}
+
+} // namespace
+
 void MyStaticDisplay::OnPaint(plat::Dc& dc) {
     const std::string text = GetWindowText();
     const std::string_view sign = kSpeakerSign;
@@ -59,30 +88,6 @@ void MyStaticDisplay::OnPaint(plat::Dc& dc) {
     DrawSpeakerSign(dc, {left, baseline - height, left + side, baseline}, colour);
     dc.DrawText(rest, plat::Rect{left + side, top, client.right, top + metrics.height},
                 plat::DT_SINGLELINE | plat::DT_LEFT | plat::DT_NOPREFIX);
-}
-
-void DrawSpeakerSign(plat::Dc& dc, const plat::Rect& box, plat::Color colour) {
-    const double x = box.left, y = box.top, w = box.Width(), h = box.Height();
-    if (w <= 0 || h <= 0) return;
-    // The magnet, then the cone opening to the right over the full height.
-    dc.FillPolygonAA({{x, y + 0.32 * h},
-                      {x + 0.26 * w, y + 0.32 * h},
-                      {x + 0.56 * w, y},
-                      {x + 0.56 * w, y + h},
-                      {x + 0.26 * w, y + 0.68 * h},
-                      {x, y + 0.68 * h}},
-                     colour);
-    // One wave in front of the cone.
-    plat::AaPen pen;
-    pen.color = colour;
-    pen.width = std::max(1.5, h / 9);
-    const double cx = x + 0.56 * w, cy = y + 0.5 * h, r = 0.34 * w;
-    std::vector<plat::PointF> wave;
-    for (int a = -50; a <= 50; a += 10) {
-        const double t = a * 3.14159265358979 / 180;
-        wave.push_back({cx + r * std::cos(t), cy + r * std::sin(t)});
-    }
-    dc.PolylineAA(wave, pen);
 }
 
 void MyStaticDisplay::RepaintUnder() {

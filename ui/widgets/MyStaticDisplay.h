@@ -50,9 +50,6 @@ private:
     std::string text_;
 };
 
-// The loudspeaker picture in box: a magnet and its cone, with a sound wave.
-void DrawSpeakerSign(plat::Dc& dc, const plat::Rect& box, plat::Color colour);
-
 // The six info texts; one set is the main window's and is what the free
 // functions below act on while it lives.
 class InfoTextSet {
