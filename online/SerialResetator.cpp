@@ -82,22 +82,24 @@ bool SerialResetator::Take(bool verbose, std::optional<int32_t> resetOf) {
         serial_.Release(verbose);
     }
     if (resetOf) {
-        // Only a board that stays lost restarts the computer: resets that
-        // brought their board back (BoardBack) are not counted, however many
-        // a long run needs.
+        // The resets of every board that is not back count together: a unit
+        // whose boards stay lost, or keep falling silent, restarts the
+        // computer at the 21st; resets that brought their board back
+        // (BoardBack) no longer count, however many a long run needs.
         std::lock_guard guard(shared_.lock);
-        int32_t& count = shared_.failedResets[*resetOf];
+        int32_t count = 0;
+        for (const auto& entry : shared_.failedResets) count += entry.second;
         app_log().Logf(0, "Resetator counter: %d", count + 1);
         if (count < kMaxAttempts) {
-            ++count;
+            ++shared_.failedResets[*resetOf];
         } else if (systemResetEnabled_) {
-            count = 0;
+            shared_.failedResets.clear();
             app_log().Log(0, "Too many resetator calls -> system restart");
             utils::SystemShutdown(true);
             return false;
         } else {
             app_log().Log(0, "Too many resetator calls, system restart disabled");
-            count = 0;
+            shared_.failedResets.clear();
         }
     }
     if (serial_.GetSettings().port < 0) {

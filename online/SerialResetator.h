@@ -7,10 +7,10 @@
 //
 // Settings: section "RESETATOR" of the settings file ("port", "baud",
 // "hold[ms]" 0..10000, "disable" on/off, "enable system reset"). All objects
-// of a process share, per board address, the count of resets in a row that
-// have not brought the board back (the 21st restarts the computer when
-// allowed; a board that delivers again starts afresh) and the time of the
-// last reset (30 s apart at least), under one lock.
+// of a process share the resets of the boards that are not back, kept per
+// board address and counted together (the 21st restarts the computer when
+// allowed; a board that delivers steadily again no longer counts), and the
+// time of the last reset per address (30 s apart at least), under one lock.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -31,7 +31,8 @@ namespace k2200 {
 // The recovery counts and last-reset table shared by every reset board.
 struct ResetatorShared {
     std::mutex lock;
-    // address -> resets since the board last delivered
+    // address -> resets since the board last counted as back; their sum is
+    // the count of the process
     std::map<int32_t, int32_t> failedResets;
     std::map<int32_t, uint32_t> lastReset;  // address -> tick count (ms)
     // Milliseconds since system start, 32 bits (wraps).
@@ -87,8 +88,8 @@ public:
 
 private:
     uint32_t Now() const;
-    // Takes the port; for the reset of a board, after counting one more of
-    // its recoveries.
+    // Takes the port; for the reset of a board, after counting one more
+    // reset of a board that is not back.
     bool Take(bool verbose, std::optional<int32_t> resetOf);
 
     int32_t holdMs_ = 5000;

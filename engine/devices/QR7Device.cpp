@@ -35,11 +35,14 @@ public:
             std::snprintf(name, sizeof name, "Resetator (board %d)", static_cast<int>(board));
             resetator_ = factory->Create(name);
         }
+        recovering_ = resetator_ != nullptr;
     }
     ~Watchdog() { Stop(); }
 
     void Start() {
         Stop();
+        // A new transfer: steady delivery is counted from here.
+        steadyTicks_ = 0;
         thread_.Start([this] { Run(); });
     }
     void Stop() {
@@ -49,13 +52,17 @@ public:
         feed_.Reset();
     }
     void Feed() { feed_.Set(); }
-    // From the measurement thread at each complete block: a board that
-    // delivers after its resets is back, and the reset board counts its
-    // resets afresh (only one that stays lost restarts the computer).
-    void Delivered() {
+    // From the measurement thread at each complete block of `ticks` (100 ns)
+    // of data. A board is back only when it has delivered without a break for
+    // several of its time-outs: one that gives a block or two after each
+    // power cycle and stalls again stays lost, and its resets keep counting.
+    void Delivered(int64_t ticks) {
         if (!recovering_.load(std::memory_order_relaxed)) return;
+        const int64_t span = static_cast<int64_t>(timeoutMs_) * 10000 * kBoardBackTimeouts;
+        if (steadyTicks_.fetch_add(ticks) + ticks < span) return;
         std::lock_guard lock(resetLock_);
-        if (recovering_.exchange(false)) resetator_->BoardBack(board_);
+        // A reset meanwhile started the span again.
+        if (steadyTicks_.load() >= span && recovering_.exchange(false)) resetator_->BoardBack(board_);
     }
 
     // From the watchdog's thread and the device's threads after failures.
@@ -68,6 +75,8 @@ public:
         uint32_t hold = 0;
         {
             std::lock_guard lock(resetLock_);
+            // The board stalled or failed: it is not delivering steadily.
+            steadyTicks_ = 0;
             if (!resetator_->MayReset(board_)) return;
             recovering_ = true;
             if (resetator_->OpenToReset(board_)) {
@@ -98,8 +107,13 @@ private:
     uint32_t timeoutMs_;
     std::unique_ptr<Resetator> resetator_;
     std::mutex resetLock_;
-    // A reset was tried since the board last delivered.
+    // A reset was tried since the board last counted as back. Set from the
+    // start when there is a reset board: an earlier watchdog of the same
+    // board (a device made anew) may have left resets that only this one's
+    // steady delivery ends.
     std::atomic<bool> recovering_{false};
+    // Data delivered since the last break, in 100 ns ticks.
+    std::atomic<int64_t> steadyTicks_{0};
     plat::Event feed_{plat::Event::Mode::AutoReset};
     WorkerThread thread_;
 };
@@ -351,7 +365,7 @@ void QR7Device::ResetBoard() {
 }
 
 void QR7Device::BoardDelivered() {
-    if (watchdog_) watchdog_->Delivered();
+    if (watchdog_) watchdog_->Delivered(blockDuration_);
 }
 
 void QR7Device::SwitchMultiplexer() {

@@ -34,6 +34,9 @@ class QR7Device {
 public:
     static constexpr uint32_t kStepMs = 100;
     static constexpr uint32_t kWatchdogTimeoutMs = 60000;
+    // A board reset before is back once it has delivered this many of its
+    // watchdog time-outs of data without a break (its blocks' own time).
+    static constexpr uint32_t kBoardBackTimeouts = 5;
     // Steps of 100 ms between two multiplexer switches that failed.
     static constexpr uint32_t kMultiplexerRetrySteps = 5000;
     // Device errors set here.
@@ -193,7 +196,7 @@ private:
     bool IcpStop();
     void ErrorTail();
     void ResetBoard();
-    // A complete block came: a board reset before is back.
+    // A complete block came: a board reset before may be back.
     void BoardDelivered();
     // Up to steps x 100 ms while running.
     void WaitSteps(uint32_t steps);

@@ -14,15 +14,15 @@ public:
     virtual ~Resetator() = default;
     // False when the same board was reset too recently.
     virtual bool MayReset(int32_t board) = 0;
-    // Takes the line to reset the board: one more recovery of it that has not
-    // brought it back (too many of them in a row restart the computer, and
-    // give false).
+    // Takes the line to reset the board: one more reset of a board that is
+    // not back (the resets of all boards not back count together; too many
+    // restart the computer, and give false).
     virtual bool OpenToReset(int32_t board) = 0;
     virtual bool ResetBoard(int32_t board) = 0;
     virtual void Close() = 0;
     // Counts a reset that could not be made (the reset board did not open).
     virtual void MarkReset(int32_t board) = 0;
-    // The board delivers again after its recoveries: they start a new count.
+    // The board has delivered steadily since its resets: they no longer count.
     virtual void BoardBack(int32_t board) = 0;
     // How long a reset board keeps the power off, in milliseconds.
     virtual uint32_t GetHoldTime() const = 0;

@@ -2,10 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+
+#include "engine/devices/QR7Device.h"
+#include "settings/instrument/SourceSlot.h"
 #include "system/config/Config.h"
 #include "system/process/SystemPower.h"
 #include "tests/engine/boards/BoardTestSupport.h"
+#include "tests/engine/devices/FeedSource.h"
 #include "tests/peers/SimulatedSerialBoards.h"
+#include "tests/support/Eventually.h"
 
 namespace onlinetest {
 namespace {
@@ -152,9 +161,9 @@ TEST_F(SerialResetatorTest, TheTwentyFirstResetInARowRestartsTheComputer) {
 }
 
 // A long run resets its boards now and then, and each reset brings its board
-// back: the count is of the resets in a row that did not, board by board, so
-// only a board that stays lost restarts the computer.
-TEST_F(SerialResetatorTest, OnlyABoardThatStaysLostRestartsTheComputer) {
+// back: those resets no longer count. The resets of the boards that are not
+// back count together, whichever board is reset.
+TEST_F(SerialResetatorTest, OnlyBoardsThatStayLostRestartTheComputer) {
     auto two = Make(Port(), "Resetator (board 2)");
     auto three = Make(Port(), "Resetator (board 3)");
     for (int i = 0; i < 21; ++i) {
@@ -162,8 +171,8 @@ TEST_F(SerialResetatorTest, OnlyABoardThatStaysLostRestartsTheComputer) {
         EXPECT_TRUE(two->Reset(2));
         two->Release(false);
         two->BoardBack(2);
-        // Board 3 never comes back meanwhile; its count is its own.
-        if (i < 20) {
+        // Board 3 never comes back meanwhile.
+        if (i < 19) {
             ASSERT_TRUE(three->OpenToReset(3)) << i;
             three->Release(false);
         }
@@ -172,8 +181,12 @@ TEST_F(SerialResetatorTest, OnlyABoardThatStaysLostRestartsTheComputer) {
     EXPECT_EQ(peer.Resets().size(), 21u);
     EXPECT_TRUE(power->Requests().empty()) << "21 resets that brought board 2 back restart nothing";
     EXPECT_TRUE(log.Contains("Resetator: board 2 delivers again, its reset count (1) starts afresh"));
-    EXPECT_FALSE(three->OpenToReset(3)) << "the 21st of board 3's in a row";
+    EXPECT_TRUE(log.Contains("Resetator counter: 20")) << "board 2's last reset, beside board 3's 19";
+    ASSERT_TRUE(three->OpenToReset(3));
+    three->Release(false);
+    EXPECT_FALSE(two->OpenToReset(2)) << "the 21st counted reset, of whichever board";
     EXPECT_EQ(power->Requests(), (std::vector<std::string>{"reboot"}));
+    EXPECT_TRUE(shared.failedResets.empty()) << "the count starts again";
 }
 
 TEST_F(SerialResetatorTest, WithoutSystemResetTheCountStartsAgain) {
@@ -208,6 +221,210 @@ TEST_F(SerialResetatorTest, TheOnlineRegistrationInstallsTheFactory) {
     auto made = factory->Create("Resetator (main loop)");
     EXPECT_NE(dynamic_cast<SerialResetator*>(made.get()), nullptr);
     resetator_factory().Set(nullptr);
+}
+
+// Devices whose board watchdogs reset their boards through the reset board
+// on its line. Each look at the reset board's clock steps it by the whole
+// reset interval, so no reset waits for it; a board's steady delivery is
+// judged by its blocks alone.
+class BoardResetTest : public SerialResetatorTest {
+protected:
+    static constexpr uint32_t kTimeoutMs = 100;
+
+    // A reset board per watchdog, on the fixture's line, table and settings.
+    class Factory : public ResetatorFactory {
+    public:
+        explicit Factory(BoardResetTest& test) : test_(test) {}
+        std::unique_ptr<Resetator> Create(const std::string& name) override {
+            return std::make_unique<SerialResetator>(name, test_.settings.get(), &test_.sharedLine, &test_.shared);
+        }
+
+    private:
+        BoardResetTest& test_;
+    };
+
+    // One measurement board: a device on a source that starts silent.
+    struct Board {
+        explicit Board(uint32_t number) {
+            slot.boardNumber = number;
+            auto owned = std::make_unique<enginetest::FeedSource>(true);
+            source = owned.get();
+            source->silent = true;
+            device.SetWatchdogTimeout(kTimeoutMs);
+            device.SetSignalSource(std::move(owned), &slot);
+        }
+        SourceSlot slot;
+        QR7Device device;
+        enginetest::FeedSource* source = nullptr;
+    };
+
+    BoardResetTest() {
+        Make(Port() + "hold[ms]=0\r\n");
+        shared.ticks = [this] { return now += SerialResetator::kMinResetIntervalMs; };
+        resetator_factory().Set(std::make_shared<Factory>(*this));
+    }
+    ~BoardResetTest() override {
+        peer.OnReset(nullptr);
+        resetator_factory().Set(nullptr);
+    }
+
+    bool ResetsSent(size_t n) {
+        return testsupport::Eventually([&] { return peer.Resets().size() >= n; });
+    }
+    // The counts logged up to the restart request, and whether it came.
+    std::vector<int> CountsToTheRestart(bool& restarted) const {
+        std::vector<int> counts;
+        restarted = false;
+        for (const auto& line : log.Lines()) {
+            if (line.find("Too many resetator calls -> system restart") != std::string::npos) {
+                restarted = true;
+                break;
+            }
+            const std::string counter = "Resetator counter: ";
+            const size_t at = line.find(counter);
+            if (at != std::string::npos) counts.push_back(std::stoi(line.substr(at + counter.size())));
+        }
+        return counts;
+    }
+    static std::vector<int> OneTo(int n) {
+        std::vector<int> v;
+        for (int i = 1; i <= n; ++i) v.push_back(i);
+        return v;
+    }
+
+    // Several watchdogs share the line: a reservation waits its turn.
+    utils::ReservationRegistry sharedLine{
+        [](uint32_t ms) {
+            if (ms < utils::ReservationRegistry::kPauseAfterOpenMs) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        },
+        [](int32_t) { return std::make_unique<utils::SerialCom>([](int32_t) {}); }};
+};
+
+// A board that gives two blocks after each power cycle and stalls again is
+// not back: each of its resets counts, and the 21st restarts the computer.
+TEST_F(BoardResetTest, ABoardThatStallsAgainAfterEachResetRestartsTheComputer) {
+    Board board(2);
+    uint8_t next = 0;
+    peer.OnReset([&](int) {
+        board.source->Add(next++);
+        board.source->Add(next++);
+    });
+    ASSERT_TRUE(board.device.StartMeasLoop());
+    ASSERT_TRUE(ResetsSent(22));
+    board.device.StopMeasLoop();
+    bool restarted = false;
+    EXPECT_EQ(CountsToTheRestart(restarted), OneTo(21));
+    EXPECT_TRUE(restarted);
+    ASSERT_FALSE(power->Requests().empty());
+    EXPECT_EQ(power->Requests().front(), "reboot");
+    EXPECT_EQ(Count("starts afresh"), 0);
+    // The 21st counted attempt sends no reset; the count then starts again.
+    size_t before = 0;
+    for (const auto& line : log.Lines()) {
+        if (line.find("Too many resetator calls") != std::string::npos) break;
+        before += line.find("reseting 2 ...") != std::string::npos;
+    }
+    EXPECT_EQ(before, 20u);
+}
+
+// The resets of all boards that are not back count together: four lost
+// boards restart the computer at the 21st reset in all.
+TEST_F(BoardResetTest, FourLostBoardsRestartTheComputerAtTheTwentyFirstResetInAll) {
+    std::vector<std::unique_ptr<Board>> boards;
+    for (uint32_t number = 1; number <= 4; ++number) boards.push_back(std::make_unique<Board>(number));
+    for (auto& board : boards) ASSERT_TRUE(board->device.StartMeasLoop());
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        std::set<int> addresses;
+        const auto resets = peer.Resets();
+        for (const auto& reset : resets) addresses.insert(reset.address);
+        return resets.size() >= 22 && addresses.size() == 4;
+    }));
+    for (auto& board : boards) board->device.StopMeasLoop();
+    bool restarted = false;
+    EXPECT_EQ(CountsToTheRestart(restarted), OneTo(21));
+    EXPECT_TRUE(restarted);
+    ASSERT_FALSE(power->Requests().empty());
+    EXPECT_EQ(power->Requests().front(), "reboot");
+}
+
+// A board that delivers without a break for several of its time-outs after a
+// reset is back: its resets, also those that brought it back only for a
+// moment, no longer count, and its next loss counts from 1.
+TEST_F(BoardResetTest, ABoardThatDeliversSteadilyAfterItsResetStartsAfresh) {
+    Board board(3);
+    enum Phase { Moment, Steady, Lost };
+    std::atomic<int> phase{Moment};
+    peer.OnReset([&](int) {
+        if (phase == Moment) {
+            board.source->Add(0);
+            board.source->Add(1);
+            phase = Steady;
+        } else if (phase == Steady) {
+            board.source->Endless(1u << 30);
+        }
+    });
+    ASSERT_TRUE(board.device.StartMeasLoop());
+    ASSERT_TRUE(testsupport::Eventually([&] { return Count("starts afresh") > 0; }));
+    phase = Lost;
+    board.source->Endless(0);
+    const size_t backAt = [&] {
+        const auto lines = log.Lines();
+        for (size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].find("starts afresh") != std::string::npos) return i;
+        return lines.size();
+    }();
+    ASSERT_TRUE(testsupport::Eventually([&] {
+        const auto lines = log.Lines();
+        for (size_t i = backAt; i < lines.size(); ++i)
+            if (lines[i].find("Resetator counter: ") != std::string::npos) return true;
+        return false;
+    }));
+    board.device.StopMeasLoop();
+    const auto lines = log.Lines();
+    // Back only once it delivered steadily: after its second reset, with
+    // every reset before counted.
+    int counted = 0, resets = 0;
+    for (size_t i = 0; i < backAt; ++i) {
+        counted += lines[i].find("Resetator counter: ") != std::string::npos;
+        resets += lines[i].find("reseting 3 ...") != std::string::npos;
+    }
+    EXPECT_GE(resets, 2);
+    EXPECT_NE(lines[backAt].find("Resetator: board 3 delivers again, its reset count (" + std::to_string(counted) +
+                                 ") starts afresh"),
+              std::string::npos)
+        << lines[backAt];
+    for (size_t i = backAt; i < lines.size(); ++i) {
+        if (lines[i].find("Resetator counter: ") == std::string::npos) continue;
+        EXPECT_NE(lines[i].find("Resetator counter: 1"), std::string::npos) << "the next loss counts from 1";
+        break;
+    }
+    EXPECT_TRUE(power->Requests().empty());
+}
+
+// Resets that an earlier device left for its board end when the board of a
+// device made anew delivers steadily.
+TEST_F(BoardResetTest, ABoardResetUnderAnEarlierDeviceIsBackWithTheNextOne) {
+    {
+        Board lost(3);
+        ASSERT_TRUE(lost.device.StartMeasLoop());
+        ASSERT_TRUE(ResetsSent(1));
+        lost.device.StopMeasLoop();
+    }
+    {
+        std::lock_guard lock(shared.lock);
+        ASSERT_GT(shared.failedResets[3], 0);
+    }
+    Board again(3);
+    again.source->Endless(1u << 30);
+    ASSERT_TRUE(again.device.StartMeasLoop());
+    // A frame handed out follows every block before it through the device.
+    const uint64_t steadyFrames = static_cast<uint64_t>(QR7Device::kBoardBackTimeouts) * kTimeoutMs *
+                                  65536 / 1000 / enginetest::FeedSource::kSamples;
+    ASSERT_TRUE(testsupport::Eventually([&] { return again.source->Delivered() > steadyFrames + 1; }));
+    again.device.StopMeasLoop();
+    EXPECT_EQ(Count("Resetator: board 3 delivers again"), 1);
+    std::lock_guard lock(shared.lock);
+    EXPECT_EQ(shared.failedResets.count(3), 0u);
 }
 
 } // namespace

@@ -230,6 +230,11 @@ void SimulatedResetBoard::SetReadyAnswer(const std::string& answer) {
     readyAnswer_ = answer;
 }
 
+void SimulatedResetBoard::OnReset(std::function<void(int address)> cycled) {
+    std::lock_guard lock(mutex_);
+    cycled_ = std::move(cycled);
+}
+
 long SimulatedResetBoard::Watchdog() const {
     std::lock_guard lock(mutex_);
     return watchdog_;
@@ -255,6 +260,7 @@ std::string SimulatedResetBoard::Handle(const std::string& command) {
         int hold = 0;
         if (a.empty() || *end != '\0' || address < 0 || !hex_of(b, hold)) return "ERR:3;";
         resets_.push_back({static_cast<int>(address), hold});
+        if (cycled_) cycled_(static_cast<int>(address));
         return "ACK;";
     }
     return "ERR:2;";

@@ -6,6 +6,7 @@
 // silence, "ERR:4;", "ERR:1;", fifteen bytes without ';', garbage.
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -146,6 +147,9 @@ public:
     ~SimulatedResetBoard() override;
 
     void SetReadyAnswer(const std::string& answer);
+    // Called with the address at each reset, before the board answers: what
+    // the power cycle does to the measurement board held in reset (null: nothing).
+    void OnReset(std::function<void(int address)> cycled);
     // The last watchdog value set (-1: never).
     long Watchdog() const;
     std::vector<ResetRequest> Resets() const;
@@ -154,6 +158,7 @@ protected:
     std::string Handle(const std::string& command) override;
 
 private:
+    std::function<void(int address)> cycled_;
     std::string readyAnswer_ = "ACK;";
     long watchdog_ = -1;
     std::vector<ResetRequest> resets_;

@@ -481,10 +481,15 @@ TEST_F(QR7DeviceTest, ABoardThatDeliversAfterItsResetIsBack) {
         std::lock_guard lock(factory->log->lock);
         resetsBefore = factory->log->resets.size();
     }
-    ASSERT_TRUE(Eventually([&] { return device.blocks.load() >= 50; }));
+    // Back once it has delivered without a break for several time-outs.
+    ASSERT_TRUE(Eventually([&] {
+        std::lock_guard lock(factory->log->lock);
+        return !factory->log->backs.empty();
+    }));
     device.StopMeasLoop();
     std::lock_guard lock(factory->log->lock);
-    ASSERT_FALSE(factory->log->backs.empty());
+    // Not before the span of blocks (of 128 samples at 65536 Hz).
+    EXPECT_GE(device.blocks.load(), static_cast<int>(QR7Device::kBoardBackTimeouts * 100 * 65536 / 1000 / 128));
     EXPECT_EQ(factory->log->backs.front(), 3);
     // Once after a reset (a loaded machine may stall the frames past the
     // time-out again), never at every block.
