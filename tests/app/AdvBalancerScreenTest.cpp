@@ -2,7 +2,8 @@
 // the module's folder (new jobs in the instrument's balancer units, copies
 // without runs, clearing that keeps the settings, names already taken
 // refused), folders without a readable job, opening a job into its window,
-// and what closing keeps on the disc.
+// what closing keeps on the disc, and the lists MENU opens over the window
+// (the signal sources, the profiles) with the keys.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -522,22 +523,20 @@ TEST(AdvBalancerScreen, SignalSourceChosenOverTheRunViewIsMeasuredNext) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }));
         ASSERT_EQ(Instrument::Global().GetSourceName(), "rotor.json");
-        auto openSources = [&] { choose_global_item(t.rig, *screen, 11); };
-        auto editShown = edit_key_shown;
-        ASSERT_TRUE(editShown());
+        ASSERT_TRUE(edit_key_shown());
         t.rig.Boxes().seen.clear();
 
         // Escape leaves the list with the source as it was.
-        openSources();
+        choose_global_item(t.rig, *screen, 11);
         ASSERT_NE(screen->List2(), nullptr);
-        EXPECT_FALSE(editShown());
+        EXPECT_FALSE(edit_key_shown());
         t.rig.Key(plat::VK_ESCAPE);
         EXPECT_EQ(screen->List2(), nullptr);
         EXPECT_EQ(screen->Window(), w) << "Escape closed the list, not the job";
         EXPECT_EQ(Instrument::Global().GetSourceName(), "rotor.json");
-        EXPECT_TRUE(editShown());
+        EXPECT_TRUE(edit_key_shown());
 
-        openSources();
+        choose_global_item(t.rig, *screen, 11);
         MySelectDlg* list = screen->List2();
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetCurCellText(), "rotor.json");
@@ -550,7 +549,7 @@ TEST(AdvBalancerScreen, SignalSourceChosenOverTheRunViewIsMeasuredNext) {
         EXPECT_EQ(screen->List2(), nullptr);
         EXPECT_FALSE(screen->IsMeasuring()) << "Enter chose the source, it started nothing";
         EXPECT_EQ(Instrument::Global().GetSourceName(), "rotor2.json");
-        EXPECT_TRUE(editShown());
+        EXPECT_TRUE(edit_key_shown());
         EXPECT_TRUE(t.Captions().empty()) << testing::PrintToString(t.Captions());
 
         // START measures run 0 on the chosen source.
@@ -567,7 +566,7 @@ TEST(AdvBalancerScreen, SignalSourceChosenOverTheRunViewIsMeasuredNext) {
         ASSERT_TRUE(k2200::is_valid_value(amplitude)) << testing::PrintToString(t.rig.log.Lines());
         // 1 %: the generator run reads within 0.1 %; the old source is a third.
         EXPECT_NEAR(amplitude, chosen, 0.01 * chosen) << "old source: " << advtest::tone_rms_mm_s(advtest::kToneMv);
-        EXPECT_TRUE(editShown());
+        EXPECT_TRUE(edit_key_shown());
     }
 }
 
