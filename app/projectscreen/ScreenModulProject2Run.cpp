@@ -51,11 +51,13 @@ void ScreenModulProject2::SetupKeys() {
         SetupMenuSoftKeys();
         return;
     }
+    // An open list takes the keys, over the project list and over an open
+    // project's window alike (MENU opens the signal sources and profiles).
+    if (List1() || List2()) {
+        SetupListSoftKeys();
+        return;
+    }
     if (!wnd_) {
-        if (List1() || List2()) {
-            SetupListSoftKeys();
-            return;
-        }
         ShowInfoTexts(false);
         for (int b : {0, 1, 3, 4, 10, 11, 12, 13, 14}) p.SetButton(b, nullptr, nullptr, 0);
         p.SetButton(2, &BtnIconStop, &texts::Menu.MainScreen, 1);
@@ -84,7 +86,8 @@ void ScreenModulProject2::UpdateKeyBar() {
         SetupMenuHwKeys();
         return;
     }
-    if (wnd_) {
+    const bool list = List1() || List2();
+    if (wnd_ && !list) {
         wnd_->SetupFunctionKeys();
         if (GetPreviewLayer())
             keys.SetKey(0, &texts::SignalSource.Record, 1, nullptr, &setLayer1Cmd);
@@ -102,8 +105,9 @@ void ScreenModulProject2::UpdateKeyBar() {
     } else {
         for (int k = 0; k <= 9; ++k) keys.ClearKey(k);
         keys.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &escKeyCmd);
-        // The list's menu key is instrument key 6.
-        if (List1() || List2()) SetupListHwKeys(false);
+        // The list's menu key is instrument key 6; an open window's keys
+        // come back when its list closes.
+        if (list) SetupListHwKeys(false);
         keys.ClearKey(8);
     }
     keys.SetKeyStr(7, GetShortcutCaption(7), IsShortcutAvailable(7) && !measuring ? 1 : 0, nullptr, &shortcut8Cmd);

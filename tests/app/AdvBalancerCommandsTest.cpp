@@ -22,8 +22,6 @@
 #include "core/records/ProjectItem.h"
 #include "core/files/Disks.h"
 #include "core/records/MeasHeader.h"
-#include "core/records/MeasPlaceSettings.h"
-#include "core/sensors/Sensor.h"
 #include "core/units/Phasor.h"
 #include "core/texts/BalancerProtocolSection.h"
 #include "core/text/Format.h"
@@ -788,13 +786,9 @@ TEST(AdvBalancerCommands, GeneratorToneMeasuredIntoRunZero) {
     // RMS. 1 %: the order line sits on the tone and the speed comes from the
     // tacho (this run is within 0.1 %), while a peak-for-RMS slip is 41 %
     // and a missed integration a factor of 157.
-    k2200::MeasPlaceSettings sources;
-    Instrument::Global().GetSourcesSettings(sources);
-    ASSERT_NE(sources.GetSensor(0), nullptr);
-    const double mvPerG = sources.GetSensor(0)->GetSensitivity();
-    ASSERT_GT(mvPerG, 0.0);
-    const double rms = advtest::kToneMv / mvPerG * 9.80665 / (2.0 * M_PI * advtest::kToneHz) * 1000.0 / std::sqrt(2.0);
-    EXPECT_NEAR(r.amplitude, rms, 0.01 * rms) << "sensitivity " << mvPerG;
+    const double rms = advtest::tone_rms_mm_s(advtest::kToneMv);
+    ASSERT_GT(rms, 0.0) << "no sensor on AC 1";
+    EXPECT_NEAR(r.amplitude, rms, 0.01 * rms);
     EXPECT_TRUE(k2200::is_valid_value(r.phase));
     EXPECT_GT(r.phase, -180.0);
     EXPECT_LE(r.phase, 180.0);

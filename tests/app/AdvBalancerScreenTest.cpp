@@ -2,7 +2,8 @@
 // the module's folder (new jobs in the instrument's balancer units, copies
 // without runs, clearing that keeps the settings, names already taken
 // refused), folders without a readable job, opening a job into its window,
-// and what closing keeps on the disc.
+// what closing keeps on the disc, and the lists MENU opens over the window
+// (the signal sources, the profiles) with the keys.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -13,6 +14,7 @@
 #include "app/advbalancer/ScreenModulAdvBalancer.h"
 #include "core/balancer/BalancerSettings.h"
 #include "core/records/MeasHeader.h"
+#include "core/texts/ButtonsSection.h"
 #include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/ModulsSection.h"
@@ -20,13 +22,16 @@
 #include "modules/balancing/AdvBalancerProject.h"
 #include "platform/ResultCodes.h"
 #include "platform/gui/Bitmap.h"
+#include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/InstrumentGlobals.h"
 #include "tests/app/AdvBalancerGeneratorRun.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/MenuChoice.h"
 #include "tests/support/TempDir.h"
+#include "ui/dialogs/MenuDialog.h"
 #include "ui/dialogs/MsgDlg.h"
+#include "ui/keys/KeyPanel.h"
 #include "system/utils/UtilsError.h"
 #include "ui/lists/SelectList.h"
 
@@ -109,7 +114,11 @@ struct Rig {
         EXPECT_TRUE(rig.Open());
         rig.Boxes();
     }
-    ~Rig() { AdvBalancerWnd::Outside() = saved; }
+    ~Rig() {
+        // The instrument keys go before the program's windows.
+        if (HardwareKeyMode) KeyPanel::Global().Destroy();
+        AdvBalancerWnd::Outside() = saved;
+    }
 
     ScreenModulAdvBalancer* Open(const std::string& parameter = {}) {
         rig.OpenModule(kModule, parameter);
@@ -445,6 +454,150 @@ TEST(AdvBalancerScreen, GeneratorRunFillsRunZeroOfTheOpenJobAndTheFile) {
         EXPECT_EQ(screen->Window(), nullptr);
     }
     EXPECT_TRUE(t.Captions().empty()) << testing::PrintToString(t.Captions());
+}
+
+// Chooses the entry of that id in the global menu's dialog of the large look
+// while it runs, one key a look: across to the entry's column, along it,
+// then Enter.
+class MenuDialogChooser : public apptest::ModalWatcher<MainMenuDialog> {
+public:
+    explicit MenuDialogChooser(int id) : id_(id) { Start(); }
+    ~MenuDialogChooser() override { Destroy(); }
+
+protected:
+    void OnModal(MainMenuDialog& menu) override {
+        const int at = menu.cellBox.FindCellById(id_);
+        const unsigned cur = menu.cellBox.GetCurIndex();
+        int vk = plat::VK_ESCAPE;
+        if (at >= 0 && cur == unsigned(at)) {
+            vk = plat::VK_RETURN;
+        } else if (at >= 0) {
+            const MyCell* now = menu.cellBox.GetCell(cur);
+            const bool sameColumn = now && now->col == menu.cellBox.GetCell(unsigned(at))->col;
+            vk = !sameColumn ? plat::VK_RIGHT : cur < unsigned(at) ? plat::VK_DOWN : plat::VK_UP;
+        }
+        plat::Desktop::Current()->InjectKey(vk, true);
+        plat::Desktop::Current()->InjectKey(vk, false);
+    }
+
+private:
+    int id_;
+};
+
+// MENU > the global item of that id: the instrument's MENU key opens the
+// menu's dialog, F8 on the soft buttons its drop-down list.
+void choose_global_item(AppRig& rig, Screen& screen, int id) {
+    if (HardwareKeyMode) {
+        MenuDialogChooser chooser(id);
+        rig.Key(plat::VK_F11);
+    } else {
+        ASSERT_TRUE(rig.ChooseMenuEntry(screen, plat::VK_F8, id));
+    }
+}
+
+// The balancer's Edit: instrument key 2, soft button 1.
+bool edit_key_shown() {
+    if (HardwareKeyMode)
+        return KeyPanel::Global().GetKeyCaption(2) == texts::Buttons.Edit && KeyPanel::Global().IsKeyIndexEnabled(2);
+    return AppRig::Caption(1) == texts::Buttons.Edit && AppRig::Enabled(1);
+}
+
+// MENU > Signal Source over the run view, in both looks: the list takes the
+// keys (Down moves it, Enter chooses, Escape leaves it), the balancer's keys
+// come back when it closes, and the next START measures the chosen source:
+// the reading is the 12 mV tone of rotor2.json, not the 4 mV one the program
+// started with.
+TEST(AdvBalancerScreen, SignalSourceChosenOverTheRunViewIsMeasuredNext) {
+    constexpr double kChosenMv = 12.0;
+    for (const int facelift : {0, 2}) {
+        SCOPED_TRACE(facelift);
+        Rig t({{"Rotor", advtest::generator_job()}},
+              [] {
+                  advtest::write_generator_rotor()();
+                  advtest::write_generator_rotor(0.0, kChosenMv, "rotor2.json")();
+              },
+              advtest::generator_settings(facelift));
+        ASSERT_EQ(HardwareKeyMode, facelift == 2);
+        ScreenModulAdvBalancer* screen = t.Open("Rotor");
+        AdvBalancerWnd* w = Rig::Wnd(screen);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }));
+        ASSERT_EQ(Instrument::Global().GetSourceName(), "rotor.json");
+        ASSERT_TRUE(edit_key_shown());
+        t.rig.Boxes().seen.clear();
+
+        // Escape leaves the list with the source as it was.
+        choose_global_item(t.rig, *screen, 11);
+        ASSERT_NE(screen->List2(), nullptr);
+        EXPECT_FALSE(edit_key_shown());
+        t.rig.Key(plat::VK_ESCAPE);
+        EXPECT_EQ(screen->List2(), nullptr);
+        EXPECT_EQ(screen->Window(), w) << "Escape closed the list, not the job";
+        EXPECT_EQ(Instrument::Global().GetSourceName(), "rotor.json");
+        EXPECT_TRUE(edit_key_shown());
+
+        choose_global_item(t.rig, *screen, 11);
+        MySelectDlg* list = screen->List2();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetCurCellText(), "rotor.json");
+        t.rig.Key(plat::VK_DOWN);
+        ASSERT_EQ(screen->List2(), list);
+        EXPECT_EQ(list->GetCurCellText(), "rotor2.json");
+        EXPECT_EQ(w->Run(), 0u);
+        t.rig.Snapshot("advbalancer-signal-source-" + std::to_string(facelift) + ".png");
+        t.rig.Key(plat::VK_RETURN);
+        EXPECT_EQ(screen->List2(), nullptr);
+        EXPECT_FALSE(screen->IsMeasuring()) << "Enter chose the source, it started nothing";
+        EXPECT_EQ(Instrument::Global().GetSourceName(), "rotor2.json");
+        EXPECT_TRUE(edit_key_shown());
+        EXPECT_TRUE(t.Captions().empty()) << testing::PrintToString(t.Captions());
+
+        // START measures run 0 on the chosen source.
+        t.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+        ASSERT_TRUE(t.rig.WaitUntil([&] {
+            return !screen->IsMeasuring() || k2200::is_valid_value(screen->Data().GetReading(0, 0).amplitude);
+        }));
+        if (screen->IsMeasuring()) t.rig.Key(plat::VK_ESCAPE);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring() && !w->IsCalculating(); }));
+        const double chosen = advtest::tone_rms_mm_s(kChosenMv);
+        ASSERT_GT(chosen, 0.0) << "no sensor on AC 1";
+        const double amplitude = screen->Data().GetReading(0, 0).amplitude;
+        ASSERT_TRUE(k2200::is_valid_value(amplitude)) << testing::PrintToString(t.rig.log.Lines());
+        // 1 %: the generator run reads within 0.1 %; the old source is a third.
+        EXPECT_NEAR(amplitude, chosen, 0.01 * chosen) << "old source: " << advtest::tone_rms_mm_s(advtest::kToneMv);
+        EXPECT_TRUE(edit_key_shown());
+    }
+}
+
+// The other list MENU opens, the profiles, takes the keys over the run view
+// the same way, and Escape gives them back to the balancer.
+TEST(AdvBalancerScreen, ProfilesListOverTheRunViewTakesTheKeys) {
+    for (const int facelift : {0, 2}) {
+        SCOPED_TRACE(facelift);
+        Rig t({{"Fan", measured_job()}}, {}, "[globals]\r\nfacelift=" + std::to_string(facelift) + "\r\n");
+        ScreenModulAdvBalancer* screen = t.Open("Fan");
+        AdvBalancerWnd* w = Rig::Wnd(screen);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(t.rig.WaitUntil([&] { return !w->IsCalculating(); }));
+        ASSERT_TRUE(edit_key_shown());
+        choose_global_item(t.rig, *screen, 7);
+        MySelectDlg* list = screen->List2();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetId(), 6);
+        ASSERT_GE(list->GetCount(), 2u);
+        EXPECT_FALSE(edit_key_shown());
+        const unsigned first = list->GetCurIndex();
+        const uint32_t run = w->Run();
+        t.rig.Key(plat::VK_DOWN);
+        EXPECT_NE(list->GetCurIndex(), first) << "the highlight stood still";
+        EXPECT_EQ(w->Run(), run) << "Down moved the list, not the runs";
+        t.rig.Key(plat::VK_ESCAPE);
+        EXPECT_EQ(screen->List2(), nullptr);
+        EXPECT_EQ(screen->Window(), w) << "Escape closed the list, not the job";
+        EXPECT_TRUE(edit_key_shown());
+        EXPECT_TRUE(t.Captions().empty()) << testing::PrintToString(t.Captions());
+    }
 }
 
 TEST(AdvBalancerScreen, HeadlessPicturesOfTheListAndTheWindow) {
