@@ -116,8 +116,10 @@ std::string AboutDlg::BatteryText(int percent, bool charging) {
 
 bool AboutDlg::OnInitDialog() {
     MyDialog::OnInitDialog();
-    const std::string disc = k2200::find_instrument_disc();
-    windowPosAllowed = !disc.empty() && k2200::is_file(k2200::path_join(disc, "kontrola.flg"));
+    // The data disc as every export finds it: the disc, else the program's own
+    // folder that stands for it.
+    const std::string disc = k2200::get_data_disc_path();
+    windowPosAllowed = utils::ExistsOnDataDisc("kontrola.flg");
     static const std::string kWndPos = "Wnd\nPos";
     if (HardwareKeyMode) {
         EnablePlainKeys({KeyPanel::kEnter, KeyPanel::kEsc, KeyPanel::kHome, 2, 4, 5});

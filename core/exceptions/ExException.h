@@ -29,4 +29,23 @@ public:
     using Exception::Exception;
 };
 
+// A typed text that is no value of the parameter (empty, no number, a number
+// followed by more): the dialog names the row it was typed into, as it does
+// for every row that cannot read its text.
+class UnreadableText : public Error {
+public:
+    using Error::Error;
+};
+
+// A value at or below the bound the parameter's values must lie above; the
+// bound as the text to show.
+class NotAbove : public Error {
+public:
+    NotAbove(std::string message, std::string bound) : Error(std::move(message)), bound_(std::move(bound)) {}
+    const std::string& GetBound() const { return bound_; }
+
+private:
+    std::string bound_;
+};
+
 } // namespace k2200::Ex

@@ -12,12 +12,12 @@ namespace {
 // of 0 would put every reading into the lowest band).
 uint32_t parse(const std::string& text, const std::vector<uint32_t>&, const uint32_t&) {
     uint32_t n = 0;
-    if (!read_typed_uint(text, n)) throw Error(caption_of("invalid_value"));
+    if (!read_typed_uint(text, n)) throw UnreadableText(caption_of("invalid_value"));
     return n;
 }
 float parse(const std::string& text, const std::vector<float>&, const float&) {
     double x = 0.0;
-    if (!read_typed_float(text, x)) throw Error(caption_of("invalid_value"));
+    if (!read_typed_float(text, x)) throw UnreadableText(caption_of("invalid_value"));
     return static_cast<float>(x);
 }
 

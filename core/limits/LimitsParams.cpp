@@ -36,7 +36,7 @@ ParamLimVal::ParamLimVal() : ParamTemplate<float>("lim_vals", 0.0f) {}
 
 Json::Value ParamLimVal::ParseText(const std::string& text) const {
     double x = 0.0;
-    if (!read_typed_float(text, x)) throw Error(RefusedText());
+    if (!read_typed_float(text, x)) throw UnreadableText(caption_of("invalid_value"));
     return ToJson(static_cast<float>(x));
 }
 

@@ -41,11 +41,11 @@ public:
 class ParamLimVal : public ParamTemplate<float> {
 public:
     ParamLimVal();
-    // A typed value is read whole ("5abc" and "5 3" are no limit): Error with
-    // RefusedText otherwise.
+    // A typed value is read whole ("5abc" and "5 3" are no limit):
+    // UnreadableText otherwise.
     Json::Value ParseText(const std::string& text) const override;
 
-    // What a refused limit value says: the table's order.
+    // What a limit out of the table's order says.
     static std::string RefusedText();
 };
 

@@ -7,6 +7,7 @@
 #include "core/limits/ExHelpers.h"
 #include "core/limits/LimitsParams.h"
 #include "core/limits/ParamInArray.h"
+#include "core/texts/MessagesSection.h"
 #include "core/units/UnitConversion.h"
 
 namespace k2200::Ex {
@@ -146,9 +147,12 @@ void LimitsSetup::InsertLimit(Json::Value& document, const std::string& text, co
     // is not above 0 or is in the table already would give a band of no width
     // or shift every band above it (an empty entry read as 0 raised every
     // reading by one level). Compared as the value rows hold them, in single
-    // precision, with the rows' own bounds.
+    // precision, with the rows' own bounds. Each refusal says what is wrong:
+    // no number; not above 0 (there is no previous limit to speak of); out of
+    // the table's order.
     double x = 0.0;
-    if (!read_typed_float(text, x)) throw Error(ParamLimVal::RefusedText());
+    if (!read_typed_float(text, x)) throw UnreadableText(caption_of("invalid_value"));
+    if (!(x > 0.0)) throw NotAbove(texts::Messages.MustBeGreater + " 0", "0");
     const float typed = static_cast<float>(x);
     if (!(typed > FLT_MIN && typed < FLT_MAX)) throw Error(ParamLimVal::RefusedText());
 

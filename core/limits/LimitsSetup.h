@@ -89,9 +89,10 @@ public:
     // True when a limit was removed.
     static bool RemoveLimit(Json::Value& document, uint32_t i);
     // Inserts the typed value in order and gives its band the level after the
-    // one below it. A text that is no number read whole (ParamLimVal::ReadTyped),
-    // a value not above 0 or one the table holds already is refused with
-    // Error (ParamLimVal::RefusedText) and the document stays as it was.
+    // one below it. Refused, the document as it was: a text that is no number
+    // read whole with UnreadableText, a value not above 0 with NotAbove (bound
+    // "0"), one the table holds already (or one no row can hold) with Error
+    // (ParamLimVal::RefusedText).
     static void InsertLimit(Json::Value& document, const std::string& text, const ParamAlarm& alarm);
 
 private:

@@ -73,15 +73,50 @@ bool LinuxPowerBackend::WriteBrightness(uint32_t percent) {
                     std::to_string(raw)});
 }
 
-void LinuxPowerBackend::NoteEndedInhibitor() {
-    if (inhibitor_.Pid() <= 0 || inhibitor_.IsRunning()) return;
-    std::string errors = inhibitor_.ErrorOutput();
+namespace {
+
+// systemd-inhibit with its options and the command it holds the lock for.
+std::vector<std::string> InhibitorCommand(const std::vector<std::string>& command) {
+    std::vector<std::string> argv = {"systemd-inhibit", "--what=idle:sleep", "--who=Tandril",
+                                     "--why=Measurement running", "--mode=block"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    return argv;
+}
+
+} // namespace
+
+void LinuxPowerBackend::NoteRefusal(ChildProcess& ended) {
+    std::string errors = ended.ErrorOutput();
     while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
-    const int code = inhibitor_.ExitCode().value_or(-1);
-    inhibitor_ = ChildProcess{};
+    const int code = ended.ExitCode().value_or(-1);
     if (inhibitRefused_) return;
     inhibitRefused_ = true;
     k2200::app_log().Logf(0, "Power management: no inhibitor lock (code %d): %s", code, errors.c_str());
+}
+
+void LinuxPowerBackend::NoteEndedInhibitor() {
+    if (inhibitor_.Pid() <= 0 || inhibitor_.IsRunning()) return;
+    NoteRefusal(inhibitor_);
+    inhibitor_ = ChildProcess{};
+}
+
+bool LinuxPowerBackend::InhibitorAnswers() {
+    ChildProcess trial;
+    if (!starter_(InhibitorCommand({"true"}), trial)) return false;
+    switch (trial.Wait(kCommandTimeoutMs)) {
+    case ChildProcess::WaitResult::Exited:
+        if (trial.ExitCode() == 0) return true;
+        NoteRefusal(trial);
+        return false;
+    case ChildProcess::WaitResult::Timeout:
+        trial.Kill();
+        NoteRefusal(trial);
+        return false;
+    case ChildProcess::WaitResult::Failed:
+        // No answer to read: the lasting hold tries, and its end is noticed.
+        return true;
+    }
+    return true;
 }
 
 bool LinuxPowerBackend::KeepAwake(bool on) {
@@ -95,9 +130,12 @@ bool LinuxPowerBackend::KeepAwake(bool on) {
     }
     if (inhibitor_.IsRunning()) return true;
     if (inhibitRefused_) return false;
-    return starter_({"systemd-inhibit", "--what=idle:sleep", "--who=Tandril", "--why=Measurement running",
-                     "--mode=block", "sleep", "infinity"},
-                    inhibitor_);
+    // The lock is taken by the inhibitor after it has started, so its start
+    // says nothing of the lock (without a system bus it ends at once, and
+    // nobody would know until the next request): a first inhibitor around a
+    // command that ends at once gives the login manager's answer now.
+    if (!InhibitorAnswers()) return false;
+    return starter_(InhibitorCommand({"sleep", "infinity"}), inhibitor_);
 }
 
 void SystemPowerManagement::SetBackend(std::shared_ptr<PowerBackend> backend) {

@@ -62,6 +62,10 @@ private:
     // An inhibitor that ended by itself could not take the lock (no login
     // manager, no bus): said once in the log, and not asked again.
     void NoteEndedInhibitor();
+    void NoteRefusal(ChildProcess& ended);
+    // Whether the login manager grants the lock: an inhibitor around a command
+    // that ends at once, waited for (a refusal is noted).
+    bool InhibitorAnswers();
 
     std::string root_;
     Runner runner_;

@@ -84,7 +84,6 @@ std::string GetDataDiscSubDirCreated(const std::string& subFolder) {
 
 bool CreateDataDiscSubDir(const std::string& subFolder) { return !GetDataDiscSubDirCreated(subFolder).empty(); }
 
-// no program calls this: no step asks for a file of the data disc by name alone
 bool ExistsOnDataDisc(const std::string& name) {
     const std::string root = k2200::get_data_disc_path();
     return !root.empty() && k2200::is_safe_name(name) && k2200::path_exists(k2200::path_join(root, name));

@@ -143,6 +143,32 @@ TEST_F(AboutDialog, RowsShownAndHiddenAndTheBatteryRefreshed) {
     EXPECT_GT(inked, 20);
 }
 
+// Without a disc plugged in, the program's own folder stands for the data
+// disc: its free space is shown and its marker file opens the window
+// position key, as every export and import finds the disc.
+TEST_F(AboutDialog, TheFolderStandingForTheDataDiscIsTheDisc) {
+    apptest::ScreenRig rig(0);
+    const std::string disc = k2200::get_data_disc_path();
+    ASSERT_FALSE(disc.empty());
+    ASSERT_TRUE(k2200::find_instrument_disc().empty());
+    for (const bool marker : {false, true}) {
+        SCOPED_TRACE(marker);
+        if (marker) k2200::write_file_safe(k2200::path_join(disc, "kontrola.flg"), "");
+        TestAbout dialog;
+        AboutScript script;
+        std::string free;
+        script.At(50, [&] {
+            free = dialog.Value(6).GetWindowText();
+            Key(rig, plat::VK_ESCAPE);
+        });
+        dialog.DoModal();
+        EXPECT_EQ(dialog.windowPosAllowed, marker);
+        ASSERT_FALSE(free.empty());
+        EXPECT_NE(free, "-");
+        EXPECT_EQ(free.back(), '%') << free;
+    }
+}
+
 TEST_F(AboutDialog, UnlockSequenceRestartsAfterAWrongKeyAndAsksOnce) {
     apptest::ScreenRig rig(0);
     TestAbout dialog;

@@ -776,8 +776,9 @@ private:
 };
 
 // A new limit typed into the dialog's entry that is empty, not above 0 or the
-// limit the table has is refused with the table's message; Save then stores
-// the table as it was, and a reading keeps its level.
+// limit the table has is refused, saying which: the entry's "invalid value",
+// its bound 0, the table's order; Save then stores the table as it was, and a
+// reading keeps its level.
 TEST(AnalyserLimits, AnEntryThatBreaksTheTableIsRefusedAndTheTableKept) {
     // The captions and messages of the limits, as the program binds them at its start.
     k2200::language_file().RegisterSections();
@@ -792,9 +793,19 @@ TEST(AnalyserLimits, AnEntryThatBreaksTheTableIsRefusedAndTheTableKept) {
     table["lim_unit"] = k2200::Ex::ParamLimUnit::ToJson(overall->CellParams().GetUnitOrNone());
     t.rig.Boxes();
 
-    for (const char* text : {"", "-3", "2.8", "5"}) {
+    const std::string entry = k2200::Ex::caption_of("add_limit");
+    const struct {
+        const char* text;
+        std::string said;  // empty: taken
+    } cases[] = {
+        {"", entry + ": " + texts::Messages.InvalidValue},
+        {"-3", entry + ": " + texts::Messages.MustBeGreater + " 0"},
+        {"2.8", texts::Limits.MsgNotSortLimits},
+        {"5", ""},
+    };
+    for (const auto& [text, said] : cases) {
         SCOPED_TRACE(std::string("\"") + text + "\"");
-        const bool taken = std::string(text) == "5";
+        const bool taken = said.empty();
         analyzer.SetItemLimits(id, table, levels);
         t.rig.Boxes().seen.clear();
         LimitTyper typer;
@@ -829,7 +840,7 @@ TEST(AnalyserLimits, AnEntryThatBreaksTheTableIsRefusedAndTheTableKept) {
         }
         ASSERT_EQ(t.rig.Boxes().seen.size(), 1u);
         EXPECT_EQ(t.rig.Boxes().seen[0].caption, texts::Messages.Error);
-        EXPECT_EQ(t.rig.Boxes().seen[0].text, texts::Limits.MsgNotSortLimits);
+        EXPECT_EQ(t.rig.Boxes().seen[0].text, said);
         EXPECT_EQ(values, (std::vector<float>{2.8f, 7.1f}));
         EXPECT_EQ(testsupport::js(stored["alarm_ids"]), testsupport::js(table["alarm_ids"]));
 

@@ -11,7 +11,7 @@
 
 using k2200::texts::Messages;
 
-bool RunParamChange(const std::function<void()>& change) {
+bool RunParamChange(const std::function<void()>& change, const std::string& row) {
     try {
         change();
         return true;
@@ -23,6 +23,16 @@ bool RunParamChange(const std::function<void()>& change) {
             MsgBox(Messages.Error, e.GetText());
     } catch (const k2200::Exceptions::Exception& e) {
         MsgBox(e.IsError() ? Messages.Error : Messages.Warning, e.GetText());
+    } catch (const k2200::Ex::UnreadableText& e) {
+        if (!row.empty())
+            ShowInvalidValue(row, {});
+        else
+            MsgBox(Messages.Error, e.GetMessage());
+    } catch (const k2200::Ex::NotAbove& e) {
+        if (!row.empty())
+            ShowMustBeGreater(row, {}, e.GetBound());
+        else
+            MsgBox(Messages.Error, e.GetMessage());
     } catch (const k2200::Ex::Warning& e) {
         MsgBox(Messages.Warning, e.GetMessage());
     } catch (const k2200::Ex::Error& e) {

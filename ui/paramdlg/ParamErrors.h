@@ -6,6 +6,10 @@
 // any other standard error with its message as the caption, anything else as
 // "Error". The field keeps its value; the caller rebuilds the rows either way.
 #include <functional>
+#include <string>
 
-// False when the change threw.
-bool RunParamChange(const std::function<void()>& change);
+// False when the change threw. row: the caption of the row the text was
+// typed into, which names a limit setup's unreadable text ("<row>: invalid
+// value") and a value not above its bound ("<row>: must be greater than
+// <bound>"); without it they say their own message.
+bool RunParamChange(const std::function<void()>& change, const std::string& row = {});

@@ -124,7 +124,7 @@ void ParamsDlg::ApplyChoice() {
 void ParamsDlg::ApplyText(const std::string& text, int id) {
     const auto param = ParamOf(id);
     if (!param) return;
-    RunParamChange([&] { param->WriteText(setup_.document, text); });
+    RunParamChange([&] { param->WriteText(setup_.document, text); }, param->GetCaption());
 }
 
 // ---- typed parameter lists ----

@@ -3,7 +3,8 @@
 // by keys from the settings menu, the large display's MENU dialog and a
 // shortcut key. Graph Properties opens the graph defaults' dialog, Stethoscope
 // runs the stethoscope over the home screen, Help shows the look's help page;
-// none says "not available".
+// About names the free space of the data disc every export writes to; none
+// says "not available".
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -15,12 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include "app/dialogs/AboutDlg.h"
 #include "app/screens/Screen.h"
 #include "app/screens/ScreenLauncher.h"
 #include "app/screens/ScreenServices.h"
 #include "app/shell/MainDialog.h"
 #include "app/shell/QR7App.h"
 #include "app/stethoscope/ScreenModulStethoscope.h"
+#include "core/files/Disks.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Image.h"
 #include "settings/paths/AppPaths.h"
@@ -39,13 +42,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Shown { kNothing, kGraphDefaults, kStethoscope, kHelp };
+enum class Shown { kNothing, kGraphDefaults, kStethoscope, kHelp, kAbout };
 
 const char* Name(Shown s) {
     switch (s) {
     case Shown::kGraphDefaults: return "graph defaults dialog";
     case Shown::kStethoscope: return "stethoscope";
     case Shown::kHelp: return "help";
+    case Shown::kAbout: return "about dialog";
     default: return "nothing";
     }
 }
@@ -61,6 +65,10 @@ struct Result {
     Shown shown = Shown::kNothing;
     std::string helpPage;
     int paramRows = 0;
+    // About: the data disc's row, and the disc's free percent from the file
+    // system when the dialog showed it.
+    std::string discLabel, discFree;
+    double discFreePercent = -1.0;
 };
 
 constexpr std::uintptr_t kTick = 1;
@@ -183,6 +191,12 @@ private:
             r.helpPage = help->url;
         } else if (auto* s = dynamic_cast<ScreenModulStethoscope*>(screens::ActiveScreen()); s && s->IsModal()) {
             r.shown = Shown::kStethoscope;
+        } else if (auto* about = InFocus<AboutDlg>()) {
+            r.shown = Shown::kAbout;
+            r.discLabel = about->Label(6).GetWindowText();
+            r.discFree = about->Value(6).GetWindowText();
+            const fs::space_info space = fs::space(k2200::get_data_disc_path());
+            r.discFreePercent = static_cast<double>(space.available) / static_cast<double>(space.capacity) * 100.0;
         }
         if (r.shown == Shown::kNothing) return false;
         desktop_.Compose();
@@ -282,8 +296,9 @@ TEST_F(GlobalItemsProgram, ItemsOpenTheirDialogModuleAndHelpInEachLook) {
         {0, {{14, kF8}, {22, kF8}}, {Shown::kGraphDefaults, Shown::kHelp}, "help"},
         // The large display: the MENU dialog (F11) and the first two shortcut keys (F2, F3).
         {2,
-         {{14, kF11}, {30, kF11}, {22, kF11}, {30, kF2, true}, {14, 0x72, true}},
-         {Shown::kGraphDefaults, Shown::kStethoscope, Shown::kHelp, Shown::kStethoscope, Shown::kGraphDefaults},
+         {{14, kF11}, {30, kF11}, {22, kF11}, {30, kF2, true}, {14, 0x72, true}, {24, kF11}},
+         {Shown::kGraphDefaults, Shown::kStethoscope, Shown::kHelp, Shown::kStethoscope, Shown::kGraphDefaults,
+          Shown::kAbout},
          "help2"},
     };
     for (const Case& c : cases) {
@@ -303,6 +318,16 @@ TEST_F(GlobalItemsProgram, ItemsOpenTheirDialogModuleAndHelpInEachLook) {
                 EXPECT_EQ(page.parent_path().filename(), "ENG");
                 EXPECT_EQ(page.parent_path().parent_path().filename(), c.helpFolder);
                 EXPECT_TRUE(fs::is_regular_file(page));
+            }
+            if (results[i].shown == Shown::kAbout) {
+                // No disc is plugged in: the program's own folder stands for
+                // it, and that is where the exports go.
+                EXPECT_EQ(results[i].discLabel, "QR8_DISC Free Space:");
+                ASSERT_NE(results[i].discFree, "-");
+                ASSERT_FALSE(results[i].discFree.empty());
+                EXPECT_EQ(results[i].discFree.back(), '%') << results[i].discFree;
+                // The volume's free share moves with the other programs' files.
+                EXPECT_NEAR(std::stod(results[i].discFree), results[i].discFreePercent, 0.5) << results[i].discFree;
             }
         }
         EXPECT_TRUE(notAvailable.empty()) << "first: " << (notAvailable.empty() ? 0 : notAvailable[0]);

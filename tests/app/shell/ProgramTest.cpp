@@ -178,8 +178,16 @@ TEST_F(ProgramTest, DefaultHomeScreenLooksFinished) {
     const int code = RunWithStderr(Args({"-screenshot:" + png}), errors);
     ::setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(code, 0);
-    // The helper's complaint is in the log, not on the terminal.
+    // The helper's complaint is in the log, not on the terminal, and is
+    // logged with the keep-awake hold the main window asks for at its start,
+    // not when the hold is let go at the end.
     EXPECT_EQ(ReadFile(errors).find("Failed to connect to bus"), std::string::npos) << ReadFile(errors);
+    const std::string log = LogText();
+    const size_t refused = log.find("Power management: no inhibitor lock (code 1): Failed to connect to bus");
+    const size_t holdFailed = log.find("KeepDisplayOn ERROR");
+    ASSERT_NE(refused, std::string::npos) << log;
+    ASSERT_NE(holdFailed, std::string::npos) << log;
+    EXPECT_LT(refused, holdFailed);
     plat::Bitmap b;
     ASSERT_EQ(plat::load_image(png, b), 0);
     // The picture is the window: the large display with its virtual frame.

@@ -96,9 +96,9 @@ TEST_F(ExParams, TemplateValuesTextsAndParsing) {
     // A typed number is read whole: a text that is not one number of the
     // parameter's type is refused, never taken as 0 or as its leading number.
     for (const char* text : {"", " ", "abc", "1.25 x", "1.25 3", "nan", "inf", "0x10", "1e39"})
-        EXPECT_THROW(coef.ParseText(text), Error) << '"' << text << '"';
+        EXPECT_THROW(coef.ParseText(text), UnreadableText) << '"' << text << '"';
     for (const char* text : {"", "four", "4x", "4.5", "-1", "4294967296", "nan"})
-        EXPECT_THROW(group.ParseText(text), Error) << '"' << text << '"';
+        EXPECT_THROW(group.ParseText(text), UnreadableText) << '"' << text << '"';
     EXPECT_EQ(group.ParseText("4e0"), Json::Value(4u));
 
     const ParamMachineFoundation foundation;

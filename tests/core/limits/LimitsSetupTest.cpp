@@ -326,6 +326,28 @@ TEST_F(LimitsSetupTest, InsertingALimit) {
 // What a limit out of the table's order says.
 const std::string kNotInOrder = "Limit value must be greater than previous and lower than following value.";
 
+// How a typed limit is refused: no number, not above 0, out of the table's order.
+enum class Refusal { kTaken, kUnreadable, kNotAbove, kNotInOrder };
+
+// The refusal the call threw (kTaken when it threw none), with the message each kind carries.
+template <class F>
+Refusal refusal_of(F&& call) {
+    try {
+        call();
+        return Refusal::kTaken;
+    } catch (const UnreadableText& e) {
+        EXPECT_EQ(e.GetMessage(), "invalid value");
+        return Refusal::kUnreadable;
+    } catch (const NotAbove& e) {
+        EXPECT_EQ(e.GetBound(), "0");
+        EXPECT_EQ(e.GetMessage(), "must be greater than 0");
+        return Refusal::kNotAbove;
+    } catch (const Error& e) {
+        EXPECT_EQ(e.GetMessage(), kNotInOrder);
+        return Refusal::kNotInOrder;
+    }
+}
+
 // The limits as the rows hold them, in single precision.
 std::vector<float> floats(const Json::Value& values) {
     std::vector<float> out;
@@ -335,36 +357,37 @@ std::vector<float> floats(const Json::Value& values) {
 
 // Typed one after the other into [2.8, 7.1] (mm/s, held in single precision
 // once opened) with levels 1, 2, 3: a number read whole above 0 that the table
-// lacks goes in; anything else is refused with the table's message and
-// changes nothing.
+// lacks goes in; anything else is refused, saying why, and changes nothing.
 TEST_F(LimitsSetupTest, TypedLimitsKeepTheTableStrictlyIncreasing) {
+    using R = Refusal;
     const struct {
         const char* text;
-        std::vector<float> valuesAfter;  // empty: refused
+        Refusal refusal;
+        std::vector<float> valuesAfter;  // when taken
         const char* idsAfter;
     } cases[] = {
-        {"5", {2.8f, 5.0f, 7.1f}, "[1, 2, 3, 3]"},
-        {"", {}, nullptr},
-        {"   ", {}, nullptr},
-        {"abc", {}, nullptr},
-        {"nan", {}, nullptr},
-        {"inf", {}, nullptr},
-        {"-inf", {}, nullptr},
-        {"5abc", {}, nullptr},
-        {"1.5 3", {}, nullptr},
-        {"1e", {}, nullptr},
-        {"0x10", {}, nullptr},
-        {"-3", {}, nullptr},
-        {"0", {}, nullptr},
-        {"-0", {}, nullptr},
-        {"1e-39", {}, nullptr},  // below the smallest normal float: no value above 0 the rows can hold
-        {"1e39", {}, nullptr},   // beyond a float
-        {"2.8", {}, nullptr},
-        {"2.80000001", {}, nullptr},  // the same limit in single precision
-        {"5.0", {}, nullptr},
-        {"7.1", {}, nullptr},
-        {" 1.5 ", {1.5f, 2.8f, 5.0f, 7.1f}, "[1, 2, 2, 3, 3]"},
-        {"+9", {1.5f, 2.8f, 5.0f, 7.1f, 9.0f}, "[1, 2, 2, 3, 3, 3]"},
+        {"5", R::kTaken, {2.8f, 5.0f, 7.1f}, "[1, 2, 3, 3]"},
+        {"", R::kUnreadable, {}, nullptr},
+        {"   ", R::kUnreadable, {}, nullptr},
+        {"abc", R::kUnreadable, {}, nullptr},
+        {"nan", R::kUnreadable, {}, nullptr},
+        {"inf", R::kUnreadable, {}, nullptr},
+        {"-inf", R::kUnreadable, {}, nullptr},
+        {"5abc", R::kUnreadable, {}, nullptr},
+        {"1.5 3", R::kUnreadable, {}, nullptr},
+        {"1e", R::kUnreadable, {}, nullptr},
+        {"0x10", R::kUnreadable, {}, nullptr},
+        {"1e39", R::kUnreadable, {}, nullptr},  // beyond a float
+        {"-3", R::kNotAbove, {}, nullptr},
+        {"0", R::kNotAbove, {}, nullptr},
+        {"-0", R::kNotAbove, {}, nullptr},
+        {"1e-39", R::kNotInOrder, {}, nullptr},  // above 0, below the smallest normal float the rows can hold
+        {"2.8", R::kNotInOrder, {}, nullptr},
+        {"2.80000001", R::kNotInOrder, {}, nullptr},  // the same limit in single precision
+        {"5.0", R::kNotInOrder, {}, nullptr},
+        {"7.1", R::kNotInOrder, {}, nullptr},
+        {" 1.5 ", R::kTaken, {1.5f, 2.8f, 5.0f, 7.1f}, "[1, 2, 2, 3, 3]"},
+        {"+9", R::kTaken, {1.5f, 2.8f, 5.0f, 7.1f, 9.0f}, "[1, 2, 2, 3, 3, 3]"},
     };
     LimitsSetup setup(parse(R"({"type": "user", "lim_vals": [2.8, 7.1], "alarm_ids": [1, 2, 3],
                                 "lim_unit": {"id": 5, "prefix": 5, "user": ""}})"),
@@ -372,16 +395,10 @@ TEST_F(LimitsSetupTest, TypedLimitsKeepTheTableStrictlyIncreasing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("\"") + c.text + "\"");
         const Json::Value before = setup.document;
-        if (c.valuesAfter.empty()) {
-            try {
-                LimitsSetup::InsertLimit(setup.document, c.text, *setup.Alarm());
-                ADD_FAILURE() << "taken: " << js(setup.document["lim_vals"]);
-            } catch (const Error& e) {
-                EXPECT_EQ(e.GetMessage(), kNotInOrder);
-            }
+        EXPECT_EQ(refusal_of([&] { LimitsSetup::InsertLimit(setup.document, c.text, *setup.Alarm()); }), c.refusal);
+        if (c.refusal != R::kTaken) {
             EXPECT_EQ(js(setup.document), js(before));
         } else {
-            LimitsSetup::InsertLimit(setup.document, c.text, *setup.Alarm());
             EXPECT_EQ(floats(setup.document["lim_vals"]), c.valuesAfter);
             EXPECT_EQ(js(setup.document["alarm_ids"]), canon(c.idsAfter));
         }
@@ -392,27 +409,26 @@ TEST_F(LimitsSetupTest, TypedLimitsKeepTheTableStrictlyIncreasing) {
         EXPECT_EQ(setup.document["alarm_ids"].size(), values.size() + 1);
     }
 
-    // The entry of the list refuses the same way, and so does a limit edited
-    // in its row: read whole, or refused with the same message.
+    // The entry of the list refuses the same way; a limit edited in its row is
+    // read whole, and a value out of its neighbours' order (0 in the first
+    // row among them) gets the table's message.
     const ParamList list = setup.GetParams();
     const Json::Value before = setup.document;
-    for (const char* text : {"", "2.8", "-3", "4abc"}) {
-        SCOPED_TRACE(text);
-        try {
-            (*find(list, "add_limit"))->WriteText(setup.document, text);
-            ADD_FAILURE() << "taken";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.GetMessage(), kNotInOrder);
-        }
-    }
-    for (const char* text : {"", "nan", "4abc", "4 4", "1e39", "2.8"}) {
-        SCOPED_TRACE(std::string("edited ") + text);
-        try {
-            (*find(list, "lim_vals 3"))->WriteText(setup.document, text);
-            ADD_FAILURE() << "taken";
-        } catch (const Error& e) {
-            EXPECT_EQ(e.GetMessage(), kNotInOrder);
-        }
+    const struct {
+        const char* key;
+        const char* text;
+        Refusal refusal;
+    } edits[] = {
+        {"add_limit", "", R::kUnreadable},       {"add_limit", "4abc", R::kUnreadable},
+        {"add_limit", "-3", R::kNotAbove},       {"add_limit", "2.8", R::kNotInOrder},
+        {"lim_vals 3", "", R::kUnreadable},      {"lim_vals 3", "nan", R::kUnreadable},
+        {"lim_vals 3", "4abc", R::kUnreadable},  {"lim_vals 3", "4 4", R::kUnreadable},
+        {"lim_vals 3", "1e39", R::kUnreadable},  {"lim_vals 3", "2.8", R::kNotInOrder},
+        {"lim_vals 1", "0", R::kNotInOrder},
+    };
+    for (const auto& e : edits) {
+        SCOPED_TRACE(std::string(e.key) + " " + e.text);
+        EXPECT_EQ(refusal_of([&] { (*find(list, e.key))->WriteText(setup.document, e.text); }), e.refusal);
     }
     EXPECT_EQ(js(setup.document), js(before));
     (*find(list, "lim_vals 3"))->WriteText(setup.document, " 4 ");

@@ -224,12 +224,18 @@ TEST_F(LinuxBackendTest, ABacklightThatIsNotOursIsSetThroughTheLoginManager) {
     EXPECT_FALSE(backend.ReadBrightness().has_value());
 }
 
+// The login manager is asked first with a command that ends at once, then the
+// lock is held around one that lasts.
 TEST_F(LinuxBackendTest, KeepingAwakeHoldsAnInhibitorLock) {
     auto backend = Backend();
     EXPECT_TRUE(backend.KeepAwake(true));
-    ASSERT_EQ(commands.size(), 1u);
-    EXPECT_EQ(commands[0][0], "systemd-inhibit");
-    EXPECT_EQ(commands[0][1], "--what=idle:sleep");
+    ASSERT_EQ(commands.size(), 2u);
+    for (const auto& command : commands) {
+        EXPECT_EQ(command[0], "systemd-inhibit");
+        EXPECT_EQ(command[1], "--what=idle:sleep");
+    }
+    EXPECT_EQ(commands[0].back(), "true");
+    EXPECT_EQ(commands[1].back(), "infinity");
     EXPECT_TRUE(backend.KeepAwake(false));
 
     fs::remove_all(dir.Path() / "class");
@@ -269,15 +275,20 @@ TEST_F(PowerTest, DisplayTurnoffThroughABackendThatHasIt) {
 
 namespace {
 
-// A systemd-inhibit that cannot reach the login manager, first on PATH, and
-// the test program's own standard error in a file.
-class RefusedInhibitorTest : public ::testing::Test {
+// A systemd-inhibit first on PATH: one that cannot reach the login manager
+// (no system bus), or one that runs the command it is given; the test
+// program's own standard error in a file.
+class FakeInhibitorTest : public ::testing::Test {
 protected:
-    void SetUp() override {
+    static constexpr const char* kRefusing =
+        "#!/bin/sh\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n";
+    // Its options passed over, the command run in its place.
+    static constexpr const char* kGranting = "#!/bin/sh\nwhile [ \"${1#--}\" != \"$1\" ]; do shift; done\nexec \"$@\"\n";
+
+    void Install(const char* script) {
         const fs::path bin = dir.Path() / "bin";
         fs::create_directories(bin);
-        testsupport::WriteFile((bin / "systemd-inhibit").string(),
-                               "#!/bin/sh\necho 'Failed to connect to bus: No such file or directory' >&2\nexit 1\n");
+        testsupport::WriteFile((bin / "systemd-inhibit").string(), script);
         fs::permissions(bin / "systemd-inhibit", fs::perms::owner_all);
         const char* path = std::getenv("PATH");
         savedPath_ = path ? path : "";
@@ -295,6 +306,12 @@ protected:
         savedStderr_ = -1;
         ::setenv("PATH", savedPath_.c_str(), 1);
     }
+    int LinesWith(const std::string& text) {
+        int lines = 0;
+        for (const std::string& line : log.Lines())
+            if (line.find(text) != std::string::npos) ++lines;
+        return lines;
+    }
 
     testsupport::AppLogCapture log;
     testsupport::TempDir dir;
@@ -304,11 +321,13 @@ private:
     int savedStderr_ = -1;
 };
 
-TEST_F(RefusedInhibitorTest, IsLoggedOnceAndNeverWritesOnTheTerminal) {
+// The refusal is in the log when the hold is asked for, not at the next
+// request: the first request already answers false.
+TEST_F(FakeInhibitorTest, ARefusalIsLoggedOnceWhenTheHoldIsAskedAndNeverWritesOnTheTerminal) {
+    Install(kRefusing);
     utils::LinuxPowerBackend backend(dir.Path().string());
-    EXPECT_TRUE(backend.KeepAwake(true));
-    // The refusal shows once the helper has ended.
-    EXPECT_TRUE(testsupport::Eventually([&] { return !backend.KeepAwake(true); }));
+    EXPECT_FALSE(backend.KeepAwake(true));
+    EXPECT_EQ(LinesWith("Power management: no inhibitor lock (code 1): Failed to connect to bus"), 1);
     // A walk through several measurements asks no more.
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(backend.KeepAwake(true));
@@ -316,11 +335,32 @@ TEST_F(RefusedInhibitorTest, IsLoggedOnceAndNeverWritesOnTheTerminal) {
     }
     RestoreStderr();
     EXPECT_EQ(testsupport::ReadFile(dir.File("stderr.txt")), "");
-    int lines = 0;
-    for (const std::string& line : log.Lines())
-        if (line.find("Failed to connect to bus") != std::string::npos) ++lines;
-    EXPECT_EQ(lines, 1);
-    EXPECT_TRUE(log.Contains("Power management: no inhibitor lock (code 1): Failed to connect to bus"));
+    EXPECT_EQ(LinesWith("Failed to connect to bus"), 1);
+}
+
+// The program's keep-awake hold on that system: the failure is logged with
+// the hold itself.
+TEST_F(FakeInhibitorTest, TheDisplayHoldSaysItsFailureAtOnce) {
+    Install(kRefusing);
+    SystemPowerManagement power(std::make_shared<utils::LinuxPowerBackend>(dir.Path().string()));
+    power.KeepDisplayOn();
+    EXPECT_EQ(LinesWith("Power management: no inhibitor lock (code 1): Failed to connect to bus"), 1);
+    EXPECT_EQ(LinesWith("KeepDisplayOn ERROR"), 1);
+    power.AllowDisplayOff();
+    EXPECT_EQ(LinesWith("AllowDisplayOff ERROR"), 0);
+}
+
+// A login manager that grants the lock: the hold lasts until it is let go,
+// and nothing is logged as refused.
+TEST_F(FakeInhibitorTest, AGrantedLockIsHeldUntilLetGo) {
+    Install(kGranting);
+    utils::LinuxPowerBackend backend(dir.Path().string());
+    EXPECT_TRUE(backend.KeepAwake(true));
+    EXPECT_TRUE(backend.KeepAwake(true)) << "the hold still runs";
+    EXPECT_TRUE(backend.KeepAwake(false));
+    EXPECT_TRUE(backend.KeepAwake(true)) << "held again";
+    EXPECT_TRUE(backend.KeepAwake(false));
+    EXPECT_EQ(LinesWith("no inhibitor lock"), 0);
 }
 
 } // namespace

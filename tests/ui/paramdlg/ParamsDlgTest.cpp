@@ -216,12 +216,13 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The limit table [2.8, 7.1] with levels 1, 2, 3 in the limits dialog: a new
 // limit typed into its entry, as the user types it, then Save. An entry that
-// is no number, not above 0 or already in the table is refused with the
-// table's message and the table stays; a new number goes in at its place.
+// is no number says so as every row does, one not above 0 says its bound, one
+// already in the table gets the table's message; the table stays. A new
+// number goes in at its place.
 struct LimitEntry {
     std::vector<int> typed;
     std::string shown;  // what the table holds after Save
-    bool refused;
+    std::string said;   // the refusal's text; empty: taken
 };
 
 void PrintTo(const LimitEntry& e, std::ostream* out) {
@@ -231,6 +232,10 @@ void PrintTo(const LimitEntry& e, std::ostream* out) {
 }
 
 class LimitEntryTest : public ParamsDlgTest, public ::testing::WithParamInterface<LimitEntry> {};
+
+const char* const kNoNumber = "Add Limit Value: invalid value";
+const char* const kNotAbove0 = "Add Limit Value: must be greater than 0";
+const char* const kNotInOrder = "Limit value must be greater than previous and lower than following value.";
 
 TEST_P(LimitEntryTest, RefusedEntriesLeaveTheTableAsItWas) {
     const LimitEntry& c = GetParam();
@@ -282,9 +287,9 @@ TEST_P(LimitEntryTest, RefusedEntriesLeaveTheTableAsItWas) {
     EXPECT_TRUE(RunParamsDialog(setup, false));
 
     EXPECT_EQ(entryLabel, k2200::Ex::caption_of("add_limit") + "=");
-    if (c.refused) {
+    if (!c.said.empty()) {
         EXPECT_EQ(caption, "Error");
-        EXPECT_EQ(text, "Limit value must be greater than previous and lower than following value.");
+        EXPECT_EQ(text, c.said);
         EXPECT_EQ(rowsAfter.size(), 8u) << "the rows of the table as they were, and Save";
     } else {
         EXPECT_EQ(caption, "") << text;
@@ -296,16 +301,16 @@ TEST_P(LimitEntryTest, RefusedEntriesLeaveTheTableAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Entries, LimitEntryTest,
-    ::testing::Values(LimitEntry{{}, "[2.8, 7.1]", true},
-                      LimitEntry{{' '}, "[2.8, 7.1]", true},
-                      LimitEntry{Typed("-3"), "[2.8, 7.1]", true},
-                      LimitEntry{{'0'}, "[2.8, 7.1]", true},
-                      LimitEntry{{'2', plat::VK_OEM_PERIOD, '8'}, "[2.8, 7.1]", true},
-                      LimitEntry{{'7', plat::VK_OEM_COMMA, '1'}, "[2.8, 7.1]", true},
-                      LimitEntry{Typed("5-"), "[2.8, 7.1]", true},
-                      LimitEntry{{'1', 'E'}, "[2.8, 7.1]", true},
-                      LimitEntry{{'5', ' ', '3'}, "[2.8, 7.1]", true},
-                      LimitEntry{{'5'}, "[2.8, 5.0, 7.1]", false}));
+    ::testing::Values(LimitEntry{{}, "[2.8, 7.1]", kNoNumber},
+                      LimitEntry{{' '}, "[2.8, 7.1]", kNoNumber},
+                      LimitEntry{Typed("-3"), "[2.8, 7.1]", kNotAbove0},
+                      LimitEntry{{'0'}, "[2.8, 7.1]", kNotAbove0},
+                      LimitEntry{{'2', plat::VK_OEM_PERIOD, '8'}, "[2.8, 7.1]", kNotInOrder},
+                      LimitEntry{{'7', plat::VK_OEM_COMMA, '1'}, "[2.8, 7.1]", kNotInOrder},
+                      LimitEntry{Typed("5-"), "[2.8, 7.1]", kNoNumber},
+                      LimitEntry{{'1', 'E'}, "[2.8, 7.1]", kNoNumber},
+                      LimitEntry{{'5', ' ', '3'}, "[2.8, 7.1]", kNoNumber},
+                      LimitEntry{{'5'}, "[2.8, 5.0, 7.1]", ""}));
 
 TEST_F(ParamsDlgTest, ViewOnlyMeasurementShowsRowsWithoutSaveAndEnterCancels) {
     StartMode(0);
