@@ -12,8 +12,7 @@
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
 const fs = require("fs");
-const path = require("path");
-const { ua, findEngine, startUnit, stopUnit, connectUnit } = require("./client");
+const { ua, findEngine, startUnit, stopUnit, connectUnit, lockHolder } = require("./client");
 const { eventually } = require("../../support/wait_bound");
 const { AttributeIds, StatusCodes, TimestampsToReturn } = ua;
 
@@ -26,14 +25,6 @@ const kWaitsMs = 2000 + 5000;
 const kKills = 3;
 const kNames = ["K5xxx_card_cnt", "queue_bytes"];
 
-const alive = (pid) => { try { process.kill(pid, 0); return fs.existsSync(`/proc/${pid}/exe`); } catch (e) { return false; } };
-// The engine that holds the unit's single-instance lock (startUnit puts the locks in its root), or 0.
-function lockHolder(unit) {
-  try {
-    const pid = parseInt(fs.readFileSync(path.join(unit.root, "kolvane.lock"), "utf8"), 10);
-    return pid > 0 && alive(pid) ? pid : 0;
-  } catch (e) { return 0; }
-}
 
 async function main() {
   const unit = await startUnit("unit-status", pellion, engine);
