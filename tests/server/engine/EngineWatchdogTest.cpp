@@ -611,6 +611,24 @@ TEST_F(WatchdogWithFakeEngine, ARunningEngineIsWatchedWithOneWakeUpAPass) {
     watchdog->StopSequence();
 }
 
+// The waits after a start, read through in poll periods, still end at once
+// for a stop: here an hour's launch wait, the engine running.
+TEST_F(WatchdogWithFakeEngine, AStopWithinTheWaitsAfterAStartEndsThemAtOnce) {
+    timings.launchWaitMs = 3'600'000;
+    auto engine = Engine("normal");
+    std::atomic<bool> powerOff{false}, stop{false};
+    auto watchdog = Watchdog(*engine, powerOff);
+    watchdog->Begin();
+    auto pass = std::async(std::launch::async, [&] { return watchdog->Pass(stop); });
+    ASSERT_TRUE(WaitForHeartbeat()) << "the engine never started";
+    stop = true;
+    clock.Wake();
+    ASSERT_EQ(pass.wait_for(testsupport::WaitBound()), std::future_status::ready) << "the launch wait ran on";
+    EXPECT_EQ(pass.get(), State::Stopping);
+    watchdog->StopSequence();
+    EXPECT_FALSE(engine->Present());
+}
+
 TEST(WatchdogTickClock, AStopEndsAWaitUnderWayAtOnce) {
     TickClock clock;
     std::atomic<bool> stop{false};
