@@ -39,6 +39,13 @@ public:
         }
         return true;
     }
+    void Empty() override {
+        // Forced open: a block given up keeps its record for the writer that joins it next.
+        block_.Close();
+        if (!block_.Open(SharedMemBlock::kModeReadWrite, true)) return;
+        block_.Write(nullptr, 0);
+        block_.Release();
+    }
 
 private:
     SharedMemBlock block_;
@@ -125,11 +132,13 @@ bool CStatusItems::WriteDouble(const std::string& key, double value, uint32_t co
 
 // ---- a card ----
 
+std::string moduleitem::BlockName(int32_t index) { return format("K5800_CARD%d", index); }
+
 moduleitem::moduleitem(StatusContext& context, int32_t index)
     : CStatusItems(context, format("K5xxx_CARD_%c", char('A' + index))), index_(index) {
     plat::store_le<int32_t>(data_.data(), kSize);
     for (const auto& [key, type] : card_variables()) Add(key, type);
-    block_ = context.openBlock(format("K5800_CARD%d", index));
+    block_ = context.openBlock(BlockName(index));
     Refresh();
 }
 
@@ -166,7 +175,7 @@ mpxitem::mpxitem(StatusContext& context, const std::string& name) : CStatusItems
     Add("com_state", Type::UInt32);
     Add("com_unexpected_answer_code", Type::Int32);
     Add("actual_multiplex", Type::Int32);
-    block_ = context.openBlock("K5800_MULTIPLEXER");
+    block_ = context.openBlock(kBlock);
     Refresh();
 }
 
@@ -200,7 +209,7 @@ onlineboarditem::onlineboarditem(StatusContext& context, const std::string& name
     Add("cntRelays", Type::UInt32);
     Add("cntLoops", Type::UInt32);
     Add("cntBinaries", Type::UInt32);
-    block_ = context.openBlock("K5800_ONLINE_BOARD");
+    block_ = context.openBlock(kBlock);
     Refresh();
 }
 
@@ -427,6 +436,7 @@ void CK5800_Status::Refresh() {
     WriteInt32("card_cnt", n, kGood, Now());
     globalWord0_ = i32_at(global, 0);
     cardCount_ = n;
+    cardsSeen_ = std::max(cardsSeen_, n);
     for (const auto& card : cards_) card->Refresh();
     if (mpx_) mpx_->Refresh();
     if (board_) board_->Refresh();
@@ -447,6 +457,18 @@ void CK5800_Status::EngineAway() {
     if (mpx_) mpx_->MarkUnread();
     if (board_) board_->MarkUnread();
     if (queue_) queue_->MarkUnread();
+}
+
+void CK5800_Status::EngineStarting() {
+    std::lock_guard hold(itemLock_);
+    // A killed engine leaves its blocks valid, and one that joins a block
+    // keeps its record until it writes its own.
+    if (globalBlock_) globalBlock_->Empty();
+    StatusContext& c = StatusContextHolder::context;
+    std::vector<std::string> names{mpxitem::kBlock, onlineboarditem::kBlock, OnlineQueueState::kBlock};
+    for (int32_t i = 0; i < cardsSeen_; ++i) names.push_back(moduleitem::BlockName(i));
+    for (const std::string& name : names)
+        if (auto block = c.openBlock(name)) block->Empty();
 }
 
 std::vector<uint8_t> CK5800_Status::Record() {

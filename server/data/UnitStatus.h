@@ -31,6 +31,10 @@ class StatusBlockSource {
 public:
     virtual ~StatusBlockSource() = default;
     virtual bool Read(uint8_t* out, int32_t size) = 0;
+    // No engine runs: what the last one left is emptied and given up, as a
+    // block that its writer has just made, so that nothing reads it until
+    // an engine writes it again.
+    virtual void Empty() {}
 };
 using StatusBlockOpener = std::function<std::unique_ptr<StatusBlockSource>(const std::string& name)>;
 // Over SharedMemBlock with the reader's reopening rule.
@@ -74,6 +78,8 @@ private:
 class moduleitem : public CStatusItems {
 public:
     static constexpr int32_t kSize = 33;
+    // "K5800_CARD%d" with the card index.
+    static std::string BlockName(int32_t index);
     moduleitem(StatusContext& context, int32_t index);
     void Refresh();
     const std::array<uint8_t, kSize>& Data() const { return data_; }
@@ -89,6 +95,7 @@ private:
 class mpxitem : public CStatusItems {
 public:
     static constexpr int32_t kSize = 16;
+    static constexpr const char* kBlock = "K5800_MULTIPLEXER";
     mpxitem(StatusContext& context, const std::string& name);
     void Refresh();
     // Its values as of a block that cannot be read.
@@ -105,6 +112,7 @@ private:
 class onlineboarditem : public CStatusItems {
 public:
     static constexpr int32_t kSize = 3728;
+    static constexpr const char* kBlock = "K5800_ONLINE_BOARD";
     static constexpr uint32_t kMaxRelays = 128, kMaxLoops = 128, kMaxBinaries = 8;
     onlineboarditem(StatusContext& context, const std::string& name);
     void Refresh();
@@ -174,6 +182,9 @@ public:
     // Bad_NoCommunication, no cards; the multiplexer and the board, whose
     // blocks the engine writes as well, read as not readable too.
     void EngineAway() override;
+    // Empties the blocks that the engine before left (every card it had),
+    // so that each reads again only once the new engine has written it.
+    void EngineStarting() override;
     std::vector<uint8_t> Record() override;
 
     int32_t CardCount() const { return cardCount_; }
@@ -187,6 +198,8 @@ private:
     std::recursive_mutex itemLock_;
     int32_t globalWord0_ = -1;
     int32_t cardCount_ = -1;
+    // The most cards read: the card blocks an engine may have left.
+    int32_t cardsSeen_ = 0;
     bool globalValid_ = false;
     bool countReported_ = false;
     std::unique_ptr<StatusBlockSource> globalBlock_;

@@ -1,5 +1,6 @@
 #include "server/engine/EngineWatchdog.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -171,6 +172,31 @@ void EngineWatchdog::DropDataServer(bool logIt) {
     if (logIt) WriteLog("WD : data stopped..");
 }
 
+void EngineWatchdog::RefreshStatus(bool make) {
+    if (!parts_.dataServer) return;
+    // A command holds the data-server lock while it waits on the engine (up
+    // to the link's time-outs, for a stopped engine pass after pass): the
+    // status waits for a later look, the heartbeat is checked now.
+    DataServerSlot& slot = *parts_.dataServer;
+    std::unique_lock lock(slot.mutex, std::try_to_lock);
+    if (!lock.owns_lock()) return;
+    if (make && !slot.server && slot.maker) make_data_server(slot);
+    if (slot.server) slot.server->RefreshStatus();
+}
+
+bool EngineWatchdog::WaitReadingStatus(uint32_t ms, const std::atomic<bool>& stop) {
+    WatchdogClock& clock = *parts_.clock;
+    const uint32_t begun = clock.NowMs();
+    for (;;) {
+        const uint32_t passed = clock.NowMs() - begun;
+        if (passed >= ms) return true;
+        const uint32_t left = ms - passed;
+        if (!clock.Sleep(timings_.pollMs > 0 ? std::min(timings_.pollMs, left) : left, stop)) return false;
+        // What an engine that ended meanwhile left is not read.
+        if (parts_.engine->IsAlive()) RefreshStatus(false);
+    }
+}
+
 EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
     WatchdogClock& clock = *parts_.clock;
     EngineProcess& engine = *parts_.engine;
@@ -209,7 +235,7 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
             if (engine.Launch()) {
                 WriteLog("WD : Kolvane.exe started...");
                 lastSeen_ = clock.NowMs();
-                if (!clock.Sleep(timings_.startPauseMs, stop)) return State::Stopping;
+                if (!WaitReadingStatus(timings_.startPauseMs, stop)) return State::Stopping;
                 lastChange_ = clock.NowMs();
                 changeSeen_ = true;
                 EnsureDataServer();
@@ -217,7 +243,11 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
                 WriteLog("WD : Failed to start Kolvane.exe? LastError:%d", engine.LaunchError());
             }
         }
-        if (!clock.Sleep(timings_.launchWaitMs, stop)) return State::Stopping;
+        // The status of an engine that runs is read meanwhile; that of one
+        // that did not start is what its absence left.
+        const bool waited = engine.Present() ? WaitReadingStatus(timings_.launchWaitMs, stop)
+                                             : clock.Sleep(timings_.launchWaitMs, stop);
+        if (!waited) return State::Stopping;
     }
     if (stop.load()) return State::Stopping;
     if (engine.Present() && engine.IsAlive()) return RunningCheck(stop);
@@ -227,17 +257,7 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
 EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop) {
     WatchdogClock& clock = *parts_.clock;
     lastSeen_ = clock.NowMs();
-    if (parts_.dataServer) {
-        // A command holds the data-server lock while it waits on the engine
-        // (up to the link's time-outs, for a stopped engine pass after pass):
-        // the status waits for a later pass, the heartbeat is checked now.
-        DataServerSlot& slot = *parts_.dataServer;
-        std::unique_lock lock(slot.mutex, std::try_to_lock);
-        if (lock.owns_lock()) {
-            if (!slot.server && slot.maker) make_data_server(slot);
-            if (slot.server) slot.server->RefreshStatus();
-        }
-    }
+    RefreshStatus(true);
     if (stop.load()) return State::Stopping;
     if (!testStarted_) {
         testStarted_ = true;

@@ -140,6 +140,13 @@ private:
     // Writes the stop request, grants the grace, then ends the engine by
     // force and withdraws the request.
     void EndEngine(int32_t request);
+    // Has the data server read the unit status, when its lock can be had
+    // now; with make, makes one first when there is none.
+    void RefreshStatus(bool make);
+    // The waits after a start or an attach: ms in all, the unit status read
+    // at each poll period meanwhile, so that it reads as soon as the engine
+    // has written its blocks. False when the stop was seen (at once).
+    bool WaitReadingStatus(uint32_t ms, const std::atomic<bool>& stop);
     State RunningCheck(const std::atomic<bool>& stop);
     State DownHandling(const std::atomic<bool>& stop);
 

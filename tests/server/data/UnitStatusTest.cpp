@@ -489,5 +489,72 @@ TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
     }
 }
 
+// A killed engine leaves its blocks valid with its records, and the next
+// engine joins them, keeping what they hold until it writes its own: from
+// the moment an engine is to start, each block reads only once the new one
+// has written it (the unit status is read throughout the new engine's start).
+TEST(UnitStatusShared, WhatAKilledEngineLeftIsNotReadAsTheNextOnesStatus) {
+    const testsupport::SharedPrefixScope shared("unit-status-");
+    const auto put = [](const char* name, int32_t capacity, const std::vector<uint8_t>& bytes) {
+        k2200::SharedMemBlock block(name);
+        ASSERT_TRUE(block.Create(capacity));
+        ASSERT_TRUE(block.Write(bytes.data(), int32_t(bytes.size())));
+        // Closed without giving it up, as a killed writer leaves it.
+    };
+    const auto queueBytes = [](uint64_t dropped) {
+        k2200::OnlineQueueState state;
+        state.heldBytes = 1000;
+        state.droppedReadings = dropped;
+        const auto bytes = state.ToBytes();
+        return std::vector<uint8_t>(bytes.begin(), bytes.end());
+    };
+    put("K5800_GLOBAL", 8, Global(8, 2));
+    for (const char* card : {"K5800_CARD0", "K5800_CARD1"}) put(card, 33, Card(3, 1, 0));
+    put("K5800_MULTIPLEXER", 16, Mux(1, 0, 9));
+    put(k2200::OnlineQueueState::kBlock, k2200::OnlineQueueState::kSize, queueBytes(6));
+    auto variables = std::make_shared<RecordingVariables>();
+    StatusContext context;
+    context.variables = variables.get();
+    CK5800_Status status(std::move(context));
+    RecordingVariables& v = *variables;
+    ASSERT_EQ(v.ValueOf<int32_t>("K5xxx.card_cnt"), 2);
+    ASSERT_EQ(v.ValueOf<uint32_t>("queue.dropped"), 6u);
+    status.EngineAway();
+    status.EngineStarting();
+
+    // The new engine joins its blocks as it starts; it has written none yet.
+    k2200::SharedMemBlock global("K5800_GLOBAL"), queue(k2200::OnlineQueueState::kBlock);
+    ASSERT_TRUE(global.Create(8));
+    ASSERT_TRUE(queue.Create(k2200::OnlineQueueState::kSize));
+    std::optional<k2200::CardStatusBlockSink> card;
+    k2200::SharedBlockWriter mpx("K5800_MULTIPLEXER", 16);
+    status.Refresh();
+    EXPECT_EQ(v.ValueOf<int32_t>("K5xxx.card_cnt"), 0);
+    EXPECT_EQ(v.CodeOf("K5xxx.card_cnt"), kBad);
+    EXPECT_EQ(v.Count("K5xxx_CARD_"), 0u);
+    EXPECT_EQ(status.Record(), (std::vector<uint8_t>{0, 0, 0, 0})) << "the Get Status record: global not valid";
+    // Its queue first, then its count; its one card; its multiplexer not yet.
+    const std::vector<uint8_t> fresh = queueBytes(0);
+    ASSERT_TRUE(queue.Write(fresh.data(), int32_t(fresh.size())));
+    status.Refresh();
+    EXPECT_EQ(v.CodeOf("queue.bytes"), kBad) << "read with the count";
+    const std::vector<uint8_t> count = Global(8, 1);
+    ASSERT_TRUE(global.Write(count.data(), 8));
+    status.Refresh();
+    EXPECT_EQ(v.ValueOf<int32_t>("K5xxx.card_cnt"), 1);
+    EXPECT_EQ(v.CodeOf("K5xxx.card_cnt"), StatusVariables::kGood);
+    EXPECT_DOUBLE_EQ(v.ValueOf<double>("queue.bytes"), 1000.0);
+    EXPECT_EQ(v.ValueOf<uint32_t>("queue.dropped"), 0u);
+    EXPECT_EQ(v.CodeOf("queue.dropped"), StatusVariables::kGood);
+    EXPECT_EQ(v.CodeOf("K5xxx_CARD_A.err_code"), kBad) << "the card before's error is not this one's";
+    EXPECT_EQ(v.CodeOf("mpx.actual_multiplex"), kBad);
+    card.emplace(0);
+    ASSERT_TRUE(card->Write(StatusBlock().ToBytes()));
+    status.Refresh();
+    EXPECT_EQ(v.ValueOf<uint32_t>("K5xxx_CARD_A.err_code"), 0u);
+    EXPECT_EQ(v.CodeOf("K5xxx_CARD_A.err_code"), StatusVariables::kGood);
+    EXPECT_EQ(status.Record().size(), 4u + 8u + 33u + 4u + 4u);
+}
+
 } // namespace
 } // namespace servertest

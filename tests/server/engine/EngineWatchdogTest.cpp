@@ -32,9 +32,13 @@ public:
     uint32_t NowMs() override { return now; }
     bool Sleep(uint32_t ms, const std::atomic<bool>& stop) override {
         now += ms;
+        sleeps.push_back(ms);
+        if (onSleep) onSleep();
         return !stop.load();
     }
     uint32_t now = 1000;
+    std::vector<uint32_t> sleeps;
+    std::function<void()> onSleep;
 };
 
 class FakeEngine : public EngineProcess {
@@ -83,11 +87,17 @@ public:
 
 class FakeDataServer : public EngineDataServer {
 public:
-    FakeDataServer(std::vector<std::string>& calls, const bool& changed) : calls_(calls), changed_(changed) {
+    FakeDataServer(std::vector<std::string>& calls, const bool& changed, std::vector<uint32_t>& refreshedAt,
+                   WatchdogClock& clock)
+        : calls_(calls), changed_(changed), refreshedAt_(refreshedAt), clock_(clock) {
         calls_.push_back("make");
     }
     void Stop() override { calls_.push_back("stop"); }
-    void RefreshStatus() override { calls_.push_back("refresh"); }
+    // Refreshes in a row are one entry of the calls; their times are all kept.
+    void RefreshStatus() override {
+        refreshedAt_.push_back(clock_.NowMs());
+        if (calls_.empty() || calls_.back() != "refresh") calls_.push_back("refresh");
+    }
     void EngineAway() override { calls_.push_back("away"); }
     void EngineStalled() override { calls_.push_back("stalled"); }
     void EngineAnswers() override { calls_.push_back("answers"); }
@@ -97,11 +107,13 @@ public:
 private:
     std::vector<std::string>& calls_;
     const bool& changed_;
+    std::vector<uint32_t>& refreshedAt_;
+    WatchdogClock& clock_;
 };
 
 struct Rig {
     Rig() {
-        slot.maker = [this] { return std::make_unique<FakeDataServer>(calls, configurationChanged); };
+        slot.maker = [this] { return std::make_unique<FakeDataServer>(calls, configurationChanged, refreshedAt, clock); };
         EngineWatchdog::Parts parts;
         parts.engine = &engine;
         parts.signals = &signals;
@@ -120,6 +132,7 @@ struct Rig {
     FakeSignals signals;
     DataServerSlot slot;
     std::vector<std::string> calls;
+    std::vector<uint32_t> refreshedAt;
     bool configurationChanged = false;
     bool scripts = true, program = true;
     int32_t restartMin = 0;
@@ -226,7 +239,9 @@ TEST(EngineWatchdogStates, AnEngineRestartKeepsTheDataServerUnlessItsFilesChange
         EXPECT_EQ(rig.engine.launches, 3);
         // Each start is told before it, so no reading of the new engine is older.
         const std::vector<std::string> kept{"make", "refresh", "away", "starting", "starting", "refresh"};
-        const std::vector<std::string> rebuilt{"make", "refresh", "away", "starting", "starting", "stop", "make", "refresh"};
+        // The kept one reads the new engine's status until the start pause has ended.
+        const std::vector<std::string> rebuilt{"make",     "refresh", "away", "starting", "starting",
+                                               "refresh", "stop",    "make", "refresh"};
         EXPECT_EQ(rig.calls, changed ? rebuilt : kept) << "marked away once, made again only for changed files";
         // The next absence is marked again.
         rig.engine.alive = false;
@@ -236,6 +251,56 @@ TEST(EngineWatchdogStates, AnEngineRestartKeepsTheDataServerUnlessItsFilesChange
         rig.watchdog->StopSequence();
         EXPECT_EQ(rig.calls.back(), "stop") << "the watchdog's stop deletes it";
         EXPECT_FALSE(rig.slot.server);
+    }
+}
+
+// After a start the unit status is read at each poll of the start pause and
+// of the launch wait, not only from the first running check 7 s on: the
+// engine's blocks read as soon as it writes them. The waits keep their
+// lengths, wake no more often than the poll, end at once for a stop, and
+// read nothing of an engine that ended meanwhile.
+TEST(EngineWatchdogStates, ANewEnginesStatusIsReadThroughTheWaitsAfterItsStart) {
+    const WatchdogTimings t;
+    const uint32_t waits = t.startPauseMs + t.launchWaitMs;
+    {
+        Rig rig;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+        // The first start: its data server is made after the start pause.
+        ASSERT_FALSE(rig.refreshedAt.empty());
+        EXPECT_EQ(rig.refreshedAt.front(), 1000 + t.startPauseMs + t.pollMs);
+        rig.engine.alive = false;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+        // Killed: the data server is kept, and the next start is read from the first poll on.
+        rig.refreshedAt.clear();
+        rig.clock.sleeps.clear();
+        const uint32_t launched = rig.clock.now;
+        ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+        std::vector<uint32_t> expected;
+        for (uint32_t at = t.pollMs; at <= waits; at += t.pollMs) expected.push_back(launched + at);
+        expected.push_back(launched + waits); // the running check's
+        EXPECT_EQ(rig.refreshedAt, expected);
+        std::vector<uint32_t> sleeps(waits / t.pollMs, t.pollMs);
+        sleeps.push_back(t.pollMs); // the running check's
+        EXPECT_EQ(rig.clock.sleeps, sleeps) << "the waits in all as long, in poll periods";
+    }
+    {
+        // A stop within the waits ends them at once.
+        Rig rig;
+        rig.clock.onSleep = [&rig] {
+            if (rig.clock.sleeps.size() == 3) rig.stop = true;
+        };
+        const uint32_t launched = rig.clock.now;
+        EXPECT_EQ(rig.watchdog->Pass(rig.stop), State::Stopping);
+        EXPECT_EQ(rig.clock.now - launched, 3 * t.pollMs);
+    }
+    {
+        // An engine that ends within the waits: what it left is not read.
+        Rig rig;
+        rig.clock.onSleep = [&rig, &t] {
+            if (rig.clock.sleeps.size() == (t.startPauseMs + t.pollMs) / t.pollMs + 1) rig.engine.alive = false;
+        };
+        EXPECT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+        EXPECT_EQ(rig.refreshedAt, (std::vector<uint32_t>{1000 + t.startPauseMs + t.pollMs}));
     }
 }
 
@@ -544,6 +609,24 @@ TEST_F(WatchdogWithFakeEngine, ARunningEngineIsWatchedWithOneWakeUpAPass) {
     // waits into short sleeps would give hundreds.
     EXPECT_LE(switches, 4 * kPasses);
     watchdog->StopSequence();
+}
+
+// The waits after a start, read through in poll periods, still end at once
+// for a stop: here an hour's launch wait, the engine running.
+TEST_F(WatchdogWithFakeEngine, AStopWithinTheWaitsAfterAStartEndsThemAtOnce) {
+    timings.launchWaitMs = 3'600'000;
+    auto engine = Engine("normal");
+    std::atomic<bool> powerOff{false}, stop{false};
+    auto watchdog = Watchdog(*engine, powerOff);
+    watchdog->Begin();
+    auto pass = std::async(std::launch::async, [&] { return watchdog->Pass(stop); });
+    ASSERT_TRUE(WaitForHeartbeat()) << "the engine never started";
+    stop = true;
+    clock.Wake();
+    ASSERT_EQ(pass.wait_for(testsupport::WaitBound()), std::future_status::ready) << "the launch wait ran on";
+    EXPECT_EQ(pass.get(), State::Stopping);
+    watchdog->StopSequence();
+    EXPECT_FALSE(engine->Present());
 }
 
 TEST(WatchdogTickClock, AStopEndsAWaitUnderWayAtOnce) {

@@ -112,6 +112,15 @@ async function stopUnit(unit) {
     if (entry.startsWith(`${unit.name}-${process.pid}-`)) fs.rmSync(path.join("/dev/shm", entry), { force: true });
 }
 
+const alive = (pid) => { try { process.kill(pid, 0); return fs.existsSync(`/proc/${pid}/exe`); } catch (e) { return false; } };
+// The engine that holds the unit's single-instance lock (startUnit puts the locks in its root), or 0.
+function lockHolder(unit) {
+  try {
+    const pid = parseInt(fs.readFileSync(path.join(unit.root, "kolvane.lock"), "utf8"), 10);
+    return pid > 0 && alive(pid) ? pid : 0;
+  } catch (e) { return 0; }
+}
+
 // Connects a new client to a unit's OPC UA server, waiting for it to come up.
 async function connectUnit(unit) {
   const client = newClient();
@@ -133,5 +142,5 @@ async function variablesBelow(session, nodeId, out) {
 }
 
 module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock, startUnit, stopUnit, connectUnit,
-  variablesBelow };
+  variablesBelow, lockHolder };
 

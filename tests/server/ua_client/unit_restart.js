@@ -448,6 +448,11 @@ async function main() {
       const away = notes.findIndex((n) => n.at >= killedAt && n.code === StatusCodes.BadNoCommunication);
       return away < 0 ? [] : notes.slice(away);
     };
+    // Each is heard Good again once the demo machine runs up (the wait above
+    // ends with the last to turn good-class, which may be GoodNoData).
+    const heardGood = (id) => sinceAway(heard.indexOf(id)).some((n) => n.code === StatusCodes.Good);
+    check(await until(() => goodBefore.every(heardGood)),
+          `the ${goodBefore.length} Good ones are heard Good again (${goodBefore.filter((id) => !heardGood(id)).slice(0, 5).join(" ")})`);
     const early = goodBefore.filter((id) => {
       const notes = sinceAway(heard.indexOf(id));
       const first = notes.findIndex((n) => n.code === StatusCodes.Good);

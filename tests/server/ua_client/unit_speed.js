@@ -12,7 +12,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { ua, findEngine, startUnit, stopUnit, connectUnit } = require("./client");
+const { ua, findEngine, startUnit, stopUnit, connectUnit, lockHolder } = require("./client");
 const { eventually } = require("../../support/wait_bound");
 
 const [pellion, programs] = process.argv.slice(2);
@@ -42,14 +42,6 @@ const kInput = "ns=1;s=speed_drive";
 const kTaken = `Set speed id 1 value ${kWritten} Hz - return 1/0`;
 const kReceived = `received CMD_SPEED (1, ${kWritten}Hz)`;
 
-const alive = (pid) => { try { process.kill(pid, 0); return fs.existsSync(`/proc/${pid}/exe`); } catch (e) { return false; } };
-// The engine that holds the unit's single-instance lock (startUnit puts the locks in its root), or 0.
-function lockHolder(unit) {
-  try {
-    const pid = parseInt(fs.readFileSync(path.join(unit.root, "kolvane.lock"), "utf8"), 10);
-    return pid > 0 && alive(pid) ? pid : 0;
-  } catch (e) { return 0; }
-}
 const logs = (unit) => path.join(unit.root, "Data", "QR7log");
 const read = (file) => { try { return fs.readFileSync(file, "latin1"); } catch (e) { return ""; } };
 const count = (text, what) => text.split(what).length - 1;
