@@ -76,9 +76,12 @@ constexpr std::initializer_list<int> kSessionEndSignals = {SIGTERM, SIGHUP};
 // The keys of the keys: switch, pressed on a headless screen as their times
 // come (real time from the start of the window layer, so that they also answer
 // the questions of the main window's start-up): a program without a display can
-// still be walked through its screens. Until the screen has settled after the
-// last key a question waits for the keys; then the done step runs (the keyed
-// screenshot).
+// still be walked through its screens. A key is pressed only while the program
+// takes input (a busy window's pump takes waiting keys away, so a key due then
+// waits for its end) and only once the keys before it were handled (the timer
+// comes when the queue is empty): a slow start or a slow screen loses no key.
+// Until the screen has settled after the last key a question waits for the
+// keys; then the done step runs (the keyed screenshot).
 class KeyScript : public plat::Window {
 public:
     static constexpr std::uint64_t kSettleMs = 500;
@@ -95,7 +98,7 @@ public:
 protected:
     void OnTimer(std::uintptr_t id) override {
         plat::Desktop* desktop = plat::Desktop::Current();
-        if (id != kTimer || !desktop) return;
+        if (id != kTimer || !desktop || desktop->DropsInput()) return;
         if (next_ == keys_.size()) {
             if (desktop->Now() < lastMs_ + kSettleMs) return;
             KillTimer(kTimer);
@@ -103,13 +106,12 @@ protected:
             if (done_) done_();
             return;
         }
-        while (next_ < keys_.size() && desktop->Now() >= startMs_ + keys_[next_].atMs) {
-            app_log_ref().Logf(0, "Key %d pressed by the key list", keys_[next_].vk);
-            desktop->InjectKey(keys_[next_].vk, true);
-            desktop->InjectKey(keys_[next_].vk, false);
-            ++next_;
-        }
-        if (next_ == keys_.size()) lastMs_ = desktop->Now();
+        // One key a tick: the next one waits until this one was taken.
+        if (desktop->Now() < startMs_ + keys_[next_].atMs) return;
+        app_log_ref().Logf(0, "Key %d pressed by the key list", keys_[next_].vk);
+        desktop->InjectKey(keys_[next_].vk, true);
+        desktop->InjectKey(keys_[next_].vk, false);
+        if (++next_ == keys_.size()) lastMs_ = desktop->Now();
     }
 
 private:

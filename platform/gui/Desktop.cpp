@@ -213,6 +213,12 @@ void Desktop::EndModalLoop(Window& window, int code)
 void Desktop::PumpMessages(bool dropInput)
 {
     const std::uint64_t start = backend_->NowMs();
+    struct Dropping {
+        int& count;
+        const bool on;
+        Dropping(int& c, bool drop) : count(c), on(drop) { count += on ? 1 : 0; }
+        ~Dropping() { count -= on ? 1 : 0; }
+    } dropping(dropping_, dropInput);
     for (;;) {
         backend_->PollEvents(*this);
         Msg msg;

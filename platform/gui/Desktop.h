@@ -71,6 +71,8 @@ public:
     // the key state still follows the dropped key-downs and key-ups, so no key
     // stays down.
     void PumpMessages(bool dropInput = false);
+    // True while such a pump takes input away: a key given now is lost.
+    bool DropsInput() const { return dropping_ > 0; }
     size_t PendingCount();
 
     // Input, as backends and tests deliver it; positions in screen coordinates.
@@ -177,6 +179,7 @@ private:
     std::vector<ModalFrame> modal_;
     bool modalEnded_ = false;
     int dispatchDepth_ = 0;
+    int dropping_ = 0;
     std::unordered_map<Handle, Rect> dirty_; // per top-level, in its coordinates
     Rect screenDirty_;
     Handle focus_ = 0;

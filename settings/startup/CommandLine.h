@@ -12,7 +12,9 @@
 //                      session ends
 //   keys:<ms>:<vk>,... headless: keys pressed that many milliseconds after the
 //                      start (virtual-key numbers), e.g. keys:3000:13,8000:27,
-//                      also answering the start-up's questions; a list with
+//                      also answering the start-up's questions (a key due
+//                      while a busy window is up waits for its end, and each
+//                      waits for the one before to be handled); a list with
 //                      any entry out of its rules is refused (badArgument)
 // Later switches of the same name replace earlier values; an argument without
 // a switch character is ignored.

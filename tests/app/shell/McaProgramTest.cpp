@@ -335,10 +335,9 @@ TEST(McaProgramWithoutTacho, TheSpeedNotDetectedIsSaidAndTypedAndTheRunMeasures)
                     steps.push_back(d.Key(plat::VK_RETURN));
                     steps.push_back(d.Until(
                         [&, screen] {
-                            k2200::DataBufferMca* b = screen() ? screen()->Buffer() : nullptr;
-                            if (!b || !screen()->IsMeasuring()) return false;
+                            if (programtest::mca_readings(d) == 0) return false;
+                            k2200::DataBufferMca* b = screen()->Buffer();
                             std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-                            if (!b->hasData) return false;
                             started = true;
                             speedHz = screen()->Speed().ConvertTo(k2200::kHz).Value();
                             recordSpeed = b->mcaRecord.speed;

@@ -16,6 +16,16 @@ namespace programtest {
 
 inline ScreenModulMca* mca_screen(StepDriver& d) { return dynamic_cast<ScreenModulMca*>(d.dialog.ModuleScreen()); }
 
+// The readings the run stored into the screen's buffer. The run takes one
+// and ends by itself; its buffer keeps the count until the next START builds
+// a new one, so a wait sees the reading however soon the run ended.
+inline int mca_readings(StepDriver& d) {
+    k2200::DataBufferMca* b = mca_screen(d) ? mca_screen(d)->Buffer() : nullptr;
+    if (!b) return 0;
+    std::lock_guard<std::recursive_mutex> hold(b->Mutex());
+    return b->hasData ? b->recordCount : 0;
+}
+
 // To the screen with its settings dialog open.
 inline std::deque<StepDriver::Step> McaSettingsSteps(StepDriver& d) {
     return {
@@ -41,13 +51,7 @@ inline std::deque<StepDriver::Step> McaFirstReadingSteps(StepDriver& d, apptest:
                  if (choice) *choice = apptest::see_speed_choice(*d.Modal<DlgSelect>());
              }),
              d.Key(plat::VK_RETURN),
-             d.Until(
-                 [&d] {
-                     k2200::DataBufferMca* b = mca_screen(d) ? mca_screen(d)->Buffer() : nullptr;
-                     if (!b || !mca_screen(d)->IsMeasuring()) return false;
-                     std::lock_guard<std::recursive_mutex> hold(b->Mutex());
-                     return b->hasData;
-                 }, "no motor current reading"),
+             d.Until([&d] { return mca_readings(d) > 0; }, "no motor current reading"),
          })
         steps.push_back(s);
     return steps;

@@ -502,12 +502,14 @@ protected:
         fs::create_directories(Disc());
     }
     std::string Disc() const { return Work() + "/QR8_DISC"; }
-    // The frame after the keys (virtual-key numbers from 1.5 s on, one a second).
-    plat::Bitmap After(const std::string& settings, const std::vector<int>& vks, const std::string& name) {
+    // The frame after the keys (virtual-key numbers from 1.5 s on, or from
+    // firstMs, one a second).
+    plat::Bitmap After(const std::string& settings, const std::vector<int>& vks, const std::string& name,
+                       int firstMs = 1500) {
         WriteFile(Work() + "/data/QR7.cfg", settings);
         std::string keys;
         for (size_t i = 0; i < vks.size(); ++i)
-            keys += (i ? "," : "") + std::to_string(1500 + 1000 * i) + ":" + std::to_string(vks[i]);
+            keys += (i ? "," : "") + std::to_string(firstMs + 1000 * int(i)) + ":" + std::to_string(vks[i]);
         const std::string png = dir.File(name + ".png");
         std::vector<std::string> args{"-screenshot:" + png};
         if (!keys.empty()) args.push_back("-keys:" + keys);
@@ -548,6 +550,22 @@ TEST_F(ProgramKeysTest, TabAndF10OnTheHomeScreenInEachLook) {
     // asks for its item as well.
     const plat::Bitmap f3 = After(LookSettings(2), {kF3}, "f3");
     EXPECT_GT(Differing(home2, f3, largeIcons), 10000);
+}
+
+// Keys due while the program is still starting (its busy windows up, which
+// take waiting input away) are pressed once it takes them: Left at once, as
+// at 1.5 s, shows the last tile; Tab at once the classic look's second page.
+TEST_F(ProgramKeysTest, KeysDueDuringTheStartReachTheHomeScreen) {
+    const plat::Rect classicIcons{96, 249, 704, 527}, largeIcons{197, 124, 1027, 776};
+    const plat::Bitmap home2 = After(LookSettings(2), {}, "home2");
+    const plat::Bitmap left2 = After(LookSettings(2), {kLeft}, "left2");
+    const plat::Bitmap early2 = After(LookSettings(2), {kLeft}, "early2", 0);
+    EXPECT_GT(Differing(home2, early2, largeIcons), 10000) << "Left was lost";
+    EXPECT_EQ(Differing(left2, early2, largeIcons), 0);
+
+    const plat::Bitmap tab0 = After(LookSettings(0), {kTab}, "tab0");
+    const plat::Bitmap early0 = After(LookSettings(0), {kTab}, "early0", 0);
+    EXPECT_EQ(Differing(tab0, early0, classicIcons), 0) << "Tab was lost";
 }
 
 // Leaving a module of the second page (ZEV, its second tile; F9 closes it)
