@@ -16,6 +16,7 @@
 #include "settings/paths/AppPaths.h"
 #include "settings/store/IniFile.h"
 #include "tests/app/shell/ProgramRun.h"
+#include "tests/app/shell/WavAnimationSteps.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/ModalParamDlg.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -26,10 +27,6 @@ namespace wavanimationnomodel {
 
 using programtest::StepDriver;
 using zev::WavAnimationDialog;
-
-ScreenModulWavAnimation* screen_of(StepDriver& d) {
-    return dynamic_cast<ScreenModulWavAnimation*>(d.dialog.ModuleScreen());
-}
 
 struct Seen {
     std::string rowValue;
@@ -57,30 +54,10 @@ Seen run(bool withFile) {
         work,
         [&](StepDriver& d) {
             auto dialog = [&d] { return d.Modal<WavAnimationDialog>(); };
-            return std::deque<StepDriver::Step>{
-                d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
-                d.Do([] {
-                    ScreenModulWavAnimation maker;
-                    maker.CreateProject("Fan");
-                }),
-                d.OpenTile(ScreenModulWavAnimation::kModule),
-                d.Until([&d] { return screen_of(d) && screen_of(d)->ProjectList(); }, "no project list"),
-                d.Until([&d] { return screen_of(d)->ProjectList()->SelectCellByTextOnly("Fan"); }, "no project Fan"),
-                d.Key(plat::VK_RETURN),
-                d.Until([&d] { return screen_of(d)->Window() != nullptr; }, "the project did not open"),
-                d.Shot("wavanimation_opened_" + std::string(withFile ? "with" : "without") + "_a_file.png"),
-                d.Key(plat::VK_F5),
-                d.Until(
-                    [&d] {
-                        MyListBox* menu = screen_of(d)->MenuBox();
-                        if (!menu) return false;
-                        if (menu->GetCurCellId() == WavAnimationWnd::kCmdSettings) return true;
-                        d.Key(plat::VK_DOWN)();
-                        return false;
-                    },
-                    "no Settings"),
-                d.Key(plat::VK_RETURN),
-                d.Until([dialog] { return dialog() != nullptr; }, "no settings dialog"),
+            std::deque<StepDriver::Step> steps = wavanimationsteps::OpenNewProject(d, "Fan");
+            steps.push_back(d.Shot("wavanimation_opened_" + std::string(withFile ? "with" : "without") + "_a_file.png"));
+            for (StepDriver::Step s : wavanimationsteps::OpenSettings(d)) steps.push_back(s);
+            for (StepDriver::Step s : {
                 // The first row is the model's.
                 d.Do([&seen, dialog] {
                     WavAnimationDialog& dlg = *dialog();
@@ -116,7 +93,9 @@ Seen run(bool withFile) {
                         "the box or list stays"),
                 d.Key(plat::VK_ESCAPE),
                 d.Until([dialog] { return dialog() == nullptr; }, "the dialog stays"),
-            };
+            })
+                steps.push_back(s);
+            return steps;
         },
         false);
     EXPECT_TRUE(failures.empty()) << failures.front();
