@@ -377,6 +377,10 @@ void BumpTestSubscreen::UpdateKeyBar() {
     // "Press Start for measuring": the key that reads START (STOP while the
     // level is measured).
     owner_.MeasurementKey(owner_.keyPreview != nullptr, true);
+    // Nothing else of the level step sits on F3-F7 or the arrows: what a
+    // list or a menu put there goes with it.
+    for (int k : {1, 2, 3, 4, 5, int(KeyPanel::kUp), int(KeyPanel::kLeft), int(KeyPanel::kRight), int(KeyPanel::kDown)})
+        panel.ClearKey(k);
 }
 
 bool BumpTestSubscreen::StartKey() {

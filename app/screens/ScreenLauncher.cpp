@@ -578,8 +578,17 @@ void ScreenLauncher::OnPaint(plat::Dc& dc) {
     }
 }
 
+void ScreenLauncher::NoteFocused(const Icon& icon) {
+    for (unsigned i = 0; i < icons_.size(); ++i)
+        if (icons_[i].get() == &icon) lastFocused_ = i;
+}
+
 void ScreenLauncher::OnSetFocus(plat::Handle) {
-    if (pageStart_ < icons_.size()) icons_[pageStart_]->SetFocus();
+    // The focus comes back after a dialog or a menu: the icon the user left
+    // keeps the highlight; one of another page gives way to the shown page's first.
+    const bool shown = lastFocused_ >= pageStart_ && lastFocused_ < pageStart_ + perPage_;
+    const unsigned index = shown ? lastFocused_ : pageStart_;
+    if (index < icons_.size()) icons_[index]->SetFocus();
 }
 
 void ScreenLauncher::OnMouse(std::uint32_t msg, plat::Point client, plat::WParam) {

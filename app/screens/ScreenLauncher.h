@@ -137,11 +137,14 @@ private:
     public:
         explicit ClickEvent(ScreenLauncher& owner) : owner_(owner) {}
         void Run(Icon&) override { owner_.OpenFocusedModule(); }
+        void Focused(Icon& icon) override { owner_.NoteFocused(icon); }
 
     private:
         ScreenLauncher& owner_;
     };
 
+    // Remembers the icon that took the focus, which the screen gives it back.
+    void NoteFocused(const Icon& icon);
     void CreateIcons();
     void LayoutIcons();
     void GoToPage(unsigned page);
@@ -170,6 +173,8 @@ private:
     int dragX_ = 0;
     int dragY_ = 0;
     unsigned pageStart_ = 0;
+    // The icon that had the focus last.
+    unsigned lastFocused_ = 0;
     std::vector<std::unique_ptr<Icon>> icons_;
     std::unique_ptr<ClickEvent> clickEvent_;
 };

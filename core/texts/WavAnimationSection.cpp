@@ -10,6 +10,11 @@ WavAnimationSection::WavAnimationSection() : TextSection("WavAnimation") {
             "Channel for direction %d",
             "%d will be replaced by direction number");
     AddText(ErrLoadingModel, "ErrLoadingModel", "Error while loading model");
+    AddText(NoModelFile, "NoModelFile", "No model file");
+    AddText(ModelFileNeeded, "ModelFileNeeded",
+            "The animation needs a machine model file (.model). Copy it into the folder %s, or onto the data disc: "
+            "the program takes it in at the next start.",
+            "%s will be replaced by the models folder");
 }
 
 WavAnimationSection WavAnimation;

@@ -15,6 +15,8 @@ public:
     std::string Model;
     std::string ChannelForDirection;
     std::string ErrLoadingModel;
+    std::string NoModelFile;
+    std::string ModelFileNeeded;
 };
 
 extern WavAnimationSection WavAnimation;

@@ -54,7 +54,7 @@ WavAnimationDialog::WavAnimationDialog() {
 
 WavAnimationDialog::~WavAnimationDialog() = default;
 
-std::string WavAnimationDialog::ModelsFolder() { return k2200::path_join(AppPaths::DataDir(), "models"); }
+std::string WavAnimationDialog::ModelsFolder() { return AppPaths::ModelsDir(); }
 
 void WavAnimationDialog::Setup(const k2200::DataCell& cell, const std::string& modelName, const Model& model,
                                double vibrationScale, double playbackSpeed, bool hasRecords) {
@@ -89,6 +89,10 @@ const std::string& WavAnimationDialog::NameOfIndex(int index) const {
     return index >= 0 && index < static_cast<int>(modelNames_.size()) ? modelNames_[static_cast<size_t>(index)]
                                                                       : modelName_;
 }
+
+bool WavAnimationDialog::OffersOpenedModel() { return currentNotListed_ && !modelCache_[modelName_].vertices.empty(); }
+
+bool WavAnimationDialog::HasModelChoice() { return !modelNames_.empty() || OffersOpenedModel(); }
 
 std::string WavAnimationDialog::GetModelName() const { return NameOfIndex(modelIndex_); }
 
@@ -144,7 +148,8 @@ void WavAnimationDialog::FillChannels() {
 
 void WavAnimationDialog::BuildItems() {
     using k2200::texts::WavAnimation;
-    AddFieldRow(*this, WavAnimation.Model, NameOfIndex(modelIndex_), kModelRow, &modelIndex_, sizeof modelIndex_);
+    AddFieldRow(*this, WavAnimation.Model, HasModelChoice() ? NameOfIndex(modelIndex_) : WavAnimation.NoModelFile,
+                kModelRow, &modelIndex_, sizeof modelIndex_);
     const Model& model = LoadModelByIndex(modelIndex_);
     for (size_t k = 0; k < model.dirs.size(); ++k) {
         const int dir = model.dirs[k].id;
@@ -162,8 +167,7 @@ void WavAnimationDialog::BuildItems() {
 void WavAnimationDialog::FillSubmenu(int id) {
     if (!submenu) return;
     if (id == kModelRow) {
-        if (currentNotListed_ && !modelCache_[modelName_].vertices.empty())
-            AddValueChoice(*submenu, modelName_, int32_t{-1});
+        if (OffersOpenedModel()) AddValueChoice(*submenu, modelName_, int32_t{-1});
         for (size_t i = 0; i < modelNames_.size(); ++i)
             AddValueChoice(*submenu, modelNames_[i], static_cast<int32_t>(i));
         return;
@@ -216,6 +220,13 @@ void WavAnimationDialog::ApplyText(const std::string& text, int id) {
 
 bool WavAnimationDialog::IsTextEntry(int id) {
     return id == kVibrationRow || id == kSpeedRow || CGraphDialog::IsTextEntry(id);
+}
+
+bool WavAnimationDialog::HasSubmenu(int id) {
+    if (id != kModelRow || HasModelChoice()) return CGraphDialog::HasSubmenu(id);
+    using k2200::texts::WavAnimation;
+    MsgBox(WavAnimation.NoModelFile, k2200::FormatText(WavAnimation, WavAnimation.ModelFileNeeded, ModelsFolder()));
+    return false;
 }
 
 void WavAnimationDialog::OnSubmenuSelChanged() {

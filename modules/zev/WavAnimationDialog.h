@@ -58,6 +58,9 @@ public:
     void ApplyChoice() override;
     void ApplyText(const std::string& text, int id) override;
     bool IsTextEntry(int id) override;
+    // With no model to choose, Enter on the model's row tells what is
+    // missing and where it goes instead of opening an empty list.
+    bool HasSubmenu(int id) override;
     void OnSubmenuSelChanged() override;
     void OnSubmenuClosed() override;
 
@@ -66,6 +69,10 @@ private:
     // loaded once, a failure shown once and cached as the empty model.
     const Model& LoadModelByIndex(int index);
     const std::string& NameOfIndex(int index) const;
+    // The opened model is offered in the row's list (not a file of the folder, with vertices).
+    bool OffersOpenedModel();
+    // The row's list has an entry.
+    bool HasModelChoice();
     void ShowPreview(int index);
     // The chosen model in the preview when it shows another one.
     void ShowChosen();

@@ -122,6 +122,13 @@ bool ModalParamDlg::DoModal(bool alignRight) {
         DialogBtnPanel.SetButton(2, &BtnIconStop, &Buttons.Cancel, 1);
     }
 
+    // The focus goes back where it was (the home screen's tile, an outer
+    // dialog's list); to the main window when that window is gone.
+    const plat::Handle previousFocus = [desktop] {
+        plat::Window* f = desktop->GetFocus();
+        return f ? f->GetHandle() : plat::Handle(0);
+    }();
+
     // Below the top bars, which keep the title of what is edited in view.
     const plat::Rect area = ScreenMetrics::Global().workArea;
     const int top = std::min(ContentTop(), area.bottom);
@@ -160,7 +167,8 @@ bool ModalParamDlg::DoModal(bool alignRight) {
     if (mainWasDisabled) main->EnableWindow(false);
     submenu.reset();
     Destroy();
-    main->SetFocus();
+    plat::Window* back = previousFocus ? desktop->FromHandle(previousFocus) : nullptr;
+    if (!back || !back->SetFocus()) main->SetFocus();
     if (HardwareKeyMode)
         KeyPanel::Global().PopState();
     else

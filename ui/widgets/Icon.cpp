@@ -87,5 +87,8 @@ void Icon::OnMouse(std::uint32_t msg, plat::Point client, plat::WParam keys) {
     }
 }
 
-void Icon::OnSetFocus(plat::Handle) { Redraw(); }
+void Icon::OnSetFocus(plat::Handle) {
+    if (action_) action_->Focused(*this);
+    Redraw();
+}
 void Icon::OnKillFocus(plat::Handle) { Redraw(); }

@@ -19,6 +19,8 @@ class IconAction {
 public:
     virtual ~IconAction() = default;
     virtual void Run(Icon& icon) = 0;
+    // The icon took the focus (a key, a click or the screen's own move).
+    virtual void Focused(Icon& icon) { (void)icon; }
 };
 
 class Icon : public CWndDoubleBuffer {

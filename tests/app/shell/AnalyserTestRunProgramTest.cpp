@@ -36,35 +36,6 @@ using programtest::StepDriver;
 constexpr int kF11 = 0x7A;
 const int kUnlock[] = {'K', 'L', 'M', 'N'};
 
-// The global item's cell of the open MENU dialog, walked to by the arrows
-// (down a column, across when that no longer moves) and entered.
-StepDriver::Step ChooseCell(StepDriver& d, int id) {
-    struct Walk {
-        bool across = false;
-        unsigned last = kNoCell;
-    };
-    auto walk = std::make_shared<Walk>();
-    return d.Until([&d, id, walk] {
-        MenuDialog* menu = d.Modal<MenuDialog>();
-        if (!menu) return false;
-        MyCellBox& cells = menu->cellBox;
-        int at = -1;
-        for (unsigned i = 0; i < cells.GetCount(); ++i)
-            if (cells.GetCell(i) && cells.GetCell(i)->id == id) at = static_cast<int>(i);
-        if (at < 0) return false;
-        const unsigned cur = cells.GetCurIndex();
-        if (cur == static_cast<unsigned>(at)) {
-            d.Key(plat::VK_RETURN)();
-            return true;
-        }
-        walk->across = cur == walk->last ? !walk->across : walk->across;
-        walk->last = cur;
-        const bool forward = cur == kNoCell || cur < static_cast<unsigned>(at);
-        d.Key(walk->across ? (forward ? plat::VK_RIGHT : plat::VK_LEFT) : (forward ? plat::VK_DOWN : plat::VK_UP))();
-        return false;
-    }, "no menu cell " + std::to_string(id));
-}
-
 bool offers(const MenuDialog* menu, int id) {
     for (unsigned i = 0; i < menu->cellBox.GetCount(); ++i)
         if (menu->cellBox.GetCell(i) && menu->cellBox.GetCell(i)->id == id) return true;
@@ -106,7 +77,7 @@ std::deque<StepDriver::Step> UnlockAndStart(StepDriver& d, const std::string& wo
         d.Key(kF11),
         d.Until([&d] { return d.Modal<MenuDialog>() != nullptr; }, "no menu"),
         d.Do([&d, &u] { u.testOfferedLocked = offers(d.Modal<MenuDialog>(), 31); }),
-        ChooseCell(d, 24),
+        d.MenuCell(24),
         d.Until([&d] { return d.Modal<AboutDlg>() != nullptr; }, "no about dialog"),
     };
     for (int vk : kUnlock) steps.push_back(d.Key(vk));
@@ -122,7 +93,7 @@ std::deque<StepDriver::Step> UnlockAndStart(StepDriver& d, const std::string& wo
              d.Key(kF11),
              d.Until([&d] { return d.Modal<MenuDialog>() != nullptr; }, "no menu after the unlock"),
              d.Do([&d, &u] { u.testOfferedUnlocked = offers(d.Modal<MenuDialog>(), 31); }),
-             ChooseCell(d, 31),
+             d.MenuCell(31),
              d.Until([&d] { return analyser_of(d) && analyser_of(d)->IsTestRunning() && analyser_of(d)->IsMeasuring(); },
                      "the test run does not measure"),
          })

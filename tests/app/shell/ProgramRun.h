@@ -39,6 +39,7 @@
 #include "tests/support/ExitRequests.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitBound.h"
+#include "ui/dialogs/MenuDialog.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/dialogs/MyDialog.h"
 
@@ -100,6 +101,45 @@ public:
             desktop.InjectKey(vk, true);
             desktop.InjectKey(vk, false);
             return vk == plat::VK_RETURN || ++*presses > 60;
+        };
+    }
+    // The item's cell of the open MENU dialog, walked to by the arrows (down
+    // a column, across when that no longer moves) and entered.
+    Step MenuCell(int id) {
+        struct Walk {
+            bool across = false;
+            unsigned last = kNoCell;
+        };
+        auto walk = std::make_shared<Walk>();
+        return Until([this, id, walk] {
+            MenuDialog* menu = Modal<MenuDialog>();
+            if (!menu) return false;
+            MyCellBox& cells = menu->cellBox;
+            int at = -1;
+            for (unsigned i = 0; i < cells.GetCount(); ++i)
+                if (cells.GetCell(i) && cells.GetCell(i)->id == id) at = static_cast<int>(i);
+            if (at < 0) return false;
+            const unsigned cur = cells.GetCurIndex();
+            if (cur == static_cast<unsigned>(at)) {
+                Key(plat::VK_RETURN)();
+                return true;
+            }
+            walk->across = cur == walk->last ? !walk->across : walk->across;
+            walk->last = cur;
+            const bool forward = cur == kNoCell || cur < static_cast<unsigned>(at);
+            Key(walk->across ? (forward ? plat::VK_RIGHT : plat::VK_LEFT) : (forward ? plat::VK_DOWN : plat::VK_UP))();
+            return false;
+        }, "no menu cell " + std::to_string(id));
+    }
+    // The screen as it stands into the folder K2200_RIG_SNAPSHOTS names, to
+    // be looked at (nothing without it).
+    Step Shot(std::string name) {
+        return [this, name] {
+            if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS")) {
+                desktop.Compose();
+                plat::save_png(desktop.ScreenFrame(), std::string(keep) + "/" + name);
+            }
+            return true;
         };
     }
     // Done when the condition holds; at the suite's bound (only a program

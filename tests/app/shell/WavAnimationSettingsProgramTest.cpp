@@ -14,6 +14,7 @@
 #include "modules/zev/WavAnimationDialog.h"
 #include "settings/store/IniFile.h"
 #include "tests/app/shell/ProgramRun.h"
+#include "tests/app/shell/WavAnimationSteps.h"
 #include "tests/support/TempDir.h"
 #include "ui/dialogs/ModalParamDlg.h"
 #include "ui/dialogs/MsgDlg.h"
@@ -26,31 +27,9 @@ namespace wavanimationsettings {
 using programtest::StepDriver;
 using zev::WavAnimationDialog;
 
-// One arrow key a tick along the list until the row with the id is the
-// current one.
-template <class List>
-StepDriver::Step walk_to(StepDriver& d, std::function<List*()> list, int id, std::string what) {
-    return d.Until(
-        [&d, list, id] {
-            List* l = list();
-            if (!l) return false;
-            int at = -1;
-            for (unsigned i = 0; i < l->GetCount(); ++i)
-                if (l->GetCellId(i) == id) at = static_cast<int>(i);
-            if (at < 0) return false;
-            if (l->GetCurIndex() == unsigned(at)) return true;
-            d.Key(l->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP)();
-            return false;
-        },
-        std::move(what));
-}
-
-ScreenModulWavAnimation* screen_of(StepDriver& d) { return dynamic_cast<ScreenModulWavAnimation*>(d.dialog.ModuleScreen()); }
-
-WavAnimationWnd* window_of(StepDriver& d) {
-    ScreenModulWavAnimation* s = screen_of(d);
-    return s ? dynamic_cast<WavAnimationWnd*>(s->Window()) : nullptr;
-}
+using wavanimationsteps::walk_to;
+using wavanimationsteps::screen_of;
+using wavanimationsteps::window_of;
 
 struct Typed {
     int row;
@@ -75,22 +54,8 @@ Seen run(const std::vector<Typed>& entries) {
         work,
         [&](StepDriver& d) {
             auto dialog = [&d] { return d.Modal<WavAnimationDialog>(); };
-            std::deque<StepDriver::Step> steps{
-                d.Until([&d] { return d.dialog.HomeScreen() && !d.dialog.ModuleScreen(); }, "no home screen"),
-                d.Do([] {
-                    ScreenModulWavAnimation maker;
-                    maker.CreateProject("Fan");
-                }),
-                d.OpenTile(ScreenModulWavAnimation::kModule),
-                d.Until([&d] { return screen_of(d) && screen_of(d)->ProjectList(); }, "no project list"),
-                d.Until([&d] { return screen_of(d)->ProjectList()->SelectCellByTextOnly("Fan"); }, "no project Fan"),
-                d.Key(plat::VK_RETURN),
-                d.Until([&d] { return window_of(d) != nullptr; }, "the project did not open"),
-                d.Key(plat::VK_F5),
-                walk_to<MyListBox>(d, [&d] { return screen_of(d)->MenuBox(); }, WavAnimationWnd::kCmdSettings, "no Settings"),
-                d.Key(plat::VK_RETURN),
-                d.Until([dialog] { return dialog() != nullptr; }, "no settings dialog"),
-            };
+            std::deque<StepDriver::Step> steps = wavanimationsteps::OpenNewProject(d, "Fan");
+            for (StepDriver::Step s : wavanimationsteps::OpenSettings(d)) steps.push_back(s);
             for (const Typed& e : entries) {
                 steps.push_back(walk_to<WavAnimationDialog>(d, dialog, e.row, "no row " + std::to_string(e.row)));
                 // Enter opens the row's list; its "user" entry, the editor.

@@ -269,18 +269,35 @@ TEST_F(WavAnimationDialogTest, PreviewInTheBottomRightCornerAtRest) {
     dlg.DoModal();
 }
 
+// Without a model to choose the row says so, and Right on it tells what is
+// missing and the folder it goes into.
 TEST_F(WavAnimationDialogTest, WithoutTheFolderOnlyTheOpenedModel) {
+    using k2200::texts::WavAnimation;
     struct Case {
         zev::Model model;
         std::vector<std::string> choices;
         bool preview;
+        std::string row;
+        std::vector<std::string> boxes;
     };
-    const Case cases[] = {{opened, {"gone"}, true}, {zev::Model(), {}, false}};
+    const Case cases[] = {
+        {opened, {"gone"}, true, "gone", {}},
+        {zev::Model(), {}, false, WavAnimation.NoModelFile,
+         {WavAnimation.NoModelFile + "|The animation needs a machine model file (.model). Copy it into the folder " +
+          W::ModelsFolder() + ", or onto the data disc: the program takes it in at the next start."}},
+    };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
         W dlg;
         Setup(dlg, "gone", c.model);
         EXPECT_TRUE(dlg.GetModelNames().empty());
+        EXPECT_EQ(RowsAtOpen(dlg).values.at(0), c.row);
+        boxes.clear();
+        AnswerBoxes(15, 30);
         EXPECT_EQ(ChoicesOf(dlg, 0), c.choices);
+        // The box breaks its text into lines.
+        for (std::string& box : boxes) std::replace(box.begin(), box.end(), '\n', ' ');
+        EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(dlg.Preview().IsWindowVisible(), c.preview);
         EXPECT_EQ(dlg.GetModelName(), "gone");
     }
