@@ -581,7 +581,7 @@ TEST(AnalyserInstrument, EveryEndOfARunGivesTheRecordingTargetBack) {
         {"STOP", true, false, [](Rig& t, ScreenModulAnalyser*) { t.rig.Key(plat::VK_F2); }},
         {"Escape", false, false, [](Rig& t, ScreenModulAnalyser*) { t.rig.Key(plat::VK_ESCAPE); }},
         {"the source stopped", false, false, [](Rig&, ScreenModulAnalyser* s) { s->Engine()->Stop(false, true); }},
-        {"leaving the screen", false, false, [](Rig& t, ScreenModulAnalyser*) { t.rig.dialog->OpenMainScreen(); }},
+        {"leaving the screen", false, false, [](Rig& t, ScreenModulAnalyser*) { t.rig.OpenModule(0); }},
         {"a start that ends at the speed check", false, true, {}},
     };
     for (const Case& c : cases) {

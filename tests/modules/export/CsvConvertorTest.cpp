@@ -252,7 +252,10 @@ TEST(CsvConvertor, RecordsOfOneStampAndATypedExtension) {
         EXPECT_NE(text.find(rows[r]), std::string::npos) << names[r] << ":\n" << text;
     }
 
-    Export(*b, dir.File("typed.CSV"), {.currentOnly = true});
+    auto current = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
+    ASSERT_TRUE(current);
+    Fill(*current, 3, 1.0, Stamp(10));
+    Export(*current, dir.File("typed.CSV"), {.currentOnly = true});
     EXPECT_TRUE(std::filesystem::exists(dir.File("typed.CSV")));
     EXPECT_FALSE(std::filesystem::exists(dir.File("typed.CSV.csv")));
 }
