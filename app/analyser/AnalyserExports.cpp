@@ -301,7 +301,9 @@ void ScreenModulAnalyser::ExportUff() {
     const std::string folder = disc_folder("uff");
     if (folder.empty()) return;
     job.allRecords = all;
-    job.Init(buffer, k2200::path_join(folder, name));
+    // One reading is a file: a typed name gets the extension it lacks.
+    const std::string target = k2200::path_join(folder, name);
+    job.Init(buffer, all ? target : k2200::with_extension(target, "uff"));
     run_saving(job);
 }
 

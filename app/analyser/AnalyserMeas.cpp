@@ -31,7 +31,6 @@
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
-#include "processing/processors/RecordingTarget.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/SourceSlot.h"
 #include "settings/store/InstrumentGlobals.h"
@@ -79,8 +78,6 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
 
     bool ok = true;
     if (!resume) ok = CheckMeasLoaded();
-    // The record measurements put their recordings into the open project.
-    SignalAnalysis::RecordingTarget::Set(analyzer_.GetProjectPath(), std::string());
     std::vector<std::string> errors;
     startEndedByManualEntry_ = false;
     bool toEngine = ok;
@@ -141,6 +138,9 @@ void ScreenModulAnalyser::StartMeas(bool resume) {
     }
     if (toEngine) {
         SetEngine(NewEngine());
+        // The record measurements put their recordings into the open project
+        // while this engine lives.
+        HoldRecordingTarget(analyzer_.GetProjectPath(), std::string());
         if (!Engine()->Init(errors, analyzer_.GetProjectName(), nullptr)) {
             MsgBoxLines(Messages.Error, errors);
             ok = false;

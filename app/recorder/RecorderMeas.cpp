@@ -29,7 +29,6 @@
 #include "graphs/panels/RecActual.h"
 #include "graphs/preview/RecPreviewLayers.h"
 #include "processing/processors/RecordWriter.h"
-#include "processing/processors/RecordingTarget.h"
 #include "settings/instrument/Instrument.h"
 #include "ui/dialogs/MsgDlg.h"
 #include "ui/widgets/MyStatusBar.h"
@@ -118,9 +117,8 @@ void ScreenModulRecorder::StartRecording() {
     // The cell's writer sends its blocks into the open record.
     k2200::remove_path(writeFolder_, nullptr);
     k2200::make_dirs(writeFolder_);
-    previousTarget_ = SignalAnalysis::RecordingTarget::Get();
     previousFactory_ = SignalAnalysis::GetRecordWriterFactory();
-    SignalAnalysis::RecordingTarget::Set(writeFolder_, record_.GetName());
+    HoldRecordingTarget(writeFolder_, record_.GetName());
     k2200::ProjectRecorder* target = &record_;
     SignalAnalysis::SetRecordWriterFactory([target] {
         return std::unique_ptr<SignalAnalysis::RecordWriter>(
@@ -244,7 +242,6 @@ void ScreenModulRecorder::OnTimer(std::uintptr_t id) {
 void ScreenModulRecorder::RemoveWriteFolder() {
     if (!writerInstalled_) return;
     SignalAnalysis::SetRecordWriterFactory(previousFactory_);
-    SignalAnalysis::RecordingTarget::Set(previousTarget_.directory, previousTarget_.name);
     k2200::remove_path(writeFolder_, nullptr);
     writerInstalled_ = false;
 }

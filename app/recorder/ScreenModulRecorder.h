@@ -176,10 +176,10 @@ private:
     // screen's writer sends the blocks into the open record.
     std::string writeFolder_;
     int64_t shownDuration_ = -1;
-    // The writer and target in force before a recording, back after it.
+    // The writer in force before a recording, back after it (the target comes
+    // back with the engine, ScreenModul::HoldRecordingTarget).
     bool writerInstalled_ = false;
     SignalAnalysis::RecordWriterFactory previousFactory_;
-    SignalAnalysis::RecordingTargetValues previousTarget_;
     // A view command on an instrument key (auto-repeat accelerates it).
     class ViewKeyCmd : public Ftion {
     public:

@@ -92,6 +92,14 @@ void ScreenModul::ReleaseEngine() {
         engine_.reset();
     }
     engineView_.reset();
+    recordingTarget_.reset();
+}
+
+void ScreenModul::HoldRecordingTarget(const std::string& directory, const std::string& name) {
+    // A hold already taken gives its target back first, so the one before
+    // the first hold is what the end restores.
+    recordingTarget_.reset();
+    recordingTarget_.emplace(directory, name);
 }
 
 void ScreenModul::EndEngine() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "core/sensors/Sensor.h"
 #include "core/units/ValueWithUnit.h"
 #include "engine/status/EngineStatusView.h"
+#include "processing/processors/RecordingTarget.h"
 
 namespace k2200 {
 class DataBuffer;
@@ -140,6 +142,10 @@ public:
     void SetEngine(std::unique_ptr<SignalAnalysis::MeasEngine> engine);
     // A new engine over the instrument's engine view.
     std::unique_ptr<SignalAnalysis::MeasEngine> NewEngine();
+    // Sets the process's recording target for the run of this screen's engine;
+    // the target in force before comes back when the engine goes
+    // (ReleaseEngine), however the run ends.
+    void HoldRecordingTarget(const std::string& directory, const std::string& name);
 
     const k2200::ValueWithUnit& Speed() const { return speed_; }
     bool SpeedKnown() const { return speedKnown_; }
@@ -248,6 +254,7 @@ private:
     // engineView_ with SetEngine.
     std::unique_ptr<SignalAnalysis::InstrumentEngineView> pendingView_;
     std::unique_ptr<SignalAnalysis::MeasEngine> engine_;
+    std::optional<SignalAnalysis::RecordingTargetHold> recordingTarget_;
     std::unique_ptr<plat::Window> countDownWnd_;
     std::unique_ptr<SpeedDetector> speedDetector_;
     k2200::ValueWithUnit speed_;

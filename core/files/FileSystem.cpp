@@ -884,22 +884,31 @@ void sort_dir_entries_by_time(std::vector<DirEntry>& entries) {
                      [](const DirEntry& a, const DirEntry& b) { return a.writeTime < b.writeTime; });
 }
 
-std::string unique_name(const std::string& directory, const std::string& base) {
-    return unique_name_within(directory, base, kUniqueNameTries);
+std::string unique_name(const std::string& directory, const std::string& base, const std::string& extension) {
+    return unique_name_within(directory, base, kUniqueNameTries, extension);
 }
 
-std::string unique_name_within(const std::string& directory, const std::string& base, int maxTries) {
-    if (!is_safe_name(base))
+std::string unique_name_within(const std::string& directory, const std::string& base, int maxTries,
+                               const std::string& extension) {
+    if (!is_safe_name(base) || (!extension.empty() && !is_safe_name(base + extension)))
         return {};
     constexpr size_t kNameMax = 255;
     for (int n = 1; n <= maxTries; ++n) {
-        const std::string digits = format("%02d", n);
-        const std::string head = base.substr(0, plat::utf8_prefix_length(base, kNameMax - digits.size()));
-        const std::string path = path_join(directory, head + digits);
+        const std::string tail = format("%02d", n) + extension;
+        if (tail.size() >= kNameMax)
+            return {};
+        const std::string head = base.substr(0, plat::utf8_prefix_length(base, kNameMax - tail.size()));
+        const std::string path = path_join(directory, head + tail);
         if (!path_exists(path))
             return path;
     }
     return {};
+}
+
+std::string free_path(const std::string& directory, const std::string& base, const std::string& separator,
+                      const std::string& extension) {
+    const std::string path = path_join(directory, base + extension);
+    return path_exists(path) ? unique_name(directory, base + separator, extension) : path;
 }
 
 bool sync_file(const std::string& path) {

@@ -199,14 +199,19 @@ ResultCode list_dir(std::vector<DirEntry>& out, const std::string& directory, co
 void sort_dir_entries(std::vector<DirEntry>& entries);          // by name, code units ascending
 void sort_dir_entries_by_time(std::vector<DirEntry>& entries);  // by last write, oldest first
 
-// The first path directory/base + two or more digits (01, 02, ...) that does not
-// exist. The name is kept within 255 bytes by shortening base at a character
-// boundary; empty when base is not a single safe name or no free name was
-// found within kUniqueNameTries tries.
+// The first path directory/base + two or more digits (01, 02, ...) + extension
+// that does not exist. The name is kept within 255 bytes by shortening base at
+// a character boundary; empty when base is not a single safe name or no free
+// name was found within kUniqueNameTries tries.
 inline constexpr int kUniqueNameTries = 1000000;
-std::string unique_name(const std::string& directory, const std::string& base);
+std::string unique_name(const std::string& directory, const std::string& base, const std::string& extension = "");
 // The same with a given number of tries.
-std::string unique_name_within(const std::string& directory, const std::string& base, int maxTries);
+std::string unique_name_within(const std::string& directory, const std::string& base, int maxTries,
+                               const std::string& extension = "");
+// directory/base + extension while nothing of that name exists, else the
+// numbered name of base + separator (unique_name): the first keeps its name.
+std::string free_path(const std::string& directory, const std::string& base, const std::string& separator = "",
+                      const std::string& extension = "");
 
 // Durability helpers of the crash-safe procedures: flush a file's data or a
 // directory's entries to the medium. False on failure (errno set).

@@ -1,5 +1,7 @@
 #include "core/files/Paths.h"
 
+#include "core/text/StringUtils.h"
+
 namespace k2200 {
 
 namespace {
@@ -71,6 +73,15 @@ std::string path_stem(const std::string& path) {
     if (dot != std::string::npos)
         name.resize(dot);
     return name;
+}
+
+std::string with_extension(const std::string& path, const std::string& extension) {
+    const std::string tail = "." + extension;
+    const std::string name = path_file_name(path);
+    if (name.size() > tail.size() &&
+        ascii_equal_no_case(std::string_view(name).substr(name.size() - tail.size()), tail))
+        return path;
+    return path + tail;
 }
 
 std::string with_suffix(const std::string& path, const std::string& suffix) {

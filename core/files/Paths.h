@@ -26,6 +26,9 @@ std::string parent_path(const std::string& path);
 std::string path_file_name(const std::string& path);
 // The file name without the part from its last "."; the whole name without ".".
 std::string path_stem(const std::string& path);
+// path + "." + extension unless its file name already ends so (ASCII case
+// ignored): a name the user typed with its extension keeps it once.
+std::string with_extension(const std::string& path, const std::string& extension);
 
 // When suffix occurs in path: path cut right after its first occurrence;
 // otherwise path + suffix.

@@ -24,12 +24,6 @@ namespace k2200 {
 
 namespace {
 
-// The name in directory, or a numbered one when it exists.
-std::string free_path(const std::string& directory, const std::string& base) {
-    const std::string path = path_join(directory, base);
-    return path_exists(path) ? unique_name(directory, base) : path;
-}
-
 bool rename_new(const std::string& from, const std::string& to) {
     return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0;
 }

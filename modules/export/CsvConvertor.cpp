@@ -13,6 +13,7 @@
 #include "core/cells/DataCellTypeParam.h"
 #include "core/cells/OrdersParam.h"
 #include "core/files/FileSystem.h"
+#include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/records/ItemNaming.h"
 #include "core/records/MeasHeader.h"
@@ -183,7 +184,7 @@ void CsvConvertor::NamedCell(const std::string& name, const std::string& unit) {
 void CsvConvertor::OpenFile(const std::string& path) {
     if (out_.is_open()) out_.close();
     out_.clear();
-    const std::string file = path + "." + extension;
+    const std::string file = k2200::with_extension(path, extension);
     out_.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
     out_ << "\xEF\xBB\xBF";
     if (!out_) {
@@ -425,7 +426,13 @@ void CsvConvertor::ExportAll(k2200::DataBuffer& buffer) {
     const uint32_t n = uint32_t(buffer.Index().Count());
     for (uint32_t m = 0; m < n; ++m) {
         if (!copy->SelectRecord(m)) throw utils::UtilsError("Data not loaded", "");
-        if (perRecord) OpenFile(currentPath_ + "/" + k2200::time_name(copy->CurrentHeader().timeStamp));
+        if (perRecord) {
+            // Records of one time stamp each keep a file: a later one is numbered.
+            const std::string file =
+                k2200::free_path(currentPath_, k2200::time_name(copy->CurrentHeader().timeStamp), "_", "." + extension);
+            if (file.empty()) throw utils::UtilsError(k2200::InterfaceErrorToText(k2200::RC_EXISTS), "");
+            OpenFile(file);
+        }
         ExportRecord(*copy, perRecord);
         CheckStream();
     }

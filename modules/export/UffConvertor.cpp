@@ -304,9 +304,17 @@ void UffConvertor::RunStored() {
             Ask("Data not loaded", 0x21, "");
             return;
         }
+        // Readings of one time stamp (measured twice into one set, merged
+        // from elsewhere) each keep a file: a later one is numbered.
+        const std::string file =
+            k2200::free_path(path_, StampName(copy->CurrentHeader().timeStamp), "_", ".uff");
+        if (file.empty()) {
+            Ask(k2200::InterfaceErrorToText(k2200::RC_EXISTS), 0x21, "");
+            return;
+        }
         for (int i = 0; i < functionCount_; ++i) {
-            const std::string name = StampName(copy->CurrentHeader().timeStamp) + (i == 1 ? "_coh" : "") + ".uff";
-            if (!ExportRecord(*copy, path_ + "/" + name, i)) return;
+            const std::string path = i == 1 ? WavConvertor::SuffixedPath(file, "_coh") : file;
+            if (!ExportRecord(*copy, path, i)) return;
             SetDone(uint64_t(m) * uint64_t(functionCount_) + uint64_t(i) + 1);
         }
     }

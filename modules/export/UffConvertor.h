@@ -4,7 +4,8 @@
 // frequency response gives two functions, the response itself (complex) and
 // its coherence ("_coh" before the extension); every other type gives one.
 // The current record goes to the given file; all stored records go to a folder
-// (removed and created anew) with one file per record named by its time stamp.
+// (removed and created anew) with one file per record named by its time stamp,
+// numbered ("_01", "_02", ...) after the first record of a stamp.
 // ID line 2 holds the record's status and ID line 4 its averages done
 // ("avg:3/50", RecordNotes.h), each "NONE" without.
 #include <cstdint>

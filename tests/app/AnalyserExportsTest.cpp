@@ -356,6 +356,18 @@ TEST(AnalyserExports, NamesAreAskedAgainUntilValidAndFoldersAreReplaced) {
     ASSERT_TRUE(t.Choose(*screen, kUffEntry));
     EXPECT_EQ(t.rig.Boxes().seen.size(), boxes);
     EXPECT_TRUE(fs::is_regular_file(t.disc + "/uff/spec.one.uff"));
+    // A typed name without the extension gets it, as a CSV name does; one
+    // typed with it (in any case) keeps it once.
+    for (const auto& [typed, file] : std::vector<std::pair<std::string, std::string>>{
+             {"spec typed", "spec typed.uff"}, {"spec.v2", "spec.v2.uff"}, {"SPEC.UFF", "SPEC.UFF"}}) {
+        t.Type({typed});
+        ASSERT_TRUE(t.Choose(*screen, kUffEntry));
+        EXPECT_TRUE(fs::is_regular_file(t.disc + "/uff/" + file)) << typed;
+    }
+    EXPECT_FALSE(fs::exists(t.disc + "/uff/spec typed"));
+    t.Type({"spec.csv"});
+    ASSERT_TRUE(t.Choose(*screen, kCsvEntry));
+    EXPECT_EQ(FilesIn(t.disc + "/csv"), (std::vector<std::string>{"Run 1", "spec.csv"}));
 
     // WAV: a full scale of 0 or no number is "invalid value" and asked again;
     // a negative one is taken as its size.

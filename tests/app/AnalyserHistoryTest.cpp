@@ -158,6 +158,9 @@ protected:
     testsupport::AppLogCapture log;
     testsupport::TempDir tmp;
     analysertest::ScriptPrompt prompt;
+    // The screen holds the recording target for a run; each test does, so
+    // the name a run gives it stays with the test.
+    SignalAnalysis::RecordingTargetHold target{"", ""};
     Analyzer analyzer;
     Analyzer::Errors errors;
 };

@@ -29,6 +29,7 @@
 #include "core/texts/MessagesSection.h"
 #include "graphs/base/Graph.h"
 #include "graphs/window/GraphWnd.h"
+#include "engine/meas/MeasEngine.h"
 #include "processing/processors/RecordingTarget.h"
 #include "settings/instrument/SourceSlot.h"
 #include "tests/app/AnalyserFixtures.h"
@@ -563,6 +564,55 @@ TEST(AnalyserInstrument, SpeedCheckRunsBeforeTheEngine) {
         EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().directory, screen->GetAnalyzer().GetProjectPath());
         t.rig.Key(plat::VK_ESCAPE);
         ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    }
+}
+
+// However a run ends, the process's recording target is the one in force
+// before it, so that a later run of another screen never records into this
+// project; while the run measures, it is the project.
+TEST(AnalyserInstrument, EveryEndOfARunGivesTheRecordingTargetBack) {
+    struct Case {
+        const char* what;
+        bool instrumentKeys;
+        bool speedMissing;
+        std::function<void(Rig&, ScreenModulAnalyser*)> end;
+    };
+    const Case cases[] = {
+        {"STOP", true, false, [](Rig& t, ScreenModulAnalyser*) { t.rig.Key(plat::VK_F2); }},
+        {"Escape", false, false, [](Rig& t, ScreenModulAnalyser*) { t.rig.Key(plat::VK_ESCAPE); }},
+        {"the source stopped", false, false, [](Rig&, ScreenModulAnalyser* s) { s->Engine()->Stop(false, true); }},
+        {"leaving the screen", false, false, [](Rig& t, ScreenModulAnalyser*) { t.rig.OpenModule(0); }},
+        {"a start that ends at the speed check", false, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig t(c.instrumentKeys, {"Pump"});
+        ScriptedDetector::Script script;
+        script.needsMore = true;
+        if (c.speedMissing) ModuleServices().speedDetector = [&] { return std::make_unique<ScriptedDetector>(script); };
+        struct Restore {
+            ~Restore() {
+                ModuleServices().speedDetector = nullptr;
+                SignalAnalysis::RecordingTarget::Set("", "");
+            }
+        } restore;
+        SignalAnalysis::RecordingTarget::Set("/elsewhere", "before");
+        ScreenModulAnalyser* screen = t.Open(1, "Pump");
+        ASSERT_NE(screen, nullptr);
+        t.rig.Key(plat::VK_RETURN);
+        if (c.end) {
+            ASSERT_TRUE(screen->IsMeasuring());
+            EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().directory, screen->GetAnalyzer().GetProjectPath());
+            c.end(t, screen);
+            ASSERT_TRUE(t.rig.WaitUntil([&] {
+                ScreenModulAnalyser* shown = t.rig.ModuleAs<ScreenModulAnalyser>();
+                return !shown || !shown->IsMeasuring();
+            }));
+        } else {
+            ASSERT_FALSE(screen->IsMeasuring());
+        }
+        EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().directory, "/elsewhere");
+        EXPECT_EQ(SignalAnalysis::RecordingTarget::Get().name, "before");
     }
 }
 

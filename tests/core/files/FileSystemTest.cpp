@@ -266,6 +266,28 @@ TEST_F(FileSystem, UniqueName) {
     EXPECT_EQ(create_new_file(P(name)), RC_OK);
 }
 
+// The numbered names counted with an extension, and the free path that keeps
+// the first name as it is.
+TEST_F(FileSystem, FreePathKeepsTheFirstNameAndNumbersTheNext) {
+    const std::string dir = tmp.Path().string();
+    EXPECT_EQ(free_path(dir, "stamp", "_", ".uff"), P("stamp.uff"));
+    WriteFile(P("stamp.uff"), "");
+    WriteFile(P("stamp_01"), "");  // no extension: not in the way
+    EXPECT_EQ(free_path(dir, "stamp", "_", ".uff"), P("stamp_01.uff"));
+    WriteFile(P("stamp_01.uff"), "");
+    EXPECT_EQ(free_path(dir, "stamp", "_", ".uff"), P("stamp_02.uff"));
+    EXPECT_EQ(unique_name(dir, "stamp_", ".uff"), P("stamp_02.uff"));
+    EXPECT_EQ(free_path(dir, "Rec"), P("Rec"));
+    WriteFile(P("Rec"), "");
+    EXPECT_EQ(free_path(dir, "Rec"), P("Rec01"));
+    EXPECT_EQ(unique_name(dir, "stamp", "/x"), "") << "an extension that makes no single name";
+
+    // The extension is kept whole when a long base is shortened.
+    const std::string name = path_file_name(unique_name(dir, std::string(300, 'a'), ".uff"));
+    EXPECT_EQ(name, std::string(249, 'a') + "01.uff");
+    EXPECT_EQ(create_new_file(P(name)), RC_OK);
+}
+
 TEST_F(FileSystem, ListDirMatchesPatterns) {
     std::vector<DirEntry> none;
     EXPECT_EQ(list_dir(none, P("missing"), "*"), RC_LIST_DIR_MISSING);

@@ -47,6 +47,24 @@ TEST(Paths, WithSuffixCutsAfterFirstOccurrence) {
     EXPECT_EQ(with_suffix("/data", ""), "/data");
 }
 
+// The extension is added once: a name typed with it (in any case) keeps it,
+// a dot elsewhere in the path or name is no extension.
+TEST(Paths, WithExtensionAddsWhatTheNameLacks) {
+    const struct {
+        std::string path, extension, out;
+    } cases[] = {
+        {"/uff/reading", "uff", "/uff/reading.uff"},
+        {"/uff/reading.uff", "uff", "/uff/reading.uff"},
+        {"/uff/READING.UFF", "uff", "/uff/READING.UFF"},
+        {"/uff/reading.v2", "uff", "/uff/reading.v2.uff"},
+        {"/uff/readinguff", "uff", "/uff/readinguff.uff"},
+        {"/a.uff/reading", "uff", "/a.uff/reading.uff"},
+        {"/uff/.uff", "uff", "/uff/.uff.uff"},
+        {"/csv/x", "", "/csv/x."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(with_extension(c.path, c.extension), c.out) << c.path;
+}
+
 TEST(Paths, NameRules) {
     struct Case {
         std::string name;

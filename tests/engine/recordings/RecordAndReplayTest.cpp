@@ -73,7 +73,7 @@ TEST(RecordAndReplay, TheRecordedCodesPlayBack) {
     testsupport::SettingsScope settings;
     settings.CoefficientsDir(K2200_COEFFICIENTS_DIR);
     testsupport::TempDir dir;
-    RecordingTarget::Set(dir.Path().string(), "take");
+    const RecordingTargetHold target(dir.Path().string(), "take");
     InstallRecordWriter();
     signal_source_maker().Set(std::make_shared<RampFrames>());
     ::Instrument instrument;

@@ -235,6 +235,31 @@ TEST_F(StoredRecords, OneFilePerRecordReplacesWhatWasThere) {
     }
 }
 
+// Records of one time stamp each keep their file, the first under the
+// stamp's name; a name typed with the extension gets it once.
+TEST(CsvConvertor, RecordsOfOneStampAndATypedExtension) {
+    testsupport::TempDir dir;
+    auto b = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
+    ASSERT_TRUE(b);
+    StoreRecords(*b, dir.File("data"), 3, [&](int r) { Fill(*b, 3, double(r + 1), Stamp(10)); });
+    Export(*b, dir.File("trend"), {.currentOnly = false, .trendFiles = true});
+    const std::string names[] = {"2026_03_04_05_06_10_000.csv", "2026_03_04_05_06_10_000_01.csv",
+                                 "2026_03_04_05_06_10_000_02.csv"};
+    // The last point of record r: 2.5 (r + 1).
+    const char* rows[] = {"\r\n2;2.50000;", "\r\n2;5.00000;", "\r\n2;7.50000;"};
+    for (int r = 0; r < 3; ++r) {
+        const std::string text = testsupport::ReadFile(dir.File("trend/" + names[r]));
+        EXPECT_NE(text.find(rows[r]), std::string::npos) << names[r] << ":\n" << text;
+    }
+
+    auto current = Buffer(k2200::DataType::Spec, k2200::kMmPerS);
+    ASSERT_TRUE(current);
+    Fill(*current, 3, 1.0, Stamp(10));
+    Export(*current, dir.File("typed.CSV"), {.currentOnly = true});
+    EXPECT_TRUE(std::filesystem::exists(dir.File("typed.CSV")));
+    EXPECT_FALSE(std::filesystem::exists(dir.File("typed.CSV.csv")));
+}
+
 TEST(CsvConvertor, PredicatesAndAFileThatCannotBeOpened) {
     EXPECT_FALSE(CanExportCsv(nullptr, true));
     EXPECT_FALSE(CanExportCsv(nullptr, false));

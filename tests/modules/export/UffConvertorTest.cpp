@@ -299,3 +299,75 @@ TEST(UffConvertor, AnExportWhileReadingsAreStoredHoldsOneReading) {
 }
 
 } // namespace
+
+namespace {
+
+// Readings of one time stamp (a set measured twice, readings merged from
+// elsewhere) each get their own file in an all-records export: the first
+// keeps the stamp's name, a later one is numbered, and each file holds its
+// own reading's values. A frequency response's coherence follows its file.
+TEST(UffConvertor, StoredReadingsOfOneStampEachKeepAFile) {
+    const k2200::FileTime shared = exporttest::Stamp(2026, 6, 30, 12, 0, 0, 0);
+    const k2200::FileTime later = exporttest::Stamp(2026, 6, 30, 12, 0, 5, 0);
+    const std::string s = "2026_06_30_12_00_00_000", l = "2026_06_30_12_00_05_000";
+    // The stored readings' stamps in order and the files expected of them.
+    const std::vector<k2200::FileTime> stamps = {shared, shared, later, shared};
+    const std::vector<std::string> files = {s + ".uff", s + "_01.uff", l + ".uff", s + "_02.uff"};
+    for (k2200::DataType type : {k2200::DataType::Spec, k2200::DataType::Fresp}) {
+        SCOPED_TRACE(int(type));
+        const bool fresp = type == k2200::DataType::Fresp;
+        testsupport::TempDir dir;
+        auto b = fresp ? exporttest::FrespBuffer() : Buffer(type, k2200::kMmPerS);
+        ASSERT_TRUE(b);
+        const std::string folder = dir.File("data");
+        std::filesystem::create_directories(folder);
+        ASSERT_TRUE(b->OpenForAppend(folder));
+        constexpr uint32_t n = 6;
+        for (size_t r = 0; r < stamps.size(); ++r) {
+            // Reading r holds the values r + 1 (the response: real parts (r + 1)(i + 1)).
+            const double k = double(r + 1);
+            if (fresp) {
+                exporttest::FillFresp(*b, n, k, stamps[r]);
+            } else {
+                Fill(*b, n, SpectrumLine);
+                StoreMarkedReading(*b, n, uint32_t(r + 1));
+                const_cast<k2200::MeasHeader&>(b->CurrentHeader()).timeStamp = stamps[r];
+            }
+            k2200::MeasHeader h = b->CurrentHeader();
+            ASSERT_TRUE(b->StoreRecord(h, true, false));
+        }
+        b->Close();
+        ASSERT_TRUE(b->Open(folder, ""));
+        ASSERT_EQ(b->Index().Count(), stamps.size());
+
+        const std::string target = dir.File("measurement");
+        UffConvertor job;
+        ASSERT_TRUE(job.Init(b.get(), target));
+        job.allRecords = true;
+        RunJob(job);
+        EXPECT_EQ(job.GetPercent(), 100);
+        size_t written = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(target)) written += entry.is_regular_file();
+        EXPECT_EQ(written, files.size() * (fresp ? 2 : 1)) << "one file per reading and function";
+        for (size_t r = 0; r < files.size(); ++r) {
+            SCOPED_TRACE(files[r]);
+            const double k = double(r + 1);
+            const WrittenFunction f = ReadFunction(target + "/" + files[r]);
+            ASSERT_EQ(f.values.size(), size_t(fresp ? 2 * n : n));
+            EXPECT_NE(f.date.find(stamps[r] == later ? "12:00:05" : "12:00:00"), std::string::npos) << f.date;
+            if (!fresp) {
+                EXPECT_EQ(f.values, std::vector<double>(n, k));
+                continue;
+            }
+            // Real and imaginary parts in pairs, then the coherence file.
+            EXPECT_EQ(f.values[0], k);
+            EXPECT_EQ(f.values[1], -0.5 * k);
+            EXPECT_EQ(f.values[2 * (n - 1)], k * double(n));
+            const WrittenFunction coh = ReadFunction(target + "/" + files[r].substr(0, files[r].size() - 4) + "_coh.uff");
+            ASSERT_EQ(coh.values.size(), size_t(n));
+            EXPECT_EQ(coh.values[n - 1], 0.25 * double(n - 1));
+        }
+    }
+}
+
+} // namespace
