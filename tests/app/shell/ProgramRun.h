@@ -60,11 +60,7 @@ public:
 
     // ---- step makers ----
     Step Key(int vk) {
-        return [this, vk] {
-            desktop.InjectKey(vk, true);
-            desktop.InjectKey(vk, false);
-            return true;
-        };
+        return [this, vk] { return Press(vk); };
     }
     Step Do(std::function<void()> action) {
         return [action] {
@@ -98,8 +94,7 @@ public:
             const int vk = home->FocusedIndex() == target ? plat::VK_RETURN
                            : home->FocusedIndex() < target ? plat::VK_RIGHT
                                                            : plat::VK_LEFT;
-            desktop.InjectKey(vk, true);
-            desktop.InjectKey(vk, false);
+            if (!Press(vk)) return false;
             return vk == plat::VK_RETURN || ++*presses > 60;
         };
     }
@@ -120,14 +115,12 @@ public:
                 if (cells.GetCell(i) && cells.GetCell(i)->id == id) at = static_cast<int>(i);
             if (at < 0) return false;
             const unsigned cur = cells.GetCurIndex();
-            if (cur == static_cast<unsigned>(at)) {
-                Key(plat::VK_RETURN)();
-                return true;
-            }
+            if (cur == static_cast<unsigned>(at)) return Press(plat::VK_RETURN);
             walk->across = cur == walk->last ? !walk->across : walk->across;
             walk->last = cur;
             const bool forward = cur == kNoCell || cur < static_cast<unsigned>(at);
-            Key(walk->across ? (forward ? plat::VK_RIGHT : plat::VK_LEFT) : (forward ? plat::VK_DOWN : plat::VK_UP))();
+            if (!Press(walk->across ? (forward ? plat::VK_RIGHT : plat::VK_LEFT) : (forward ? plat::VK_DOWN : plat::VK_UP)))
+                walk->last = kNoCell;
             return false;
         }, "no menu cell " + std::to_string(id));
     }
@@ -202,8 +195,7 @@ protected:
                 gaveUp_ = true;
                 desktop.EndAllModalLoops();
             } else if (dialog.ModuleScreen() && dialog.ModuleScreen()->IsMeasuring()) {
-                desktop.InjectKey(plat::VK_ESCAPE, true);
-                desktop.InjectKey(plat::VK_ESCAPE, false);
+                Press(plat::VK_ESCAPE);
             } else if (closingTicks_ % 50 == 0) {
                 desktop.InjectClose();
             }
@@ -212,6 +204,15 @@ protected:
     }
 
 private:
+    // A key pressed now, unless a busy window's pump is taking input away
+    // (the key would be lost): false then, and the step tries again.
+    bool Press(int vk) {
+        if (desktop.DropsInput()) return false;
+        desktop.InjectKey(vk, true);
+        desktop.InjectKey(vk, false);
+        return true;
+    }
+
     std::deque<Step> steps_;
     std::uint64_t stepStart_ = 0;
     std::chrono::steady_clock::time_point stepBegan_{};
