@@ -213,4 +213,35 @@ TEST(ServiceHost, ItsLogSaysWhatAFullDiskLostOnceThereIsRoom) {
         << log;
 }
 
+// An engine program that is there but may not be run is said to be so, not
+// to be missing: the one who installed it sees what to mend.
+TEST(ServiceHost, AnEngineProgramThatMayNotBeRunIsLoggedAsSuch) {
+    testsupport::TempDir dir;
+    const LockDirIn lockDir(dir.Path().string());
+    const testsupport::SharedPrefixScope shared("svc-noexec-");
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    std::filesystem::create_directories(dir.Path() / "Bin");
+    testsupport::WriteFile(dir.File("Bin/kolvane"), "#!/bin/sh\ntouch \"" + dir.File("engine-started") + "\"\n");
+    std::filesystem::permissions(dir.Path() / "Bin" / "kolvane",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ServiceHost::Options options;
+    options.root = dir.Path().string();
+    options.commandPort = 0;
+    options.clock = std::make_shared<utils::RecordingClock>();
+    const std::string logFile = dir.File("Data/QR7log/Pellion.log");
+    const std::string line = "WD : File Kolvane.exe (" + dir.File("Bin/kolvane") + ") is not executable !!!!!!";
+    {
+        ServiceHost host(options);
+        ASSERT_TRUE(host.Run());
+        EXPECT_TRUE(testsupport::Eventually(
+            [&] { return testsupport::ReadFile(logFile).find(line) != std::string::npos; }))
+            << testsupport::ReadFile(logFile);
+        host.Stop(false);
+    }
+    const std::string log = testsupport::ReadFile(logFile);
+    EXPECT_EQ(log.find("was not found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("WD : Running Kolvane.exe"), std::string::npos) << "no start is tried";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "engine-started"));
+}
+
 } // namespace
