@@ -49,11 +49,19 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     options.root = dir.Path().string();
     options.commandPort = 0;
     options.clock = std::make_shared<utils::RecordingClock>();
+    const std::string logPath = dir.File("Data/QR7log/Pellion.log");
+    // The watchdog logs from its own thread, at its first pass after a start,
+    // which the next command or the stop can overtake: the test waits for it.
+    auto loggedFrom = [&](size_t from, const char* text) {
+        return testsupport::Eventually(
+            [&] { return testsupport::ReadFile(logPath).find(text, from) != std::string::npos; });
+    };
     {
         ServiceHost host(options);
         ASSERT_TRUE(host.Run());
         ASSERT_TRUE(host.Threads()->Server().IsListening());
         EXPECT_TRUE(host.Threads()->DataServer().maker) << "the unit's own data server when the options give none";
+        EXPECT_TRUE(loggedFrom(0, "WD : File Kolvane.exe")) << "the missing engine is logged";
         Client client(host.Threads()->Server().Port());
         auto state = [&] {
             client.Send(Request(27));
@@ -72,14 +80,17 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
         ASSERT_TRUE(client.Send(Request(10)));
         EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
         EXPECT_EQ(state(), 0);
+        // The stopped watchdog has ended its thread: what it logs from here
+        // on is the started one's.
+        const size_t stopped = testsupport::ReadFile(logPath).size();
         ASSERT_TRUE(client.Send(Request(9)));
         EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
         EXPECT_EQ(state(), 1);
+        EXPECT_TRUE(loggedFrom(stopped, "WD : File Kolvane.exe")) << "the started watchdog makes its pass";
         host.Stop(false);
         EXPECT_TRUE(client.ClosedByPeer());
     }
-    const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
-    EXPECT_NE(log.find("WD : File Kolvane.exe"), std::string::npos) << "the missing engine is logged";
+    const std::string log = testsupport::ReadFile(logPath);
     EXPECT_NE(log.find("Cfg UA Bind:127.0.0.1"), std::string::npos);
     EXPECT_NE(log.find("Cfg UA Users:0"), std::string::npos) << "logins are counted, never listed";
     EXPECT_NE(log.find("Another instance of the service is already running (pid " + std::to_string(::getpid()) +
