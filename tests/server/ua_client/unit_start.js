@@ -24,9 +24,9 @@ const net = require("net");
 const path = require("path");
 const zlib = require("zlib");
 const { spawn } = require("child_process");
-const { ua, sleep, findEngine, startUnit, stopUnit, connectUnit, lockHolder } = require("./client");
+const { ua, sleep, findEngine, startUnit, stopUnit, connectUnit, lockHolder, watchVariables } = require("./client");
 const { eventually } = require("../../support/wait_bound");
-const { AttributeIds, StatusCodes, TimestampsToReturn } = ua;
+const { StatusCodes } = ua;
 
 const [pellion, programs] = process.argv.slice(2);
 const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
@@ -48,21 +48,7 @@ const until = (condition, what) => eventually(condition, what, 100).then(() => t
 async function watch(unit) {
   const client = await connectUnit(unit);
   const session = await client.createSession();
-  let ids = [];
-  await eventually(async () => {
-    const objects = await session.browse("ns=0;i=85");
-    const found = objects.references.map((r) => r.nodeId.toString());
-    ids = kNames.map((name) => found.find((id) => id.endsWith(name)));
-    return ids.every((id) => id);
-  }, "the status variables", 200);
-  const subscription = await session.createSubscription2({
-    requestedPublishingInterval: 100, requestedLifetimeCount: 6000, requestedMaxKeepAliveCount: 20, publishingEnabled: true,
-  });
-  const notes = ids.map(() => []);
-  const group = await subscription.monitorItems(ids.map((nodeId) => ({ nodeId, attributeId: AttributeIds.Value })),
-                                                { samplingInterval: 100, queueSize: 1000, discardOldest: false },
-                                                TimestampsToReturn.Both);
-  group.on("changed", (item, d, k) => notes[k].push({ at: Date.now(), code: d.statusCode, source: d.sourceTimestamp.getTime() }));
+  const { ids, notes, subscription } = await watchVariables(session, kNames);
   const close = async () => {
     try { await subscription.terminate(); await session.close(); } catch (e) { /* the server went */ }
     await client.disconnect();
