@@ -9,6 +9,7 @@
 
 #include "engine/devices/QR7Device.h"
 #include "settings/instrument/SourceSlot.h"
+#include "settings/store/SettingsStore.h"
 #include "system/config/Config.h"
 #include "system/process/SystemPower.h"
 #include "tests/engine/boards/BoardTestSupport.h"
@@ -206,6 +207,11 @@ TEST_F(SerialResetatorTest, UnconfiguredPortAndReopen) {
     auto none = Make("");
     EXPECT_FALSE(none->Open(false));
     EXPECT_TRUE(log.Contains("Resetator: port is not configured"));
+    // Nor is a reset of a board counted without a board to make it.
+    EXPECT_FALSE(none->OpenToReset(2));
+    EXPECT_EQ(Count("Resetator: port is not configured"), 2);
+    EXPECT_EQ(Count("Resetator counter"), 0);
+    EXPECT_TRUE(shared.failedResets.empty());
     auto board = Make(Port());
     ASSERT_TRUE(board->Open(false));
     ASSERT_TRUE(board->Open(false));
@@ -473,6 +479,42 @@ TEST_F(BoardResetTest, SteadyDeliveryAddsUpOverTheDevicesRuns) {
         EXPECT_EQ(Count("Resetator: board 4 delivers again, its reset count (1) starts afresh"), c.back ? 1 : 0);
         EXPECT_TRUE(power->Requests().empty());
     }
+}
+
+// Without a reset board fitted (the program's settings have no "RESETATOR"
+// section) a board that cannot connect is never reset: its watchdog's tries
+// count nothing and never restart the computer.
+TEST_F(BoardResetTest, WithoutAResetBoardABoardThatCannotConnectRestartsNothing) {
+    // The program's settings as its start opens them (a fresh file).
+    testsupport::TempDir work;
+    SettingsStore::Global().Open(work.File("QR7.cfg"), work.File("profiles"));
+    k2200::register_reset_board();
+    // The process's table, as the program's reset boards share it, on the
+    // fixture's clock; left as it was found.
+    struct ProcessTable {
+        explicit ProcessTable(std::function<uint32_t()> ticks) : shared(ResetatorShared::Process()) {
+            std::lock_guard lock(shared.lock);
+            shared.ticks = std::move(ticks);
+        }
+        ~ProcessTable() {
+            std::lock_guard lock(shared.lock);
+            shared.ticks = nullptr;
+            shared.failedResets.clear();
+            shared.lastReset.clear();
+            SettingsStore::Global().Open("", "");
+        }
+        ResetatorShared& shared;
+    } table(shared.ticks);
+    Board board(2);
+    board.source->connectFailures = 1 << 30;
+    ASSERT_TRUE(board.device.StartMeasLoop());
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return Count("Resetator: port is not configured") > SerialResetator::kMaxAttempts + 1; }));
+    board.device.StopMeasLoop();
+    EXPECT_TRUE(power->Requests().empty());
+    EXPECT_EQ(Count("Resetator counter"), 0);
+    EXPECT_EQ(Count("Too many resetator calls"), 0);
+    EXPECT_TRUE(peer.Commands().empty());
 }
 
 // Resets that an earlier device left for its board end when the board of a
