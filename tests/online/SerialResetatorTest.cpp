@@ -485,26 +485,30 @@ TEST_F(BoardResetTest, SteadyDeliveryAddsUpOverTheDevicesRuns) {
 // section) a board that cannot connect is never reset: its watchdog's tries
 // count nothing and never restart the computer.
 TEST_F(BoardResetTest, WithoutAResetBoardABoardThatCannotConnectRestartsNothing) {
-    // The program's settings as its start opens them (a fresh file).
-    testsupport::TempDir work;
-    SettingsStore::Global().Open(work.File("QR7.cfg"), work.File("profiles"));
-    k2200::register_reset_board();
-    // The process's table, as the program's reset boards share it, on the
-    // fixture's clock; left as it was found.
-    struct ProcessTable {
-        explicit ProcessTable(std::function<uint32_t()> ticks) : shared(ResetatorShared::Process()) {
+    // The program's reset board as its start sets it up: the settings file it
+    // opens (a fresh one), register_reset_board(), and the process's shared
+    // table, here on the fixture's clock. Left as it was found.
+    struct ProgramSetup {
+        ProgramSetup(const std::string& settingsFile, std::function<uint32_t()> ticks)
+            : shared(ResetatorShared::Process()) {
+            SettingsStore::Global().Open(settingsFile, {});
+            k2200::register_reset_board();
             std::lock_guard lock(shared.lock);
             shared.ticks = std::move(ticks);
         }
-        ~ProcessTable() {
-            std::lock_guard lock(shared.lock);
-            shared.ticks = nullptr;
-            shared.failedResets.clear();
-            shared.lastReset.clear();
+        ~ProgramSetup() {
+            {
+                std::lock_guard lock(shared.lock);
+                shared.ticks = nullptr;
+                shared.failedResets.clear();
+                shared.lastReset.clear();
+            }
             SettingsStore::Global().Open("", "");
         }
         ResetatorShared& shared;
-    } table(shared.ticks);
+    };
+    testsupport::TempDir work;
+    const ProgramSetup setup(work.File("QR7.cfg"), shared.ticks);
     Board board(2);
     board.source->connectFailures = 1 << 30;
     ASSERT_TRUE(board.device.StartMeasLoop());
