@@ -130,8 +130,8 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     startup::MakeProgramFolders();
     AppPaths::WriteVersionMarker(AppPaths::DataDir());
 
-    // The reset board's restart, a hung serial port's reboot and the exit
-    // actions reach the machine through it.
+    // The machine's power control: the reset board's restart and the exit
+    // actions' power-off go through it.
     utils::InstallProgramPower(options_.power);
     struct PowerEnd {
         ~PowerEnd() { utils::SetSystemPower(nullptr); }

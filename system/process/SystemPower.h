@@ -1,8 +1,9 @@
 #pragma once
 // Shutting the computer down, restarting it and logging the user off. The
 // commands sit behind an interface: each program installs the systemd-logind
-// one at start (InstallProgramPower), tests set the recording one. Until one is set nothing happens beyond
-// a log line, so no code path can touch the machine by accident.
+// one at start (InstallProgramPower), tests set the recording one. Until one
+// is set nothing happens beyond a log line, so no code path can touch the
+// machine by accident.
 #include <functional>
 #include <memory>
 #include <mutex>
