@@ -625,11 +625,13 @@ protected:
         return std::make_unique<EngineWatchdog>(std::move(parts), timings);
     }
     std::string Log() { return testsupport::ReadFile(dir.File("Pellion.log")); }
-    // Waits until the engine has written a heartbeat.
+    // Waits until the engine has written a heartbeat; read through blocks of
+    // its own, as the watchdog may read its own meanwhile.
     bool WaitForHeartbeat() {
+        SharedEngineSignals reader;
         return testsupport::Eventually([&] {
             uint64_t beat = 0;
-            return signals->ReadHeartbeat(beat) && beat > 0;
+            return reader.ReadHeartbeat(beat) && beat > 0;
         });
     }
     // Waits until our child pid has ended, leaving it to be reaped by its owner.
