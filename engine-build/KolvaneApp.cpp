@@ -38,6 +38,7 @@
 #include "settings/store/ModuleSettings.h"
 #include "settings/store/SettingsStore.h"
 #include "system/process/SingleInstance.h"
+#include "system/process/SystemPower.h"
 #include "system/usbserial/FtdiLibrary.h"
 #include "system/utils/FilesAndPaths.h"
 #include "system/utils/FolderHelpers.h"
@@ -129,6 +130,12 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     startup::MakeProgramFolders();
     AppPaths::WriteVersionMarker(AppPaths::DataDir());
 
+    // The machine's power control: the reset board's restart and the exit
+    // actions' power-off go through it.
+    utils::InstallProgramPower(options_.power);
+    struct PowerEnd {
+        ~PowerEnd() { utils::SetSystemPower(nullptr); }
+    } powerEnd;
     // The engine's differences hold from here on, for every shared part.
     EngineBuildPolicy policy;
     policy.discAllowed = [] { return InstrumentGlobals::Global().useFlash; };

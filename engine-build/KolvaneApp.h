@@ -15,12 +15,16 @@
 // workdir:.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "settings/startup/CommandLine.h"
 
 namespace shell {
 class ExitLauncher;
+}
+namespace utils {
+class SystemPower;
 }
 
 namespace k2200 {
@@ -53,6 +57,8 @@ public:
         std::function<uint64_t()> uptimeMs;
         std::function<void(uint32_t ms)> sleep;
         std::string sysRoot = "/sys";
+        // The power control installed at the start; null: systemd-logind's.
+        std::shared_ptr<utils::SystemPower> power;
     };
 
     // main(): blocks the stop signals in every thread, then Init.

@@ -66,8 +66,15 @@ void OnlineAdmin::WriteHeartbeat() {
 
 void OnlineAdmin::WriteQueueState() {
     OnlineQueueState state;
+    const auto queue = CurrentOnlineQueue().Get();
     // A queue busy storing is asked again at the next round.
-    if (auto queue = CurrentOnlineQueue().Get(); queue && !queue->TryState(state)) return;
+    if (queue && !queue->TryState(state)) return;
+    // Before its queue is made, zeros would read as an empty queue however
+    // many readings its files hold.
+    if (!queue && !measuring_) {
+        WriteBlock(queue_, nullptr, 0);
+        return;
+    }
     const auto bytes = state.ToBytes();
     WriteBlock(queue_, bytes.data(), static_cast<int32_t>(bytes.size()));
 }
@@ -108,8 +115,9 @@ bool OnlineAdmin::StartMeas() {
     WriteHeartbeat();
     if (boardUsed_) resetator_->ArmWatchdog();
     global_.Create(kGlobalRecordSize);
-    // Zeros until the queue is made: a record an earlier engine left is not
+    // Empty until the queue is made: a record an earlier engine left is not
     // this one's.
+    measuring_ = false;
     queue_.Create(OnlineQueueState::kSize);
     WriteQueueState();
     app_log().Log(0, "Starting meas...");
@@ -134,6 +142,8 @@ bool OnlineAdmin::StartMeas() {
         report();
         return false;
     }
+    measuring_ = true;
+    WriteQueueState();
     return true;
 }
 

@@ -83,8 +83,10 @@ public:
     // next poll as if the service had written it. Any thread.
     void RequestStop(int32_t request) { localStop_.store(request); }
     void WriteHeartbeat();
-    // What the current queue holds and dropped (none: a record of zeros);
-    // skipped while the queue is busy storing.
+    // What the current queue holds and dropped; skipped while the queue is
+    // busy storing. Without a queue: a record of zeros ("no queue") once
+    // measuring has started without one, before that an empty block, which
+    // the service reads as not known.
     void WriteQueueState();
     // Starts the alive program ("log alive" on) or ends the one a run started.
     void StartAliveProgram();
@@ -113,6 +115,8 @@ private:
     std::atomic<int32_t> localStop_{0};
     std::unique_ptr<Resetator> resetator_;
     bool boardUsed_ = false;
+    // Measuring has started: the queue it uses, if any, has been made.
+    bool measuring_ = false;
     int32_t readyFailures_ = 0;
     bool readyFailed_ = true;
     CpuTimes lastCpu_;

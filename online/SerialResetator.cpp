@@ -81,6 +81,12 @@ bool SerialResetator::Take(bool verbose, std::optional<int32_t> resetOf) {
         app_log().Logf(0, "%s: reopen", serial_.GetName().c_str());
         serial_.Release(verbose);
     }
+    // Without a reset board no reset can be made: nothing counts toward the
+    // restart, so a program without one never restarts the computer.
+    if (!IsConfigured()) {
+        app_log().Log(0, "Resetator: port is not configured");
+        return false;
+    }
     if (resetOf) {
         // The resets of every board that is not back count together: a unit
         // whose boards stay lost, or keep falling silent, restarts the
@@ -101,10 +107,6 @@ bool SerialResetator::Take(bool verbose, std::optional<int32_t> resetOf) {
             app_log().Log(0, "Too many resetator calls, system restart disabled");
             shared_.failedResets.clear();
         }
-    }
-    if (serial_.GetSettings().port < 0) {
-        app_log().Log(0, "Resetator: port is not configured");
-        return false;
     }
     // The multiplexer's port is already settled; any other port rests after opening.
     const bool pause = serial_.GetSettings().port != MultiplexerBoard::PortSettings().port;

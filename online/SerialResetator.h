@@ -11,6 +11,8 @@
 // board address and counted together (the 21st restarts the computer when
 // allowed; a board that delivers steadily again no longer counts), and the
 // time of the last reset per address (30 s apart at least), under one lock.
+// Only a configured board counts: without a port no reset can be made, so a
+// program without a reset board never restarts the computer.
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,7 +91,8 @@ public:
 private:
     uint32_t Now() const;
     // Takes the port; for the reset of a board, after counting one more
-    // reset of a board that is not back.
+    // reset of a board that is not back. Without a port configured it fails
+    // before counting anything.
     bool Take(bool verbose, std::optional<int32_t> resetOf);
 
     int32_t holdMs_ = 5000;

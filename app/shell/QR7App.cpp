@@ -347,7 +347,7 @@ void CQR7App::RunWindow(const QR7CCommandLineInfo& cmd) {
     DialogUserPrompt prompt;
     prompt.SetTextEntry(&edit_text);
     utils::SetUserPrompt(&prompt);
-    utils::SetSystemPower(std::make_shared<utils::LogindPower>());
+    utils::InstallProgramPower();
     shell::DataDiscSlot().Set(std::make_shared<shell::DataDiscServicesImpl>());
     screens::InstallCalibrationCheck();
     shell::ConditionScriptSlot().Set(std::make_shared<shell::OnlineProjectsImport>());

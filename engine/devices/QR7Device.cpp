@@ -39,10 +39,11 @@ public:
     }
     ~Watchdog() { Stop(); }
 
+    // At every pass of the device. Steady delivery goes on adding up: a
+    // multiplexed unit measures its boards in short runs, none of them as
+    // long as the span, and only a break seen here (ResetBoard) ends it.
     void Start() {
         Stop();
-        // A new transfer: steady delivery is counted from here.
-        steadyTicks_ = 0;
         thread_.Start([this] { Run(); });
     }
     void Stop() {
@@ -54,8 +55,9 @@ public:
     void Feed() { feed_.Set(); }
     // From the measurement thread at each complete block of `ticks` (100 ns)
     // of data. A board is back only when it has delivered without a break for
-    // several of its time-outs: one that gives a block or two after each
-    // power cycle and stalls again stays lost, and its resets keep counting.
+    // several of its time-outs, over as many of the device's runs as that
+    // takes: one that gives a block or two after each power cycle and stalls
+    // again stays lost, and its resets keep counting.
     void Delivered(int64_t ticks) {
         if (!recovering_.load(std::memory_order_relaxed)) return;
         const int64_t span = static_cast<int64_t>(timeoutMs_) * 10000 * kBoardBackTimeouts;
@@ -112,7 +114,8 @@ private:
     // board (a device made anew) may have left resets that only this one's
     // steady delivery ends.
     std::atomic<bool> recovering_{false};
-    // Data delivered since the last break, in 100 ns ticks.
+    // Data delivered since the last break, in 100 ns ticks, over the runs of
+    // the device (a stall, a failed connection or set-up is a break).
     std::atomic<int64_t> steadyTicks_{0};
     plat::Event feed_{plat::Event::Mode::AutoReset};
     WorkerThread thread_;

@@ -16,7 +16,8 @@ public:
     virtual bool MayReset(int32_t board) = 0;
     // Takes the line to reset the board: one more reset of a board that is
     // not back (the resets of all boards not back count together; too many
-    // restart the computer, and give false).
+    // restart the computer, and give false). Without a reset board: false,
+    // and nothing counts.
     virtual bool OpenToReset(int32_t board) = 0;
     virtual bool ResetBoard(int32_t board) = 0;
     virtual void Close() = 0;

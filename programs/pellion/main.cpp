@@ -81,7 +81,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
-    utils::SetSystemPower(std::make_shared<utils::LogindPower>());
+    utils::InstallProgramPower();
     k2200::service::ServiceHost::Options options;
     options.root = root;
     const pthread_t mainThread = pthread_self();

@@ -253,11 +253,7 @@ void CK58DataServer::EngineAnswers() {
     if (host_) host_->WakeUpdate();
 }
 
-void CK58DataServer::EngineStarting() {
-    waitingSince_ = LocalNow();
-    std::lock_guard<std::mutex> hold(statusMutex_);
-    if (status_) status_->EngineStarting();
-}
+void CK58DataServer::EngineStarting() { waitingSince_ = LocalNow(); }
 
 std::vector<size_t> CK58DataServer::ConfigurationStamp() const {
     std::vector<size_t> stamp;

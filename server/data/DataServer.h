@@ -34,10 +34,6 @@ public:
     // The engine has ended: what its blocks held is not read until the next
     // Refresh, whatever they still hold.
     virtual void EngineAway() = 0;
-    // An engine is about to start where none runs: what the one before left
-    // in its blocks is never read, each block reads once the new engine has
-    // written it.
-    virtual void EngineStarting() {}
     virtual std::vector<uint8_t> Record() = 0;
 };
 using UnitStatusMaker = std::function<std::unique_ptr<UnitStatusModel>(StatusVariables& variables)>;
@@ -90,8 +86,8 @@ public:
     // readings keep their times.
     void EngineAnswers() override;
     // A new engine is about to start: its values not read yet read
-    // BadWaitingForInitialData as of now, before any reading it takes, and
-    // its unit status only what it writes into its blocks.
+    // BadWaitingForInitialData as of now, before any reading it takes (its
+    // status blocks were emptied before: empty_unit_status_blocks).
     void EngineStarting() override;
     // Compares the contents of the script, limits, names and Vexel files with
     // those that the model was built from.

@@ -436,7 +436,6 @@ void CK5800_Status::Refresh() {
     WriteInt32("card_cnt", n, kGood, Now());
     globalWord0_ = i32_at(global, 0);
     cardCount_ = n;
-    cardsSeen_ = std::max(cardsSeen_, n);
     for (const auto& card : cards_) card->Refresh();
     if (mpx_) mpx_->Refresh();
     if (board_) board_->Refresh();
@@ -457,18 +456,6 @@ void CK5800_Status::EngineAway() {
     if (mpx_) mpx_->MarkUnread();
     if (board_) board_->MarkUnread();
     if (queue_) queue_->MarkUnread();
-}
-
-void CK5800_Status::EngineStarting() {
-    std::lock_guard hold(itemLock_);
-    // A killed engine leaves its blocks valid, and one that joins a block
-    // keeps its record until it writes its own.
-    if (globalBlock_) globalBlock_->Empty();
-    StatusContext& c = StatusContextHolder::context;
-    std::vector<std::string> names{mpxitem::kBlock, onlineboarditem::kBlock, OnlineQueueState::kBlock};
-    for (int32_t i = 0; i < cardsSeen_; ++i) names.push_back(moduleitem::BlockName(i));
-    for (const std::string& name : names)
-        if (auto block = c.openBlock(name)) block->Empty();
 }
 
 std::vector<uint8_t> CK5800_Status::Record() {
@@ -495,6 +482,16 @@ std::vector<uint8_t> CK5800_Status::Record() {
     put32(boardValid ? 1 : 0);
     if (boardValid) record.insert(record.end(), board_->Data().begin(), board_->Data().end());
     return record;
+}
+
+void empty_unit_status_blocks() {
+    std::vector<std::string> names{CK5800_Status::kGlobalBlock, mpxitem::kBlock, onlineboarditem::kBlock,
+                                   OnlineQueueState::kBlock};
+    for (int32_t i = 0; i < CK5800_Status::kMaxCards; ++i) names.push_back(moduleitem::BlockName(i));
+    for (const std::string& name : names) {
+        // A block never made holds nothing, and opening one would make its lock.
+        if (plat::SharedObject::Exists(SharedMemBlock::DataObjectName(name))) SharedStatusBlock(name).Empty();
+    }
 }
 
 std::unique_ptr<UnitStatusModel> UnitStatusFactory::operator()(StatusVariables& variables) const {

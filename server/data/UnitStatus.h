@@ -182,9 +182,6 @@ public:
     // Bad_NoCommunication, no cards; the multiplexer and the board, whose
     // blocks the engine writes as well, read as not readable too.
     void EngineAway() override;
-    // Empties the blocks that the engine before left (every card it had),
-    // so that each reads again only once the new engine has written it.
-    void EngineStarting() override;
     std::vector<uint8_t> Record() override;
 
     int32_t CardCount() const { return cardCount_; }
@@ -198,8 +195,6 @@ private:
     std::recursive_mutex itemLock_;
     int32_t globalWord0_ = -1;
     int32_t cardCount_ = -1;
-    // The most cards read: the card blocks an engine may have left.
-    int32_t cardsSeen_ = 0;
     bool globalValid_ = false;
     bool countReported_ = false;
     std::unique_ptr<StatusBlockSource> globalBlock_;
@@ -208,6 +203,13 @@ private:
     std::unique_ptr<onlineboarditem> board_;
     std::unique_ptr<queueitem> queue_;
 };
+
+// For when no engine runs: empties the blocks an engine may have left (the
+// global, multiplexer, I/O board and queue blocks and every card block a
+// unit can have) and gives them up, as blocks their writer has just made, so
+// that each reads as without communication until the next engine has
+// written its own record into it.
+void empty_unit_status_blocks();
 
 // The data server's maker of the model over the shared blocks and the data
 // server's status variables.

@@ -74,6 +74,8 @@ bool LocalEngineProcess::AttachReplaced() {
     return true;
 }
 
+bool LocalEngineProcess::LockFree() const { return !utils::SingleInstance::IsHeld(lockName_, lockFolder_); }
+
 bool LocalEngineProcess::Launch() {
     Forget();
     std::vector<std::string> argv{program_};

@@ -36,6 +36,9 @@ public:
     virtual pid_t Pid() const = 0;
     // The last error number of Launch.
     virtual int LaunchError() const = 0;
+    // No process holds the engine's lock: no engine of any program runs, so
+    // what the unit's shared blocks hold is left by one that ended.
+    virtual bool LockFree() const { return !Present(); }
 };
 
 class LocalEngineProcess : public EngineProcess {
@@ -55,6 +58,7 @@ public:
     bool Present() const override { return child_.Pid() > 0 || attached_ > 0; }
     pid_t Pid() const override { return attached_ > 0 ? attached_ : child_.Pid(); }
     int LaunchError() const override { return launchError_; }
+    bool LockFree() const override;
 
 private:
     // True when the pid runs our engine program under our user (the

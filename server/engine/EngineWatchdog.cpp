@@ -99,10 +99,25 @@ void make_data_server(DataServerSlot& slot) {
 
 } // namespace
 
+void EngineWatchdog::NewEngine(bool launched) {
+    if (stalled_ && parts_.dataServer) {
+        std::lock_guard lock(parts_.dataServer->mutex);
+        if (parts_.dataServer->server) parts_.dataServer->server->EngineAnswers();
+    }
+    stalled_ = false;
+    HoldEngineLink(false);
+    // Its own absence is marked anew, also within the waits after its start.
+    engineAway_ = false;
+    beatSinceStart_ = false;
+    if (launched) {
+        lastChange_ = parts_.clock->NowMs();
+        changeSeen_ = true;
+    }
+}
+
 void EngineWatchdog::EnsureDataServer() {
     if (!parts_.dataServer) return;
     DataServerSlot& slot = *parts_.dataServer;
-    engineAway_ = false;
     bool changed = false;
     {
         std::lock_guard lock(slot.mutex);
@@ -113,11 +128,10 @@ void EngineWatchdog::EnsureDataServer() {
         DropDataServer(true);
     }
     std::lock_guard lock(slot.mutex);
-    if (!slot.server && slot.maker) make_data_server(slot);
-    // A new engine: whatever the last one's heartbeat did is over.
-    if (stalled_ && slot.server) slot.server->EngineAnswers();
-    stalled_ = false;
-    HoldEngineLink(false);
+    if (slot.server || !slot.maker) return;
+    make_data_server(slot);
+    // Made for an engine whose heartbeat already stands: it reads nothing of it.
+    if (stalled_ && slot.server) slot.server->EngineStalled();
 }
 
 void EngineWatchdog::HoldEngineLink(bool stalled) {
@@ -184,7 +198,7 @@ void EngineWatchdog::RefreshStatus(bool make) {
     if (slot.server) slot.server->RefreshStatus();
 }
 
-bool EngineWatchdog::WaitReadingStatus(uint32_t ms, const std::atomic<bool>& stop) {
+bool EngineWatchdog::WaitWatching(uint32_t ms, const std::atomic<bool>& stop) {
     WatchdogClock& clock = *parts_.clock;
     const uint32_t begun = clock.NowMs();
     for (;;) {
@@ -192,9 +206,43 @@ bool EngineWatchdog::WaitReadingStatus(uint32_t ms, const std::atomic<bool>& sto
         if (passed >= ms) return true;
         const uint32_t left = ms - passed;
         if (!clock.Sleep(timings_.pollMs > 0 ? std::min(timings_.pollMs, left) : left, stop)) return false;
-        // What an engine that ended meanwhile left is not read.
-        if (parts_.engine->IsAlive()) RefreshStatus(false);
+        if (!parts_.engine->Present()) continue;
+        if (!parts_.engine->IsAlive()) {
+            // Gone within the waits: its values are marked now, not once the
+            // waits are over, and nothing it left is read.
+            HoldEngineLink(false);
+            EngineAway();
+            continue;
+        }
+        WatchHeartbeat();
+        RefreshStatus(false);
     }
+}
+
+EngineWatchdog::Beat EngineWatchdog::WatchHeartbeat() {
+    uint64_t value = 0;
+    if (!parts_.signals->ReadHeartbeat(value)) return Beat::Unread;
+    const uint32_t now = parts_.clock->NowMs();
+    Beat beat = Beat::Standing;
+    if (value != lastHeartbeat_) {
+        lastHeartbeat_ = value;
+        beatSinceStart_ = true;
+        // A mark begun but not completed (a command held the lock) ends
+        // with the beat; a completed one ends in MarkAnswering below.
+        if (!stalled_) HoldEngineLink(false);
+        lastChange_ = now;
+        changeSeen_ = true;
+        beat = Beat::Moving;
+    } else if (!changeSeen_) {
+        lastChange_ = now;
+        changeSeen_ = true;
+    } else if (now - lastChange_ >= timings_.hungMs) {
+        beat = Beat::Hung;
+    } else if (!stalled_ && beatSinceStart_ && timings_.stalledMs > 0 && now - lastChange_ >= timings_.stalledMs) {
+        MarkStalled(now - lastChange_);
+    }
+    if (stalled_ && lastHeartbeat_ != stalledHeartbeat_) MarkAnswering();
+    return beat;
 }
 
 EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
@@ -219,14 +267,21 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
             WriteLog("WD : Kolvane.exe (pid %d) runs a replaced program file - ending it", int(engine.Pid()));
             EndEngine(1);
         }
-        beatSinceStart_ = false;
         if (engine.Attach()) {
             WriteLog("WD : Kolvane.exe attached...");
+            NewEngine(false);
             EnsureDataServer();
         } else if (!parts_.programPresent()) {
             WriteLog("WD : File Kolvane.exe (%s) was not found !!!!!!", parts_.programPath.c_str());
+        } else if (parts_.programExecutable && !parts_.programExecutable()) {
+            WriteLog("WD : File Kolvane.exe (%s) is not executable !!!!!!", parts_.programPath.c_str());
         } else {
             WriteLog("WD : Running Kolvane.exe (%s) ...", parts_.programPath.c_str());
+            // A killed engine leaves its blocks valid, and the next one that
+            // joins a block keeps that record until it writes its own: each is
+            // emptied first, whatever led to this start, unless a process we
+            // did not recognise holds the engine's lock and writes them still.
+            if (parts_.emptyStatusBlocks && engine.LockFree()) parts_.emptyStatusBlocks();
             if (parts_.dataServer) {
                 // Told before the start: no reading of the new engine is older.
                 std::lock_guard lock(parts_.dataServer->mutex);
@@ -235,17 +290,19 @@ EngineWatchdog::State EngineWatchdog::Pass(const std::atomic<bool>& stop) {
             if (engine.Launch()) {
                 WriteLog("WD : Kolvane.exe started...");
                 lastSeen_ = clock.NowMs();
-                if (!WaitReadingStatus(timings_.startPauseMs, stop)) return State::Stopping;
-                lastChange_ = clock.NowMs();
-                changeSeen_ = true;
-                EnsureDataServer();
+                NewEngine(true);
+                if (!WaitWatching(timings_.startPauseMs, stop)) return State::Stopping;
+                // The hang is counted from the start pause's end, unless it has beaten already.
+                if (!beatSinceStart_) lastChange_ = clock.NowMs();
+                // A data server made for an engine that has ended would read what it left.
+                if (engine.IsAlive()) EnsureDataServer();
             } else {
                 WriteLog("WD : Failed to start Kolvane.exe? LastError:%d", engine.LaunchError());
             }
         }
-        // The status of an engine that runs is read meanwhile; that of one
-        // that did not start is what its absence left.
-        const bool waited = engine.Present() ? WaitReadingStatus(timings_.launchWaitMs, stop)
+        // An engine that runs is watched meanwhile; one that did not start
+        // left nothing to watch.
+        const bool waited = engine.Present() ? WaitWatching(timings_.launchWaitMs, stop)
                                              : clock.Sleep(timings_.launchWaitMs, stop);
         if (!waited) return State::Stopping;
     }
@@ -264,52 +321,34 @@ EngineWatchdog::State EngineWatchdog::RunningCheck(const std::atomic<bool>& stop
         lastTest_ = clock.NowMs();
     }
     State state = State::Running;
-    uint64_t value = 0;
-    if (parts_.signals->ReadHeartbeat(value)) {
-        const uint32_t now = clock.NowMs();
-        if (value != lastHeartbeat_) {
-            lastHeartbeat_ = value;
-            beatSinceStart_ = true;
-            // A mark begun but not completed (a command held the lock) ends
-            // with the beat; a completed one ends in MarkAnswering below.
-            if (!stalled_) HoldEngineLink(false);
-            lastChange_ = now;
-            changeSeen_ = true;
-            if (now - lastTest_ >= timings_.runningTestMs) {
-                WriteLog("Test : Kolvane.exe is running...");
-                lastTest_ = now;
+    const uint32_t lastChange = lastChange_;
+    const Beat beat = WatchHeartbeat();
+    if (beat == Beat::Moving && clock.NowMs() - lastTest_ >= timings_.runningTestMs) {
+        WriteLog("Test : Kolvane.exe is running...");
+        lastTest_ = clock.NowMs();
+    } else if (beat == Beat::Hung) {
+        WriteLog("WD : Kolvane.exe not responding (%d s)?", int((clock.NowMs() - lastChange) / 1000));
+        lastChange_ = clock.NowMs();
+        WriteLog("WD : Terminating K5800 (%d sec)", int(timings_.terminateAttempts));
+        EngineProcess& engine = *parts_.engine;
+        for (uint32_t attempt = 0;; ++attempt) {
+            if (!engine.IsAlive() || attempt >= timings_.terminateAttempts) {
+                WriteLog("WD : K5800 stopped");
+                engine.Forget();
+                // Gone, not stalled: the link finds no engine to connect to.
+                HoldEngineLink(false);
+                EngineAway();
+                break;
             }
-        } else if (!changeSeen_) {
-            lastChange_ = now;
-            changeSeen_ = true;
-        } else if (!stalled_ && beatSinceStart_ && timings_.stalledMs > 0 && now - lastChange_ >= timings_.stalledMs &&
-                   now - lastChange_ < timings_.hungMs) {
-            MarkStalled(now - lastChange_);
-        } else if (now - lastChange_ >= timings_.hungMs) {
-            WriteLog("WD : Kolvane.exe not responding (%d s)?", int((now - lastChange_) / 1000));
-            lastChange_ = now;
-            WriteLog("WD : Terminating K5800 (%d sec)", int(timings_.terminateAttempts));
-            EngineProcess& engine = *parts_.engine;
-            for (uint32_t attempt = 0;; ++attempt) {
-                if (!engine.IsAlive() || attempt >= timings_.terminateAttempts) {
-                    WriteLog("WD : K5800 stopped");
-                    engine.Forget();
-                    // Gone, not stalled: the link finds no engine to connect to.
-                    HoldEngineLink(false);
-                    EngineAway();
-                    break;
-                }
-                WriteLog("WD : Terminating...");
-                engine.Kill();
-                clock.Sleep(timings_.terminatePauseMs, stop);
-            }
-            state = State::Hung;
+            WriteLog("WD : Terminating...");
+            engine.Kill();
+            clock.Sleep(timings_.terminatePauseMs, stop);
         }
-    } else if (clock.NowMs() - lastTest_ >= timings_.heartbeatTestMs) {
+        state = State::Hung;
+    } else if (beat == Beat::Unread && clock.NowMs() - lastTest_ >= timings_.heartbeatTestMs) {
         WriteLog("Test : wdsig not working..");
         lastTest_ = clock.NowMs();
     }
-    if (stalled_ && lastHeartbeat_ != stalledHeartbeat_) MarkAnswering();
     if (!clock.Sleep(timings_.pollMs, stop)) return State::Stopping;
     return state;
 }

@@ -105,6 +105,11 @@ public:
         DataServerSlot* dataServer = nullptr;
         std::function<bool()> scriptsPresent;    // engine or Vexel script exists
         std::function<bool()> programPresent;    // the engine program exists
+        std::function<bool()> programExecutable; // and may be run (none: it may)
+        // Empties the unit status blocks that an engine before left, so that
+        // each reads as without communication until the next engine has
+        // written its own (none: nothing to empty).
+        std::function<void()> emptyStatusBlocks;
         std::string programPath;                 // for the log lines
         std::function<int32_t()> restartMinutes; // 0 or less: no reboot
         std::shared_ptr<utils::SystemPower> power;
@@ -125,7 +130,11 @@ public:
     void Begin();
 
 private:
-    // For an engine that has just started or been attached: makes the data
+    // An engine has just been started or attached: whatever the one before
+    // did (its stall, its absence) is over, and its heartbeat is watched
+    // from now on.
+    void NewEngine(bool launched);
+    // For an engine that runs after its start or attach: makes the data
     // server when there is none, or again when its files changed.
     void EnsureDataServer();
     void DropDataServer(bool logIt);
@@ -143,10 +152,16 @@ private:
     // Has the data server read the unit status, when its lock can be had
     // now; with make, makes one first when there is none.
     void RefreshStatus(bool make);
-    // The waits after a start or an attach: ms in all, the unit status read
-    // at each poll period meanwhile, so that it reads as soon as the engine
-    // has written its blocks. False when the stop was seen (at once).
-    bool WaitReadingStatus(uint32_t ms, const std::atomic<bool>& stop);
+    // The waits after a start or an attach: ms in all, the engine watched at
+    // each poll period meanwhile: its unit status read, so that it reads as
+    // soon as the engine has written its blocks, its heartbeat checked, and
+    // an engine that ended marked away at once. False when the stop was seen
+    // (at once).
+    bool WaitWatching(uint32_t ms, const std::atomic<bool>& stop);
+    enum class Beat { Unread, Moving, Standing, Hung };
+    // Reads the heartbeat; marks a stall when it has stood StalledMs since
+    // the engine last beat, and its end when it moves again.
+    Beat WatchHeartbeat();
     State RunningCheck(const std::atomic<bool>& stop);
     State DownHandling(const std::atomic<bool>& stop);
 

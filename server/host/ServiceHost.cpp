@@ -166,7 +166,9 @@ bool ServiceHost::Run() {
         parts.clock = run.clock.get();
         parts.dataServer = &slot;
         parts.scriptsPresent = [paths] { return FileExists(paths.engineScript) || FileExists(paths.vexelScript); };
-        parts.programPresent = [paths] { return ::access(paths.engineProgram.c_str(), X_OK) == 0; };
+        parts.programPresent = [paths] { return ::access(paths.engineProgram.c_str(), F_OK) == 0; };
+        parts.programExecutable = [paths] { return ::access(paths.engineProgram.c_str(), X_OK) == 0; };
+        parts.emptyStatusBlocks = empty_unit_status_blocks;
         parts.programPath = paths.engineProgram;
         parts.restartMinutes = [settings] { return settings->GetRestartMin(); };
         parts.power = utils::GetSystemPower();

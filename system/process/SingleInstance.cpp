@@ -43,12 +43,31 @@ bool SingleInstance::Acquire(const std::string& name, const std::string& folder)
     return true;
 }
 
-std::optional<pid_t> SingleInstance::Holder(const std::string& name, const std::string& folder) {
+namespace {
+
+// The lock file opened for a look, and whether another holds its lock; -1 when it is missing.
+int open_held(const std::string& name, const std::string& folder, bool& held) {
     const std::string path = k2200::path_join(folder, name + ".lock");
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    held = fd >= 0 && ::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    return fd;
+}
+
+} // namespace
+
+bool SingleInstance::IsHeld(const std::string& name, const std::string& folder) {
+    bool held = false;
+    const int fd = open_held(name, folder, held);
+    if (fd >= 0) ::close(fd);
+    return held;
+}
+
+std::optional<pid_t> SingleInstance::Holder(const std::string& name, const std::string& folder) {
+    bool held = false;
+    const int fd = open_held(name, folder, held);
     if (fd < 0) return std::nullopt;
     std::optional<pid_t> holder;
-    if (::flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+    if (held) {
         char text[32] = {};
         const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
         char* end = nullptr;

@@ -28,6 +28,9 @@ public:
     // The process id written in the lock file while another process holds the
     // lock; none when the lock is free, the file is missing or holds no id.
     static std::optional<pid_t> Holder(const std::string& name, const std::string& folder = LockDir());
+    // Whether the lock is held now, whether or not its file names the holder
+    // yet (a missing file: not held).
+    static bool IsHeld(const std::string& name, const std::string& folder = LockDir());
     bool Held() const { return fd_ >= 0; }
     // True when the last failed Acquire met a lock held by another process.
     bool HeldElsewhere() const { return heldElsewhere_; }

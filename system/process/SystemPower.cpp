@@ -50,6 +50,10 @@ void SetSystemPower(std::shared_ptr<SystemPower> power) { power_slot().Set(std::
 
 std::shared_ptr<SystemPower> GetSystemPower() { return power_slot().Get(); }
 
+void InstallProgramPower(std::shared_ptr<SystemPower> instead) {
+    SetSystemPower(instead ? std::move(instead) : std::make_shared<LogindPower>());
+}
+
 void SystemShutdown(bool reboot) {
     sys_log(0, k2200::format("System Shutdown: reboot = %d", reboot ? 1 : 0));
     const auto power = GetSystemPower();

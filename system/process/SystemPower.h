@@ -1,8 +1,9 @@
 #pragma once
 // Shutting the computer down, restarting it and logging the user off. The
-// commands sit behind an interface: the program sets the systemd-logind one at
-// start, tests set the recording one. Until one is set nothing happens beyond
-// a log line, so no code path can touch the machine by accident.
+// commands sit behind an interface: each program installs the systemd-logind
+// one at start (InstallProgramPower), tests set the recording one. Until one
+// is set nothing happens beyond a log line, so no code path can touch the
+// machine by accident.
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,9 @@ public:
 // The power control used by SystemShutdown and SystemLogOff; null for none.
 void SetSystemPower(std::shared_ptr<SystemPower> power);
 std::shared_ptr<SystemPower> GetSystemPower();
+// What every program installs at its start: systemd-logind's commands, or
+// the power control given instead (a test's recording one).
+void InstallProgramPower(std::shared_ptr<SystemPower> instead = nullptr);
 
 // Shuts the computer down (reboot false) or restarts it (reboot true) at once.
 void SystemShutdown(bool reboot);

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 
 #include "engine-build/KolvaneApp.h"
 #include "engine/status/EngineTexts.h"
+#include "settings/store/InstrumentGlobals.h"
 #include "system/process/SystemPower.h"
 #include "system/serial/ComPorts.h"
 #include "system/serial/ReservationRegistry.h"
@@ -35,10 +37,51 @@ namespace fs = std::filesystem;
 
 constexpr int kBoardPort = 12;
 
+// The engine's start-up in this process (its own ports, shared-memory names
+// and lock folder in dir) until `served` holds, looked at from this thread
+// while it runs; then the service's stop request ends it. False when it did
+// not come up to `served` or did not end.
+bool RunEngineUntil(const testsupport::TempDir& dir, const k2200::KolvaneApp::Options& options,
+                    const std::function<bool()>& served) {
+    std::filesystem::create_directories(dir.Path() / "lock");
+    const testsupport::SharedPrefixScope shared("kolvane-recovery-");
+    const std::string& prefix = shared.Prefix();
+    const std::vector<std::string> args{"kolvane", "-workdir:" + dir.File("work"), "-lockdir:" + dir.File("lock"),
+                                        "-shm:" + prefix,
+                                        "-ports:" + std::to_string(testsupport::FreePort()) + "," +
+                                            std::to_string(testsupport::FreePort())};
+    std::vector<const char*> argv;
+    for (const std::string& a : args) argv.push_back(a.c_str());
+    std::atomic<bool> ended{false};
+    std::thread engine([&] {
+        k2200::KolvaneApp app(options);
+        app.Init(int(argv.size()), argv.data());
+        ended = true;
+    });
+    bool came = false;
+    testsupport::Eventually([&] { return ended || (came = served()); });
+    // Written again until the engine has ended: its start may set the block up after the first.
+    const bool stopped = testsupport::Eventually([&] {
+        if (ended) return true;
+        enginebuildtest::WriteStopRequest(prefix, 1);
+        return false;
+    });
+    EXPECT_TRUE(stopped) << "the engine did not end at the stop request";
+    engine.join();
+    return came && stopped;
+}
+
+// Nothing the engine asks of the machine reaches it.
+k2200::KolvaneApp::Options RecordingOptions(std::shared_ptr<utils::RecordingPower> power) {
+    k2200::KolvaneApp::Options options;
+    options.uptimeMs = [] { return uint64_t(3600000); };
+    options.power = std::move(power);
+    return options;
+}
+
 TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     testsupport::TempDir dir;
     fs::create_directories(dir.Path() / "ports");
-    fs::create_directories(dir.Path() / "lock");
     utils::SetComPortFolder(dir.File("ports"));
     serialtest::PtyPeer board(dir.Path() / "ports", kBoardPort);
     const std::string terminal = fs::path(board.Terminal()).filename().string();
@@ -46,31 +89,15 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     const fs::path adapter = sysfs.Device("pci0000:00/usb1/1-2/1-2:1.0/" + terminal);
     const fs::path driver = sysfs.Driver(adapter, "usb-serial", "ftdi_sio");
     sysfs.ClassEntry("tty", terminal, adapter);
-    // Nothing the engine's end asks for reaches the machine.
-    utils::SetSystemPower(std::make_shared<utils::RecordingPower>());
 
     testsupport::AppLogCapture log;
-    const testsupport::SharedPrefixScope shared("kolvane-recovery-");
-    const std::string& prefix = shared.Prefix();
-    k2200::KolvaneApp::Options options;
-    options.uptimeMs = [] { return uint64_t(3600000); };
+    k2200::KolvaneApp::Options options = RecordingOptions(std::make_shared<utils::RecordingPower>());
     options.sysRoot = sysfs.RootText();
-    const std::vector<std::string> args{"kolvane", "-workdir:" + dir.File("work"), "-lockdir:" + dir.File("lock"),
-                                        "-shm:" + prefix,
-                                        "-ports:" + std::to_string(testsupport::FreePort()) + "," +
-                                            std::to_string(testsupport::FreePort())};
-    std::vector<const char*> argv;
-    for (const std::string& a : args) argv.push_back(a.c_str());
     engine_texts::EngineTexts& words = engine_texts::texts();
     words.Measuring.Bind(nullptr);
     bool bound = false;
-    std::atomic<bool> ended{false};
-    std::thread engine([&] {
-        k2200::KolvaneApp app(options);
-        app.Init(int(argv.size()), argv.data());
-        ended = true;
-    });
-    const bool restarted = testsupport::Eventually([&] {
+    bool restarted = false;
+    EXPECT_TRUE(RunEngineUntil(dir, options, [&] {
         if (!log.Contains("Meas Engine started...")) return false;
         // The share of the registry is held while its link is.
         const std::shared_ptr<utils::ReservationRegistry> registry = utils::ReservationRegistry::Get();
@@ -83,16 +110,9 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
         // The engine's own words follow the language's sections.
         bound = words.Measuring.IsBound();
         registry->Release(link, true);
+        restarted = true;
         return true;
-    });
-    // Written again until the engine has ended: its start may set the block up after the first.
-    EXPECT_TRUE(testsupport::Eventually([&] {
-        if (ended) return true;
-        enginebuildtest::WriteStopRequest(prefix, 1);
-        return false;
-    })) << "the engine did not end at the stop request";
-    engine.join();
-    utils::SetSystemPower(nullptr);
+    }));
     utils::SetComPortFolder("");
 
     ASSERT_TRUE(restarted);
@@ -102,6 +122,28 @@ TEST(KolvaneRecovery, APortRestartReachesTheSysfsControl) {
     EXPECT_TRUE(bound);
 }
 
+// The engine installs the machine's power control at its start: what it asks
+// for while it runs and at its end (here the power-off of "virtual power
+// off") reaches it, never only its log.
+TEST(KolvaneRecovery, TheEnginesPowerRequestsReachThePowerControlItInstalls) {
+    testsupport::TempDir dir;
+    fs::create_directories(dir.Path() / "work" / "data");
+    testsupport::WriteFile(dir.File("work") + "/data/QR7.cfg", "[globals]\nvirtual power off=on\n");
+    const auto power = std::make_shared<utils::RecordingPower>();
+    testsupport::AppLogCapture log;
+    bool installed = false;
+    EXPECT_TRUE(RunEngineUntil(dir, RecordingOptions(power), [&] {
+        if (!log.Contains("Meas Engine started...")) return false;
+        installed = utils::GetSystemPower() == power;
+        return true;
+    }));
+    InstrumentGlobals::Global().virtualPowerOff = false;
+    EXPECT_TRUE(installed) << "the engine runs without the power control";
+    EXPECT_EQ(power->Requests(), (std::vector<std::string>{"shutdown"}));
+    EXPECT_FALSE(log.Contains("no power control is set"));
+    EXPECT_EQ(utils::GetSystemPower(), nullptr) << "the engine's end leaves none behind";
+}
+
 // The boards' USB ids of the settings file reach the driver that the
 // engine's start-up loads (a project run ends the start right after it).
 TEST(KolvaneRecovery, BoardUsbIdsOfTheSettingsReachTheDriver) {
@@ -109,8 +151,7 @@ TEST(KolvaneRecovery, BoardUsbIdsOfTheSettingsReachTheDriver) {
     fs::create_directories(dir.Path() / "work" / "data");
     testsupport::WriteFile(dir.File("work") + "/data/QR7.cfg", "[BOARD]\nusb vendor=1a86\nusb product=7523\n");
     testsupport::AppLogCapture log;
-    k2200::KolvaneApp::Options options;
-    options.uptimeMs = [] { return uint64_t(3600000); };
+    k2200::KolvaneApp::Options options = RecordingOptions(std::make_shared<utils::RecordingPower>());
     options.sysRoot = dir.File("sys");
     const std::vector<std::string> args{"kolvane", "-workdir:" + dir.File("work"), "-lockdir:" + dir.File("lock"),
                                         "-proj:" + dir.File("missing/project"), "-record:nothing", "-id:1"};

@@ -19,6 +19,7 @@
 #include "online/OnlineServer.h"
 #include "online/server/OnlineServerFn.h"
 #include "system/devices/DeviceControl.h"
+#include "system/process/SystemPower.h"
 #include "tests/engine-build/StopRequest.h"
 #include "tests/support/Eventually.h"
 #include "tests/support/FreePort.h"
@@ -34,7 +35,7 @@ struct Slot {
     bool filled;
 };
 
-std::vector<Slot> EngineSlots() {
+std::vector<Slot> EngineSlots(const std::shared_ptr<utils::SystemPower>& power) {
     return {
         {"engine_build_policy", k2200::engine_build_policy() != nullptr},
         {"online_interface_factory", SignalAnalysis::online_interface_factory().Get() != nullptr},
@@ -45,6 +46,7 @@ std::vector<Slot> EngineSlots() {
         {"resetator_factory", resetator_factory().Get() != nullptr},
         {"SoundOutputFactory", dynamic_cast<AudioPlayer*>(MakeSoundOutput().get()) != nullptr},
         {"utils.DeviceControl", utils::GetDeviceControl() != nullptr},
+        {"utils.SystemPower", utils::GetSystemPower() == power},
     };
 }
 
@@ -62,6 +64,9 @@ TEST(KolvaneSlots, TheStartUpFillsEverySlotTheUnitReaches) {
     k2200::KolvaneApp::Options options;
     options.uptimeMs = [] { return uint64_t(3600000); };
     options.sleep = [](uint32_t) {};
+    // What the engine asks of the machine goes to a recording stand-in.
+    const auto power = std::make_shared<utils::RecordingPower>();
+    options.power = power;
     k2200::KolvaneApp app(options);
     int exitCode = -1;
     std::thread engine([&] { exitCode = app.Init(int(argv.size()), argv.data()); });
@@ -69,7 +74,7 @@ TEST(KolvaneSlots, TheStartUpFillsEverySlotTheUnitReaches) {
     // Serving: the log source is the last slot the start-up fills before the supervisor runs.
     EXPECT_TRUE(testsupport::Eventually([] { return k2200::online_log_source().Get() != nullptr; }))
         << "the engine did not come up";
-    const std::vector<Slot> slots = EngineSlots();
+    const std::vector<Slot> slots = EngineSlots(power);
     enginebuildtest::WriteStopRequest(prefix, 1);
     engine.join();
     EXPECT_EQ(exitCode, k2200::KolvaneApp::kExitOk);

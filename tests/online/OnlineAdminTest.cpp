@@ -268,9 +268,11 @@ TEST_F(OnlineAdminTest, GlobalRecordOnceTheSetHasBuffers) {
     }
 }
 
-// The queue's state for the service: zeros from the start of a run (what an
-// earlier engine left is not this one's), then what the current queue holds
-// and dropped; given up when the run ends.
+// The queue's state for the service: from the start of a run an empty block
+// (what an earlier engine left is not this one's, and zeros would read as an
+// empty queue while its files may hold readings), zeros once measuring runs
+// without a queue, then what the current queue holds and dropped; given up
+// when the run ends.
 TEST_F(OnlineAdminTest, QueueStateRecordFollowsTheCurrentQueue) {
     const auto read = [] {
         SharedMemBlock block(k2200::OnlineQueueState::kBlock);
@@ -292,10 +294,26 @@ TEST_F(OnlineAdminTest, QueueStateRecordFollowsTheCurrentQueue) {
     k2200::online_queue_cfg().filePackets = 1;
     k2200::online_queue_cfg().memoryPackets = 0;
     k2200::online_queue_cfg().optimalPacket = 10;
+    const auto length = [] {
+        SharedMemBlock block(k2200::OnlineQueueState::kBlock);
+        return block.Open(SharedMemBlock::kModeRead, false) ? block.GetDataLength() : -1;
+    };
+    {
+        // A run whose measurement cannot be prepared never knows its queue.
+        auto measurement = std::make_unique<FakeMeasurement>();
+        measurement->prepareOk = false;
+        OnlineAdmin admin(std::move(measurement), Fast());
+        EXPECT_FALSE(admin.StartMeas());
+        EXPECT_EQ(length(), 0) << "not the record the engine before left, nor zeros";
+        admin.WriteQueueState();
+        EXPECT_EQ(length(), 0);
+        EXPECT_EQ(read().packetsTotal, 99u);
+    }
     {
         OnlineAdmin admin(std::make_unique<FakeMeasurement>(), Fast());
         ASSERT_TRUE(admin.StartMeas());
-        EXPECT_EQ(read().ToBytes(), k2200::OnlineQueueState().ToBytes());
+        EXPECT_EQ(length(), k2200::OnlineQueueState::kSize);
+        EXPECT_EQ(read().ToBytes(), k2200::OnlineQueueState().ToBytes()) << "measuring without a queue";
         auto queue = std::make_shared<k2200::OnlineQueue>(false, dir_.File("queue"));
         k2200::CurrentOnlineQueue().Set(queue);
         std::vector<uint8_t> reading(20, 1);

@@ -9,6 +9,7 @@
 
 #include "engine/devices/QR7Device.h"
 #include "settings/instrument/SourceSlot.h"
+#include "settings/store/SettingsStore.h"
 #include "system/config/Config.h"
 #include "system/process/SystemPower.h"
 #include "tests/engine/boards/BoardTestSupport.h"
@@ -206,6 +207,11 @@ TEST_F(SerialResetatorTest, UnconfiguredPortAndReopen) {
     auto none = Make("");
     EXPECT_FALSE(none->Open(false));
     EXPECT_TRUE(log.Contains("Resetator: port is not configured"));
+    // Nor is a reset of a board counted without a board to make it.
+    EXPECT_FALSE(none->OpenToReset(2));
+    EXPECT_EQ(Count("Resetator: port is not configured"), 2);
+    EXPECT_EQ(Count("Resetator counter"), 0);
+    EXPECT_TRUE(shared.failedResets.empty());
     auto board = Make(Port());
     ASSERT_TRUE(board->Open(false));
     ASSERT_TRUE(board->Open(false));
@@ -245,12 +251,12 @@ protected:
 
     // One measurement board: a device on a source that starts silent.
     struct Board {
-        explicit Board(uint32_t number) {
+        explicit Board(uint32_t number, uint32_t timeoutMs = kTimeoutMs) {
             slot.boardNumber = number;
             auto owned = std::make_unique<enginetest::FeedSource>(true);
             source = owned.get();
             source->silent = true;
-            device.SetWatchdogTimeout(kTimeoutMs);
+            device.SetWatchdogTimeout(timeoutMs);
             device.SetSignalSource(std::move(owned), &slot);
         }
         SourceSlot slot;
@@ -268,6 +274,19 @@ protected:
         resetator_factory().Set(nullptr);
     }
 
+    // One run of the device, as a multiplexed unit measures a group (without
+    // a restart after its end): it ends when its transfer has no more blocks.
+    static bool RunToItsEnd(Board& board) {
+        board.device.SetRestartPermitted(false);
+        return board.device.StartMeasLoop() && testsupport::Eventually([&] { return !board.device.IsThreadAlive(); });
+    }
+    // The first "Resetator counter" line from line `from` on; empty while none.
+    std::string CounterFrom(size_t from) const {
+        const auto lines = log.Lines();
+        for (size_t i = from; i < lines.size(); ++i)
+            if (lines[i].find("Resetator counter: ") != std::string::npos) return lines[i];
+        return {};
+    }
     bool ResetsSent(size_t n) {
         return testsupport::Eventually([&] { return peer.Resets().size() >= n; });
     }
@@ -399,6 +418,107 @@ TEST_F(BoardResetTest, ABoardThatDeliversSteadilyAfterItsResetStartsAfresh) {
         break;
     }
     EXPECT_TRUE(power->Requests().empty());
+}
+
+// A board reset once is back when its blocks add up to several time-outs
+// without a break, however many runs of the device they come in (a
+// multiplexed unit measures each group's boards for a few readings at a time);
+// runs that fall short of it leave the reset counted.
+TEST_F(BoardResetTest, SteadyDeliveryAddsUpOverTheDevicesRuns) {
+    // A time-out that no pause of a run between two blocks reaches; at 16384 Hz
+    // a block is 7.8 ms, so the board is back after 640 blocks.
+    constexpr uint32_t kRunTimeoutMs = 1000;
+    struct Case {
+        const char* what;
+        int runs;
+        int blocksPerRun;
+        bool back;
+    };
+    const Case cases[] = {
+        {"one run of 1024 blocks", 1, 1024, true},
+        {"16 runs of 64 blocks", 16, 64, true},
+        {"8 runs of 64 blocks, short of the span", 8, 64, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lock(shared.lock);
+            shared.failedResets.clear();
+        }
+        log.Clear();
+        Board board(4, kRunTimeoutMs);
+        board.source->SetRate(16384);
+        uint8_t next = 0;
+        const auto addRun = [&] {
+            for (int i = 0; i < c.blocksPerRun; ++i) board.source->Add(next++);
+        };
+        // The first run waits for the watchdog's reset; its blocks come after it.
+        std::atomic<bool> reset{false};
+        peer.OnReset([&](int) {
+            if (reset.exchange(true)) return;
+            addRun();
+            board.source->silent = false;
+        });
+        ASSERT_TRUE(RunToItsEnd(board));
+        ASSERT_TRUE(reset);
+        for (int run = 1; run < c.runs; ++run) {
+            addRun();
+            ASSERT_TRUE(RunToItsEnd(board)) << run;
+        }
+        EXPECT_EQ(board.source->Delivered(), static_cast<uint64_t>(c.runs * c.blocksPerRun));
+        EXPECT_EQ(Count("Resetator counter: "), 1) << "no break in the runs";
+        // The board is lost again.
+        const size_t lost = log.Lines().size();
+        board.source->silent = true;
+        ASSERT_TRUE(board.device.StartMeasLoop());
+        ASSERT_TRUE(testsupport::Eventually([&] { return !CounterFrom(lost).empty(); }));
+        board.device.StopMeasLoop();
+        peer.OnReset(nullptr);
+        EXPECT_NE(CounterFrom(lost).find(c.back ? "Resetator counter: 1" : "Resetator counter: 2"), std::string::npos)
+            << CounterFrom(lost);
+        EXPECT_EQ(Count("Resetator: board 4 delivers again, its reset count (1) starts afresh"), c.back ? 1 : 0);
+        EXPECT_TRUE(power->Requests().empty());
+    }
+}
+
+// Without a reset board fitted (the program's settings have no "RESETATOR"
+// section) a board that cannot connect is never reset: its watchdog's tries
+// count nothing and never restart the computer.
+TEST_F(BoardResetTest, WithoutAResetBoardABoardThatCannotConnectRestartsNothing) {
+    // The program's reset board as its start sets it up: the settings file it
+    // opens (a fresh one), register_reset_board(), and the process's shared
+    // table, here on the fixture's clock. Left as it was found.
+    struct ProgramSetup {
+        ProgramSetup(const std::string& settingsFile, std::function<uint32_t()> ticks)
+            : shared(ResetatorShared::Process()) {
+            SettingsStore::Global().Open(settingsFile, {});
+            k2200::register_reset_board();
+            std::lock_guard lock(shared.lock);
+            shared.ticks = std::move(ticks);
+        }
+        ~ProgramSetup() {
+            {
+                std::lock_guard lock(shared.lock);
+                shared.ticks = nullptr;
+                shared.failedResets.clear();
+                shared.lastReset.clear();
+            }
+            SettingsStore::Global().Open("", "");
+        }
+        ResetatorShared& shared;
+    };
+    testsupport::TempDir work;
+    const ProgramSetup setup(work.File("QR7.cfg"), shared.ticks);
+    Board board(2);
+    board.source->connectFailures = 1 << 30;
+    ASSERT_TRUE(board.device.StartMeasLoop());
+    ASSERT_TRUE(testsupport::Eventually(
+        [&] { return Count("Resetator: port is not configured") > SerialResetator::kMaxAttempts + 1; }));
+    board.device.StopMeasLoop();
+    EXPECT_TRUE(power->Requests().empty());
+    EXPECT_EQ(Count("Resetator counter"), 0);
+    EXPECT_EQ(Count("Too many resetator calls"), 0);
+    EXPECT_TRUE(peer.Commands().empty());
 }
 
 // Resets that an earlier device left for its board end when the board of a

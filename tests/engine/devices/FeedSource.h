@@ -99,6 +99,9 @@ public:
     }
     bool GetNextBlock(uint8_t*& data, uint32_t& length) override {
         for (;;) {
+            // Read before the frames: frames added before the silence ends
+            // are handed out, never taken for the end.
+            const bool quiet = silent;
             {
                 std::lock_guard lock(mutex_);
                 if (!stopped_ || drain) {
@@ -113,7 +116,7 @@ public:
                     }
                 }
             }
-            if (!silent || stopped_) {
+            if (!quiet || stopped_) {
                 // A file source at its end says so, as the ring hand-over does.
                 if (offline && !stopped_ && GetStatus()) GetStatus()->SetEndOfData(true);
                 return false;

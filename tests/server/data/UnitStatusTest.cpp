@@ -490,8 +490,8 @@ TEST(UnitStatusShared, BlocksFromTheEnginesWritersAreRead) {
 }
 
 // A killed engine leaves its blocks valid with its records, and the next
-// engine joins them, keeping what they hold until it writes its own: from
-// the moment an engine is to start, each block reads only once the new one
+// engine joins them, keeping what they hold until it writes its own: once
+// they are emptied before a start, each block reads only once the new one
 // has written it (the unit status is read throughout the new engine's start).
 TEST(UnitStatusShared, WhatAKilledEngineLeftIsNotReadAsTheNextOnesStatus) {
     const testsupport::SharedPrefixScope shared("unit-status-");
@@ -520,7 +520,7 @@ TEST(UnitStatusShared, WhatAKilledEngineLeftIsNotReadAsTheNextOnesStatus) {
     ASSERT_EQ(v.ValueOf<int32_t>("K5xxx.card_cnt"), 2);
     ASSERT_EQ(v.ValueOf<uint32_t>("queue.dropped"), 6u);
     status.EngineAway();
-    status.EngineStarting();
+    k2200::service::empty_unit_status_blocks();
 
     // The new engine joins its blocks as it starts; it has written none yet.
     k2200::SharedMemBlock global("K5800_GLOBAL"), queue(k2200::OnlineQueueState::kBlock);

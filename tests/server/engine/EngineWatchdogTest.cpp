@@ -59,18 +59,23 @@ public:
     }
     void Forget() override { present = false; }
     bool Present() const override { return present; }
+    bool LockFree() const override { return !present && !lockHeldElsewhere; }
     pid_t Pid() const override { return present ? 42 : -1; }
     int LaunchError() const override { return canStart ? 0 : ENOENT; }
 
-    bool present = false, alive = false, canStart = true, runningElsewhere = false;
+    // lockHeldElsewhere: a process that is not our engine holds its lock.
+    bool present = false, alive = false, canStart = true, runningElsewhere = false, lockHeldElsewhere = false;
     int launches = 0, kills = 0;
     std::function<void()> onKill;
 };
 
 class FakeSignals : public EngineSignals {
 public:
+    // A running engine beats between any two looks; one that stands (stopped
+    // or hung) keeps its last beat.
     bool ReadHeartbeat(uint64_t& value) override {
         if (!beating) return false;
+        if (moving) ++beat;
         value = beat;
         return true;
     }
@@ -79,7 +84,7 @@ public:
         return true;
     }
     void ReleaseStopRequest() override { ++releases; }
-    bool beating = true;
+    bool beating = true, moving = true;
     uint64_t beat = 1;
     std::vector<int32_t> written;
     int releases = 0;
@@ -87,9 +92,10 @@ public:
 
 class FakeDataServer : public EngineDataServer {
 public:
+    using Marks = std::vector<std::pair<std::string, uint32_t>>;
     FakeDataServer(std::vector<std::string>& calls, const bool& changed, std::vector<uint32_t>& refreshedAt,
-                   WatchdogClock& clock)
-        : calls_(calls), changed_(changed), refreshedAt_(refreshedAt), clock_(clock) {
+                   Marks& marks, WatchdogClock& clock)
+        : calls_(calls), changed_(changed), refreshedAt_(refreshedAt), marks_(marks), clock_(clock) {
         calls_.push_back("make");
     }
     void Stop() override { calls_.push_back("stop"); }
@@ -98,8 +104,14 @@ public:
         refreshedAt_.push_back(clock_.NowMs());
         if (calls_.empty() || calls_.back() != "refresh") calls_.push_back("refresh");
     }
-    void EngineAway() override { calls_.push_back("away"); }
-    void EngineStalled() override { calls_.push_back("stalled"); }
+    void EngineAway() override {
+        calls_.push_back("away");
+        marks_.emplace_back("away", clock_.NowMs());
+    }
+    void EngineStalled() override {
+        calls_.push_back("stalled");
+        marks_.emplace_back("stalled", clock_.NowMs());
+    }
     void EngineAnswers() override { calls_.push_back("answers"); }
     void EngineStarting() override { calls_.push_back("starting"); }
     bool ConfigurationChanged() override { return changed_; }
@@ -108,12 +120,15 @@ private:
     std::vector<std::string>& calls_;
     const bool& changed_;
     std::vector<uint32_t>& refreshedAt_;
+    Marks& marks_;
     WatchdogClock& clock_;
 };
 
 struct Rig {
     Rig() {
-        slot.maker = [this] { return std::make_unique<FakeDataServer>(calls, configurationChanged, refreshedAt, clock); };
+        slot.maker = [this] {
+            return std::make_unique<FakeDataServer>(calls, configurationChanged, refreshedAt, marks, clock);
+        };
         EngineWatchdog::Parts parts;
         parts.engine = &engine;
         parts.signals = &signals;
@@ -121,6 +136,8 @@ struct Rig {
         parts.dataServer = &slot;
         parts.scriptsPresent = [this] { return scripts; };
         parts.programPresent = [this] { return program; };
+        parts.programExecutable = [this] { return executable; };
+        parts.emptyStatusBlocks = [this] { emptiedAt.push_back(engine.launches); };
         parts.restartMinutes = [this] { return restartMin; };
         parts.power = power;
         parts.powerOff = &powerOff;
@@ -133,8 +150,11 @@ struct Rig {
     DataServerSlot slot;
     std::vector<std::string> calls;
     std::vector<uint32_t> refreshedAt;
+    FakeDataServer::Marks marks;
+    // The launches made before each emptying of the status blocks.
+    std::vector<int> emptiedAt;
     bool configurationChanged = false;
-    bool scripts = true, program = true;
+    bool scripts = true, program = true, executable = true;
     int32_t restartMin = 0;
     std::shared_ptr<utils::RecordingPower> power = std::make_shared<utils::RecordingPower>();
     std::atomic<bool> powerOff{false}, stop{false};
@@ -161,6 +181,8 @@ TEST(EngineWatchdogStates, Transitions) {
          [](Rig& r) { EXPECT_TRUE(r.calls.empty()); }},
         {"missing program is down", [](Rig& r) { r.program = false; }, State::Down,
          [](Rig& r) { EXPECT_EQ(r.engine.launches, 0); }},
+        {"a program that may not be run is down", [](Rig& r) { r.executable = false; }, State::Down,
+         [](Rig& r) { EXPECT_EQ(r.engine.launches, 0); }},
         {"ended engine: down, data server kept without the engine's values",
          [](Rig& r) {
              r.watchdog->Pass(r.stop);
@@ -174,6 +196,7 @@ TEST(EngineWatchdogStates, Transitions) {
         {"heartbeat still for 61 s: hung, ended, values marked",
          [](Rig& r) {
              r.watchdog->Pass(r.stop);
+             r.signals.moving = false;
              r.clock.now += 61'000;
          },
          State::Hung,
@@ -185,6 +208,7 @@ TEST(EngineWatchdogStates, Transitions) {
         {"heartbeat still for 60 s: running",
          [](Rig& r) {
              r.watchdog->Pass(r.stop);
+             r.signals.moving = false;
              r.clock.now += 59'000;
          },
          State::Running, [](Rig& r) { EXPECT_EQ(r.engine.kills, 0); }},
@@ -304,12 +328,115 @@ TEST(EngineWatchdogStates, ANewEnginesStatusIsReadThroughTheWaitsAfterItsStart) 
     }
 }
 
+// An engine that ends or stops beating 1.5 s after its start, within the
+// start pause: it is marked at the poll that finds it so (away at once, its
+// stall once its heartbeat has stood StalledMs), not once the waits after its
+// start are over; nothing is read of an ended one, and no data server is made
+// for it. The waits keep their lengths: the next start comes as before.
+TEST(EngineWatchdogStates, AnEngineThatEndsOrStandsWithinTheWaitsAfterItsStartIsMarkedAtOnce) {
+    const WatchdogTimings t;
+    constexpr uint32_t kAfterMs = 1500;
+    struct Case {
+        const char* name;
+        bool keptServer;  // an engine ran before: its data server is kept
+        bool ends;        // else it stands
+    } cases[] = {
+        {"ends, its data server kept from the engine before", true, true},
+        {"ends at the service's first start", false, true},
+        {"stands, its data server kept", true, false},
+        {"stands at the first start", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig;
+        if (c.keptServer) {
+            ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+            rig.engine.alive = false;
+            ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+        }
+        rig.marks.clear();
+        rig.refreshedAt.clear();
+        const uint32_t launched = rig.clock.now;
+        rig.clock.onSleep = [&] {
+            if (rig.clock.now - launched != kAfterMs) return;
+            if (c.ends) rig.engine.alive = false;
+            else rig.signals.moving = false;
+        };
+        const State state = rig.watchdog->Pass(rig.stop);
+        // Then the running check's poll, or the down handling's two pauses.
+        EXPECT_EQ(rig.clock.now - launched, t.startPauseMs + t.launchWaitMs + (c.ends ? 2 * t.downWaitMs : t.pollMs))
+            << "the waits as long as ever";
+        if (c.ends) {
+            EXPECT_EQ(state, State::Down);
+            for (const uint32_t at : rig.refreshedAt) EXPECT_LT(at - launched, kAfterMs) << "read after its end";
+            if (c.keptServer) {
+                ASSERT_EQ(rig.marks.size(), 1u);
+                EXPECT_EQ(rig.marks[0], std::make_pair(std::string("away"), launched + kAfterMs));
+            } else {
+                EXPECT_EQ(std::count(rig.calls.begin(), rig.calls.end(), "make"), 0)
+                    << "a data server made for it would read what it left";
+            }
+            continue;
+        }
+        EXPECT_EQ(state, State::Running);
+        // Its last beat was read at the poll before it stood.
+        const uint32_t standing = launched + kAfterMs - t.pollMs;
+        ASSERT_FALSE(rig.marks.empty());
+        EXPECT_EQ(rig.marks[0], std::make_pair(std::string("stalled"), standing + t.stalledMs));
+        EXPECT_TRUE(rig.slot.engineStalled.load()) << "the engine link asks it nothing";
+    }
+}
+
+// Every start finds the unit status blocks emptied of what the engine before
+// left, whatever led to it (the first start, a kill, a failed start, a hang,
+// the watchdog's own stop and start), and only where no process holds the
+// engine's lock: an engine that we do not recognise writes them still.
+TEST(EngineWatchdogStates, TheBlocksAnEngineLeftAreEmptiedBeforeEveryStart) {
+    Rig rig;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    EXPECT_EQ(rig.emptiedAt, (std::vector<int>{0})) << "the first start, without a data server";
+    rig.engine.alive = false;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+    rig.engine.canStart = false;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+    rig.engine.canStart = true;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    EXPECT_EQ(rig.emptiedAt, (std::vector<int>{0, 1, 2})) << "after a kill and after a failed start";
+    rig.signals.moving = false;
+    rig.clock.now += WatchdogTimings{}.hungMs;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Hung);
+    rig.signals.moving = true;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    EXPECT_EQ(rig.emptiedAt.back(), 3) << "after a hang";
+    rig.watchdog->StopSequence();
+    ASSERT_FALSE(rig.slot.server);
+    rig.watchdog->Begin();
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    EXPECT_EQ(rig.emptiedAt, (std::vector<int>{0, 1, 2, 3, 4})) << "after the watchdog's stop, without a data server";
+    // Attached, not started: its blocks are its own.
+    rig.watchdog->StopSequence();
+    rig.watchdog->Begin();
+    rig.engine.runningElsewhere = rig.engine.alive = true;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    EXPECT_EQ(rig.engine.launches, 5);
+    EXPECT_EQ(rig.emptiedAt.size(), 5u);
+    rig.engine.runningElsewhere = false;
+    rig.watchdog->StopSequence();
+    rig.watchdog->Begin();
+    rig.engine.lockHeldElsewhere = true;
+    rig.engine.canStart = false;
+    ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Down);
+    EXPECT_EQ(rig.engine.launches, 6);
+    EXPECT_EQ(rig.emptiedAt.size(), 5u) << "the blocks of the lock's holder are kept";
+}
+
 // A command that waits on a stopped engine holds the data-server lock until
 // the engine is ended: the watchdog's passes go on meanwhile, every 500 ms of
 // its clock, and call the engine hung 61 s after its last heartbeat.
 TEST(EngineWatchdogStates, AStoppedEngineIsHungAfter61sWhileACommandHoldsTheDataServerLock) {
     Rig rig;
     ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    rig.signals.moving = false;
     std::mutex m;
     std::condition_variable changed;
     bool held = false, ended = false;
@@ -362,6 +489,7 @@ TEST(EngineWatchdogStates, AStoppedEngineIsHungAfter61sWhileACommandHoldsTheData
 TEST(EngineWatchdogStates, AStandingHeartbeatMarksTheValuesUntilItMovesAgain) {
     Rig rig;
     ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    rig.signals.moving = false;
     const auto last = [&rig] {
         for (auto it = rig.calls.rbegin(); it != rig.calls.rend(); ++it)
             if (*it != "refresh") return *it;
@@ -397,6 +525,7 @@ TEST(EngineWatchdogStates, AStandingHeartbeatMarksTheValuesUntilItMovesAgain) {
 TEST(EngineWatchdogStates, AStandingHeartbeatHoldsTheEngineLinkUntilItMovesOrTheEngineEnds) {
     Rig rig;
     ASSERT_EQ(rig.watchdog->Pass(rig.stop), State::Running);
+    rig.signals.moving = false;
     const auto passUntilHeld = [&rig] {
         int n = 0;
         while (!rig.slot.engineStalled.load() && n < 1000) {
@@ -496,11 +625,13 @@ protected:
         return std::make_unique<EngineWatchdog>(std::move(parts), timings);
     }
     std::string Log() { return testsupport::ReadFile(dir.File("Pellion.log")); }
-    // Waits until the engine has written a heartbeat.
+    // Waits until the engine has written a heartbeat; read through blocks of
+    // its own, as the watchdog may read its own meanwhile.
     bool WaitForHeartbeat() {
+        SharedEngineSignals reader;
         return testsupport::Eventually([&] {
             uint64_t beat = 0;
-            return signals->ReadHeartbeat(beat) && beat > 0;
+            return reader.ReadHeartbeat(beat) && beat > 0;
         });
     }
     // Waits until our child pid has ended, leaving it to be reaped by its owner.

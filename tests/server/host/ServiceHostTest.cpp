@@ -49,11 +49,19 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
     options.root = dir.Path().string();
     options.commandPort = 0;
     options.clock = std::make_shared<utils::RecordingClock>();
+    const std::string logPath = dir.File("Data/QR7log/Pellion.log");
+    // The watchdog logs from its own thread, at its first pass after a start,
+    // which the next command or the stop can overtake: the test waits for it.
+    auto loggedFrom = [&](size_t from, const char* text) {
+        return testsupport::Eventually(
+            [&] { return testsupport::ReadFile(logPath).find(text, from) != std::string::npos; });
+    };
     {
         ServiceHost host(options);
         ASSERT_TRUE(host.Run());
         ASSERT_TRUE(host.Threads()->Server().IsListening());
         EXPECT_TRUE(host.Threads()->DataServer().maker) << "the unit's own data server when the options give none";
+        EXPECT_TRUE(loggedFrom(0, "WD : File Kolvane.exe")) << "the missing engine is logged";
         Client client(host.Threads()->Server().Port());
         auto state = [&] {
             client.Send(Request(27));
@@ -72,14 +80,17 @@ TEST(ServiceHost, DefaultsThenCommandsDriveTheWatchdogAndTheStopLogsItsOrder) {
         ASSERT_TRUE(client.Send(Request(10)));
         EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
         EXPECT_EQ(state(), 0);
+        // The stopped watchdog has ended its thread: what it logs from here
+        // on is the started one's.
+        const size_t stopped = testsupport::ReadFile(logPath).size();
         ASSERT_TRUE(client.Send(Request(9)));
         EXPECT_EQ(ResultOf(client.Answer().value_or("?")), 0);
         EXPECT_EQ(state(), 1);
+        EXPECT_TRUE(loggedFrom(stopped, "WD : File Kolvane.exe")) << "the started watchdog makes its pass";
         host.Stop(false);
         EXPECT_TRUE(client.ClosedByPeer());
     }
-    const std::string log = testsupport::ReadFile(dir.File("Data/QR7log/Pellion.log"));
-    EXPECT_NE(log.find("WD : File Kolvane.exe"), std::string::npos) << "the missing engine is logged";
+    const std::string log = testsupport::ReadFile(logPath);
     EXPECT_NE(log.find("Cfg UA Bind:127.0.0.1"), std::string::npos);
     EXPECT_NE(log.find("Cfg UA Users:0"), std::string::npos) << "logins are counted, never listed";
     EXPECT_NE(log.find("Another instance of the service is already running (pid " + std::to_string(::getpid()) +
@@ -211,6 +222,37 @@ TEST(ServiceHost, ItsLogSaysWhatAFullDiskLostOnceThereIsRoom) {
     EXPECT_NE(log.find(" log lines lost (Error while writing to log file " + path + ": 27, File too large)\r\n"),
               std::string::npos)
         << log;
+}
+
+// An engine program that is there but may not be run is said to be so, not
+// to be missing: the one who installed it sees what to mend.
+TEST(ServiceHost, AnEngineProgramThatMayNotBeRunIsLoggedAsSuch) {
+    testsupport::TempDir dir;
+    const LockDirIn lockDir(dir.Path().string());
+    const testsupport::SharedPrefixScope shared("svc-noexec-");
+    ASSERT_EQ(WriteDefaults(dir.Path().string()), 0);
+    std::filesystem::create_directories(dir.Path() / "Bin");
+    testsupport::WriteFile(dir.File("Bin/kolvane"), "#!/bin/sh\ntouch \"" + dir.File("engine-started") + "\"\n");
+    std::filesystem::permissions(dir.Path() / "Bin" / "kolvane",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ServiceHost::Options options;
+    options.root = dir.Path().string();
+    options.commandPort = 0;
+    options.clock = std::make_shared<utils::RecordingClock>();
+    const std::string logFile = dir.File("Data/QR7log/Pellion.log");
+    const std::string line = "WD : File Kolvane.exe (" + dir.File("Bin/kolvane") + ") is not executable !!!!!!";
+    {
+        ServiceHost host(options);
+        ASSERT_TRUE(host.Run());
+        EXPECT_TRUE(testsupport::Eventually(
+            [&] { return testsupport::ReadFile(logFile).find(line) != std::string::npos; }))
+            << testsupport::ReadFile(logFile);
+        host.Stop(false);
+    }
+    const std::string log = testsupport::ReadFile(logFile);
+    EXPECT_EQ(log.find("was not found"), std::string::npos) << log;
+    EXPECT_EQ(log.find("WD : Running Kolvane.exe"), std::string::npos) << "no start is tried";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "engine-started"));
 }
 
 } // namespace

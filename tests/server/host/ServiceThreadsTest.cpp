@@ -68,7 +68,8 @@ TEST(ServiceThreads, StoppingTheWatchdogEndsItsLongWaitAtOnce) {
     CommandTable table;
     ServiceThreads threads(table, factory);
     ASSERT_TRUE(threads.StartWatchdog());
-    waiting.get_future().wait();
+    ASSERT_EQ(waiting.get_future().wait_for(testsupport::WaitBound()), std::future_status::ready)
+        << "the watchdog's pass after its start";
     auto stopped = std::async(std::launch::async, [&] { threads.StopWatchdog(); });
     ASSERT_EQ(stopped.wait_for(testsupport::WaitBound()), std::future_status::ready)
         << "the stop waited for the hour's wait";

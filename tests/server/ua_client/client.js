@@ -141,6 +141,29 @@ async function variablesBelow(session, nodeId, out) {
   return out;
 }
 
+// Variables under Objects whose node ids end with the given names, found
+// once they are there, and a subscription to their values (100 ms): every
+// sample noted as { at: the test's time, code, source: its source time }.
+async function watchVariables(session, names) {
+  let ids = [];
+  await eventually(async () => {
+    const objects = await session.browse("ns=0;i=85");
+    const found = objects.references.map((r) => r.nodeId.toString());
+    ids = names.map((name) => found.find((id) => id.endsWith(name)));
+    return ids.every((id) => id);
+  }, "the variables " + names.join(", "), 200);
+  const subscription = await session.createSubscription2({
+    requestedPublishingInterval: 100, requestedLifetimeCount: 6000, requestedMaxKeepAliveCount: 20, publishingEnabled: true,
+  });
+  const notes = ids.map(() => []);
+  const group = await subscription.monitorItems(ids.map((nodeId) => ({ nodeId, attributeId: ua.AttributeIds.Value })),
+                                                { samplingInterval: 100, queueSize: 1000, discardOldest: false },
+                                                ua.TimestampsToReturn.Both);
+  group.on("changed", (item, d, k) =>
+    notes[k].push({ at: Date.now(), code: d.statusCode, source: d.sourceTimestamp && d.sourceTimestamp.getTime() }));
+  return { ids, notes, subscription };
+}
+
 module.exports = { ua, home, newClient, sleep, findEngine, freePort, freePortBlock, startUnit, stopUnit, connectUnit,
-  variablesBelow, lockHolder };
+  variablesBelow, lockHolder, watchVariables };
 

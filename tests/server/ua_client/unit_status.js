@@ -12,9 +12,9 @@
 // Skips (exit 77) while the engine program or node-opcua is missing; fails under CI.
 "use strict";
 const fs = require("fs");
-const { ua, findEngine, startUnit, stopUnit, connectUnit, lockHolder } = require("./client");
+const { ua, findEngine, startUnit, stopUnit, connectUnit, lockHolder, watchVariables } = require("./client");
 const { eventually } = require("../../support/wait_bound");
-const { AttributeIds, StatusCodes, TimestampsToReturn } = ua;
+const { StatusCodes } = ua;
 
 const [pellion, programs] = process.argv.slice(2);
 const engine = fs.existsSync(programs) ? findEngine(programs, 2) : null;
@@ -34,24 +34,10 @@ async function main() {
   try {
     const client = await connectUnit(unit);
     const session = await client.createSession();
-    let ids = [];
-    await eventually(async () => {
-      const objects = await session.browse("ns=0;i=85");
-      const found = objects.references.map((r) => r.nodeId.toString());
-      ids = kNames.map((name) => found.find((id) => id.endsWith(name)));
-      return ids.every((id) => id);
-    }, "the status variables", 200);
+    const { ids, notes, subscription } = await watchVariables(session, kNames);
     const readGood = async () => (await session.read(ids.map((nodeId) => ({ nodeId }))))
       .every((d) => d.statusCode === StatusCodes.Good);
     check(await until(readGood, "the status Good"), `${kNames.join(" and ")} read Good`);
-    const subscription = await session.createSubscription2({
-      requestedPublishingInterval: 100, requestedLifetimeCount: 6000, requestedMaxKeepAliveCount: 20, publishingEnabled: true,
-    });
-    const notes = ids.map(() => []);
-    const group = await subscription.monitorItems(ids.map((nodeId) => ({ nodeId, attributeId: AttributeIds.Value })),
-                                                  { samplingInterval: 100, queueSize: 100, discardOldest: true },
-                                                  TimestampsToReturn.Both);
-    group.on("changed", (item, d, k) => notes[k].push({ at: Date.now(), code: d.statusCode, source: d.sourceTimestamp }));
     // The source time of a Good sample of the running engine, no later than its first.
     let goodSince = (await session.read({ nodeId: ids[0] })).sourceTimestamp.getTime();
     for (let kill = 1; kill <= kKills; ++kill) {
@@ -79,8 +65,8 @@ async function main() {
       ids.forEach((id, k) => {
         const t = turn(k);
         if (!t) return;
-        const ms = t.good.source.getTime() - t.bad.source.getTime();
-        if (k === 0) goodSince = t.good.source.getTime();
+        const ms = t.good.source - t.bad.source;
+        if (k === 0) goodSince = t.good.source;
         check(ms < kWaitsMs, `kill ${kill}: ${kNames[k]} Good ${(ms / 1000).toFixed(2)} s after its mark without ` +
               `communication by the service's clock, before the watchdog's waits after the start (${kWaitsMs / 1000} s) ` +
               `have passed; ${((t.good.at - killedAt) / 1000).toFixed(2)} s after the kill`);

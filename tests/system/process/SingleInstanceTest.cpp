@@ -27,6 +27,24 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstReleases) {
     EXPECT_TRUE(second.Held());
 }
 
+// Held is held, whether or not the holder has written its id yet (a holder
+// caught between its lock and its write, or one that writes none).
+TEST(SingleInstance, ALockIsSeenHeldWithOrWithoutItsHoldersId) {
+    testsupport::TempDir dir;
+    const std::string folder = dir.Path().string();
+    EXPECT_FALSE(SingleInstance::IsHeld("app", folder)) << "no lock file";
+    {
+        SingleInstance holder;
+        ASSERT_TRUE(holder.Acquire("app", folder));
+        EXPECT_TRUE(SingleInstance::IsHeld("app", folder));
+        EXPECT_EQ(SingleInstance::Holder("app", folder), ::getpid());
+        std::filesystem::resize_file(dir.Path() / "app.lock", 0);
+        EXPECT_TRUE(SingleInstance::IsHeld("app", folder));
+        EXPECT_FALSE(SingleInstance::Holder("app", folder)) << "no id to name";
+    }
+    EXPECT_FALSE(SingleInstance::IsHeld("app", folder)) << "released, its file left";
+}
+
 TEST(SingleInstance, KilledHolderDoesNotBlock) {
     testsupport::TempDir dir;
     int ready[2];

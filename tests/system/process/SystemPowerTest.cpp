@@ -47,6 +47,15 @@ TEST_F(SystemPowerTest, RequestsGoToThePowerControl) {
                                                      "System log off"}));
 }
 
+// The programs' one installing call: systemd-logind's commands (installed,
+// never run here), or the control given instead.
+TEST_F(SystemPowerTest, TheProgramsInstallLogindPowerOrTheOneGiven) {
+    utils::InstallProgramPower();
+    EXPECT_NE(dynamic_cast<LogindPower*>(utils::GetSystemPower().get()), nullptr);
+    utils::InstallProgramPower(power);
+    EXPECT_EQ(utils::GetSystemPower(), power);
+}
+
 TEST_F(SystemPowerTest, RefusedOrMissingControlIsLogged) {
     power->SetResult(false);
     utils::SystemShutdown(true);
