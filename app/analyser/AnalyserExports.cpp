@@ -22,6 +22,7 @@
 #include "core/scales/ScaleRounding.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
+#include "core/texts/CheckedFormat.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/time/DateTime.h"
@@ -152,6 +153,14 @@ k2200::DataBuffer* exportable_active(const k2200::CGraphWnd* wnd, bool (*can)(co
     return can(buffer) ? buffer : nullptr;
 }
 
+// Every set proposes the same folder name, and the folder may hold another
+// set's export or the user's own files: it is replaced only on yes, as the
+// recordings' exports ask before replacing a file.
+bool may_replace(const std::string& path, const std::string& name) {
+    return !k2200::path_exists(path) ||
+           utils::GetUserPrompt().AskYesNo(k2200::FormatText(Messages, Messages.OverwriteQuestion, name));
+}
+
 void run_saving(Processor& job) {
     ProcessorsDlg dlg;
     dlg.SetProcessor(Messages.Saving, &job);
@@ -244,8 +253,7 @@ void ScreenModulAnalyser::ExportCsvAll() {
         ++added;
     }
     if (added == 0) return;
-    if (!utils::CreateDirWithMessage(csvFolder)) return;
-    // A folder of the same name is replaced without a question.
+    if (!utils::CreateDirWithMessage(csvFolder) || !may_replace(folder, name)) return;
     if (k2200::path_exists(folder) && k2200::delete_safe(folder) != k2200::RC_OK) {
         k2200::app_log().Logf(0, "Export to csv: %s not deleted", folder.c_str());
         return;
@@ -303,6 +311,8 @@ void ScreenModulAnalyser::ExportUff() {
     job.allRecords = all;
     // One reading is a file: a typed name gets the extension it lacks.
     const std::string target = k2200::path_join(folder, name);
+    // All readings go into a folder that the job empties first.
+    if (all && !may_replace(target, name)) return;
     job.Init(buffer, all ? target : k2200::with_extension(target, "uff"));
     run_saving(job);
 }

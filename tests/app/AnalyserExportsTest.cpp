@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -32,6 +33,7 @@
 #include "core/records/MeasPlaceSettings.h"
 #include "core/text/Format.h"
 #include "core/text/NumberText.h"
+#include "core/texts/CheckedFormat.h"
 #include "core/texts/ErrorSection.h"
 #include "core/texts/MenuMeasSection.h"
 #include "core/texts/MessagesSection.h"
@@ -324,15 +326,17 @@ TEST(AnalyserExports, NamesAreAskedAgainUntilValidAndFoldersAreReplaced) {
     k2200::CGraphWnd& wnd = *screen->GraphWindow();
 
     // CSV of all graphs: a leading dot is refused, then the folder of that
-    // name is replaced with the two exportable graphs' files.
+    // name is replaced, on yes, with the two exportable graphs' files.
     const std::string folder = t.disc + "/csv/Run 1";
     fs::create_directories(folder);
     testsupport::WriteFile(folder + "/stale.csv", "old");
     t.Type({".hidden", "Run 1"});
+    t.rig.Boxes().planned = {msgbits::kOk, msgbits::kYes};
     ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
     EXPECT_EQ(t.Prompt().asked, (std::vector<std::string>{texts::Messages.EnterName, texts::Messages.EnterName}));
     EXPECT_EQ(t.Prompt().limits, (std::vector<int>{49, 49}));
     EXPECT_TRUE(t.rig.Boxes().Saw(texts::Messages.InvalidName));
+    EXPECT_TRUE(t.rig.Boxes().Saw(k2200::FormatText(texts::Messages, texts::Messages.OverwriteQuestion, "Run 1")));
     const std::string host = analyser::ExportHostName();
     const std::vector<std::string> files = FilesIn(folder);
     const std::string timeType = analyser::ExportTypeText(wnd.ShownGraphs()[0]->Buffer()->CellParams());
@@ -498,6 +502,107 @@ TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
     t.Type({"history"});
     ASSERT_TRUE(t.Choose(*screen, kCsvAllEntry));
     EXPECT_EQ(FilesIn(t.disc + "/csv/history").size(), 3u);
+}
+
+// Each file of a folder with its bytes and the time it was last written.
+using FolderState = std::map<std::string, std::pair<std::string, fs::file_time_type>>;
+FolderState StateOf(const std::string& folder) {
+    FolderState out;
+    for (const std::string& name : FilesIn(folder))
+        out[name] = {testsupport::ReadFile(folder + "/" + name), fs::last_write_time(folder + "/" + name)};
+    return out;
+}
+
+// The names of the files gone, added, rewritten or touched since then.
+std::vector<std::string> ChangedSince(const FolderState& then, const std::string& folder) {
+    const FolderState now = StateOf(folder);
+    std::set<std::string> names;
+    for (const FolderState* s : {&then, &now})
+        for (const auto& e : *s) names.insert(e.first);
+    std::vector<std::string> out;
+    for (const std::string& name : names) {
+        const auto a = then.find(name), b = now.find(name);
+        if (a == then.end() || b == now.end() || a->second != b->second) out.push_back(name);
+    }
+    return out;
+}
+
+// Both exports of all readings propose the same folder name for every set: a
+// folder of that name already there (the first set's files and one of the
+// user's) is replaced only after "Overwrite <name>?" is answered yes; no ends
+// the export and leaves every file as it was.
+TEST(AnalyserExports, AllReadingsExportsAskBeforeReplacingAFolder) {
+    ExportRig t;
+    ScreenModulAnalyser* screen = t.Open();
+    ASSERT_NE(screen, nullptr);
+    for (int run = 0; run < 2; ++run) {
+        ASSERT_TRUE(t.Measure(*screen));
+        SaveRun(*screen);
+    }
+    screen = ViewTrend(t, *screen);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
+    const std::string spectrum = analyser::MakeIndexedExportName(*screen->GraphWindow()->GetActiveData(), 2);
+    apptest::BoxAnswerer& boxes = t.rig.Boxes();
+
+    struct Case {
+        std::string picture;
+        int entry;
+        std::string sub;  // the disc's folder of the export
+        std::string name;  // the proposed name, taken
+        std::vector<int> before;  // the answers of the boxes before the question
+        size_t files;
+    } cases[] = {
+        // Every graph's stored readings, one file each.
+        {"analyser_export_csv_all_overwrite.png", kCsvAllEntry, "csv", "Pump", {}, 3u},
+        // A file per stored reading of the spectrum.
+        {"analyser_export_uff_all_overwrite.png", kUffEntry, "uff", spectrum, {msgbits::kExportAll}, 2u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sub);
+        const std::string& name = c.name;
+        const std::string question = k2200::FormatText(texts::Messages, texts::Messages.OverwriteQuestion, name);
+        const std::string folder = t.disc + "/" + c.sub + "/" + name;
+        // Each export takes the proposed name (its set's place, its graph's kind and place).
+        auto run = [&](std::vector<int> answers) {
+            boxes.planned.assign(c.before.begin(), c.before.end());
+            boxes.planned.insert(boxes.planned.end(), answers.begin(), answers.end());
+            boxes.seen.clear();
+            t.Prompt().asked.clear();
+            t.Prompt().proposed.clear();
+            t.Type({name});
+            ASSERT_TRUE(t.Choose(*screen, c.entry));
+            EXPECT_EQ(t.Prompt().proposed, std::vector<std::string>{name});
+            EXPECT_TRUE(boxes.planned.empty());
+        };
+
+        // The first set's export: no folder yet, no question.
+        run({});
+        EXPECT_FALSE(boxes.Saw(question));
+        const std::vector<std::string> written = FilesIn(folder);
+        ASSERT_EQ(written.size(), c.files);
+        testsupport::WriteFile(folder + "/mine.txt", "the user's own");
+        const FolderState kept = StateOf(folder);
+
+        // No: the question once, then nothing more is asked or written.
+        boxes.decide = [&](const apptest::SeenBox& b) {
+            if (b.caption == question) t.rig.Snapshot(c.picture);
+            return 0;
+        };
+        run({msgbits::kNo});
+        boxes.decide = nullptr;
+        EXPECT_EQ(boxes.seen.size(), c.before.size() + 1);
+        EXPECT_TRUE(boxes.Saw(question));
+        for (const apptest::SeenBox& b : boxes.seen)
+            if (b.caption == question) EXPECT_EQ(b.mask, msgbits::kYes | msgbits::kNo);
+        EXPECT_EQ(t.Prompt().asked.size(), 1u);
+        EXPECT_EQ(ChangedSince(kept, folder), std::vector<std::string>{});
+
+        // Yes: the folder holds this export's files alone.
+        run({msgbits::kYes});
+        EXPECT_TRUE(boxes.Saw(question));
+        EXPECT_EQ(FilesIn(folder), written);
+    }
 }
 
 // The tone measured twice, the exports written with the values they must
