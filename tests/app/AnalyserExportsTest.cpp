@@ -419,6 +419,15 @@ void SaveRun(ScreenModulAnalyser& screen) {
     screen.OnMenu1Command(0, 29, text);
 }
 
+// Runs measured one after the other, each saved as the set's readings.
+bool MeasureAndSave(ExportRig& t, ScreenModulAnalyser& screen, int runs) {
+    for (int run = 0; run < runs; ++run) {
+        if (!t.Measure(screen)) return false;
+        SaveRun(screen);
+    }
+    return true;
+}
+
 // Menu 1's "View Trend" (Set, F5) of the open place: its graphs show the
 // stored readings, the newest one current (the multi-reading mode).
 ScreenModulAnalyser* ViewTrend(ExportRig& t, ScreenModulAnalyser& screen) {
@@ -433,10 +442,7 @@ TEST(AnalyserExports, HistoryViewAsksAllOrOneAndExportsStoredReadings) {
     ExportRig t;
     ScreenModulAnalyser* screen = t.Open();
     ASSERT_NE(screen, nullptr);
-    for (int run = 0; run < 2; ++run) {
-        ASSERT_TRUE(t.Measure(*screen));
-        SaveRun(*screen);
-    }
+    ASSERT_TRUE(MeasureAndSave(t, *screen, 2));
     // The actual view works on the current readings.
     EXPECT_FALSE(screen->IsMultiReadingMode());
     screen = ViewTrend(t, *screen);
@@ -535,10 +541,7 @@ TEST(AnalyserExports, AllReadingsExportsAskBeforeReplacingAFolder) {
     ExportRig t;
     ScreenModulAnalyser* screen = t.Open();
     ASSERT_NE(screen, nullptr);
-    for (int run = 0; run < 2; ++run) {
-        ASSERT_TRUE(t.Measure(*screen));
-        SaveRun(*screen);
-    }
+    ASSERT_TRUE(MeasureAndSave(t, *screen, 2));
     screen = ViewTrend(t, *screen);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(screen->GraphWindow()->SelectGraph(1));
@@ -593,8 +596,11 @@ TEST(AnalyserExports, AllReadingsExportsAskBeforeReplacingAFolder) {
         boxes.decide = nullptr;
         EXPECT_EQ(boxes.seen.size(), c.before.size() + 1);
         EXPECT_TRUE(boxes.Saw(question));
-        for (const apptest::SeenBox& b : boxes.seen)
-            if (b.caption == question) EXPECT_EQ(b.mask, msgbits::kYes | msgbits::kNo);
+        for (const apptest::SeenBox& b : boxes.seen) {
+            if (b.caption == question) {
+                EXPECT_EQ(b.mask, msgbits::kYes | msgbits::kNo);
+            }
+        }
         EXPECT_EQ(t.Prompt().asked.size(), 1u);
         EXPECT_EQ(ChangedSince(kept, folder), std::vector<std::string>{});
 
