@@ -19,9 +19,10 @@ namespace utils {
 namespace {
 
 constexpr uint32_t kCommandTimeoutMs = 30'000;
-// The watcher's looks at a request (whose answer comes in milliseconds) and
+// The watcher's looks at a request (whose answer comes in milliseconds, so
+// the first look is soon; they grow apart while the bus keeps it waiting) and
 // at a lock held for the session (which ends only when something is amiss).
-constexpr uint32_t kRequestLookMs = 10;
+constexpr uint32_t kFirstRequestLookMs = 10;
 constexpr uint32_t kHoldLookMs = 500;
 
 bool ReadNumber(const fs::path& path, long long& value) {
@@ -103,7 +104,7 @@ void LinuxPowerBackend::NoteRefusal(ChildProcess& ended) {
 
 LinuxPowerBackend::Answer LinuxPowerBackend::AwaitAnswer(ChildProcess& request) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerBoundMs_);
-    for (;;) {
+    for (uint32_t step = kFirstRequestLookMs;; step = std::min(2 * step, kHoldLookMs)) {
         if (request.Pid() <= 0) return Answer::Unknown;
         if (!request.IsRunning()) {
             if (!request.ExitCode()) return Answer::Unknown;
@@ -111,7 +112,7 @@ LinuxPowerBackend::Answer LinuxPowerBackend::AwaitAnswer(ChildProcess& request) 
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return Answer::None;
-        const auto look = std::min<long long>(left.count(), kRequestLookMs);
+        const auto look = std::min<long long>(left.count(), step);
         if (watcher_.WaitStop(static_cast<uint32_t>(look)) == plat::WaitResult::Signalled) return Answer::Stopped;
     }
 }
