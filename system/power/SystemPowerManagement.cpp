@@ -3,6 +3,7 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +19,11 @@ namespace utils {
 namespace {
 
 constexpr uint32_t kCommandTimeoutMs = 30'000;
+// The watcher's looks at a request (whose answer comes in milliseconds, so
+// the first look is soon; they grow apart while the bus keeps it waiting) and
+// at a lock held for the session (which ends only when something is amiss).
+constexpr uint32_t kFirstRequestLookMs = 10;
+constexpr uint32_t kHoldLookMs = 500;
 
 bool ReadNumber(const fs::path& path, long long& value) {
     std::ifstream in(path);
@@ -33,8 +39,11 @@ LinuxPowerBackend::LinuxPowerBackend(std::string sysRoot)
               return StartProcessKeepingErrors(argv, process);
           }) {}
 
-LinuxPowerBackend::LinuxPowerBackend(std::string sysRoot, Runner runner, Starter starter)
-    : root_(std::move(sysRoot)), runner_(std::move(runner)), starter_(std::move(starter)) {}
+LinuxPowerBackend::LinuxPowerBackend(std::string sysRoot, Runner runner, Starter starter, uint32_t answerBoundMs)
+    : root_(std::move(sysRoot)), runner_(std::move(runner)), starter_(std::move(starter)),
+      answerBoundMs_(answerBoundMs) {}
+
+LinuxPowerBackend::~LinuxPowerBackend() { watcher_.Stop(WorkerThread::kDestructorWaitMs); }
 
 std::string LinuxPowerBackend::Backlight() const {
     std::error_code ec;
@@ -89,53 +98,88 @@ void LinuxPowerBackend::NoteRefusal(ChildProcess& ended) {
     std::string errors = ended.ErrorOutput();
     while (!errors.empty() && (errors.back() == '\n' || errors.back() == '\r')) errors.pop_back();
     const int code = ended.ExitCode().value_or(-1);
-    if (inhibitRefused_) return;
-    inhibitRefused_ = true;
+    if (inhibitRefused_.exchange(true)) return;
     k2200::app_log().Logf(0, "Power management: no inhibitor lock (code %d): %s", code, errors.c_str());
 }
 
-void LinuxPowerBackend::NoteEndedInhibitor() {
-    if (inhibitor_.Pid() <= 0 || inhibitor_.IsRunning()) return;
-    NoteRefusal(inhibitor_);
-    inhibitor_ = ChildProcess{};
+LinuxPowerBackend::Answer LinuxPowerBackend::AwaitAnswer(ChildProcess& request) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(answerBoundMs_);
+    for (uint32_t step = kFirstRequestLookMs;; step = std::min(2 * step, kHoldLookMs)) {
+        if (request.Pid() <= 0) return Answer::Unknown;
+        if (!request.IsRunning()) {
+            if (!request.ExitCode()) return Answer::Unknown;
+            return *request.ExitCode() == 0 ? Answer::Granted : Answer::Refused;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return Answer::None;
+        const auto look = std::min<long long>(left.count(), step);
+        if (watcher_.WaitStop(static_cast<uint32_t>(look)) == plat::WaitResult::Signalled) return Answer::Stopped;
+    }
 }
 
-bool LinuxPowerBackend::InhibitorAnswers() {
-    ChildProcess trial;
-    if (!starter_(InhibitorCommand({"true"}), trial)) return false;
-    switch (trial.Wait(kCommandTimeoutMs)) {
-    case ChildProcess::WaitResult::Exited:
-        if (trial.ExitCode() == 0) return true;
-        NoteRefusal(trial);
-        return false;
-    case ChildProcess::WaitResult::Timeout:
-        trial.Kill();
-        NoteRefusal(trial);
-        return false;
-    case ChildProcess::WaitResult::Failed:
-        // No answer to read: the lasting hold tries, and its end is noticed.
-        return true;
+void LinuxPowerBackend::Watch(ChildProcess& request) {
+    bool toldNoAnswer = false;
+    for (bool answered = false; !answered;) {
+        switch (AwaitAnswer(request)) {
+        case Answer::Stopped:
+            request.Kill();
+            return;
+        case Answer::Refused:
+            NoteRefusal(request);
+            return;
+        case Answer::None:
+            // Not a refusal: the login manager may be busy or restarting.
+            request.Kill();
+            if (!toldNoAnswer)
+                k2200::app_log().Logf(0, "Power management: no answer to the inhibitor lock within %u ms: asked again",
+                                      answerBoundMs_);
+            toldNoAnswer = true;
+            if (!starter_(InhibitorCommand({"true"}), request)) return;
+            break;
+        case Answer::Granted:
+        case Answer::Unknown:
+            // Unknown: no answer to read; the lasting lock tries, and its end is noticed.
+            answered = true;
+            break;
+        }
     }
-    return true;
+    ChildProcess lock;
+    if (!starter_(InhibitorCommand({"sleep", "infinity"}), lock)) return;
+    while (watcher_.WaitStop(kHoldLookMs) != plat::WaitResult::Signalled) {
+        if (lock.Pid() > 0 && !lock.IsRunning()) {
+            NoteRefusal(lock);
+            return;
+        }
+    }
+    // Ended by us: not a refusal.
+    lock.Kill();
 }
 
 bool LinuxPowerBackend::KeepAwake(bool on) {
     std::lock_guard lock(inhibitLock_);
-    NoteEndedInhibitor();
     if (!on) {
-        // Ended by us: not a refusal.
-        if (inhibitor_.IsRunning()) inhibitor_.Kill();
-        inhibitor_ = ChildProcess{};
+        // The watcher ends its request or its lock, killed and reaped, as it returns.
+        watcher_.Stop(WorkerThread::kDestructorWaitMs);
         return true;
     }
-    if (inhibitor_.IsRunning()) return true;
     if (inhibitRefused_) return false;
+    // Asked already, or held.
+    if (watcher_.IsThreadAlive()) return true;
     // The lock is taken by the inhibitor after it has started, so its start
-    // says nothing of the lock (without a system bus it ends at once, and
-    // nobody would know until the next request): a first inhibitor around a
-    // command that ends at once gives the login manager's answer now.
-    if (!InhibitorAnswers()) return false;
-    return starter_(InhibitorCommand({"sleep", "infinity"}), inhibitor_);
+    // says nothing of the lock (without a system bus it ends at once): a first
+    // inhibitor around a command that ends at once gives the login manager's
+    // answer, which the watcher awaits. Started here, so that a program that
+    // cannot be started fails the hold at once.
+    auto request = std::make_shared<ChildProcess>();
+    if (!starter_(InhibitorCommand({"true"}), *request)) return false;
+    // The body keeps no process of its own once it has returned.
+    if (watcher_.Start([this, request] {
+            Watch(*request);
+            *request = ChildProcess{};
+        }))
+        return true;
+    request->Kill();
+    return false;
 }
 
 void SystemPowerManagement::SetBackend(std::shared_ptr<PowerBackend> backend) {

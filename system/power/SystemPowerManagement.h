@@ -9,6 +9,7 @@
 // to a system setting: the Linux backend does not offer it, IsSupported answers
 // false and callers leave it alone. A backend that offers it (a test's) is
 // asked through the same calls.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "system/process/Process.h"
+#include "system/threads/WorkerThread.h"
 
 namespace utils {
 
@@ -41,38 +43,71 @@ public:
 // program may not write it, through systemd-logind's SetBrightness; a
 // systemd-logind inhibitor lock (systemd-inhibit, held by a child process)
 // keeps the display and the system awake.
+//
+// The login manager's answer to a hold is awaited on a watcher thread of the
+// backend's own, never on the caller's: a system bus that never answers (a
+// busy or restarting login manager) holds up no window. The watcher first
+// asks with an inhibitor around a command that ends at once (its end is the
+// answer), then holds the lock with one that lasts until the hold is let go.
+// A refusal is logged when it comes and kept: no later hold asks again. No
+// answer within the answer bound is no refusal: that request is ended and the
+// login manager asked again while the hold is wanted. Every process of a
+// hold is ended and reaped when the hold is let go and when the backend goes.
 class LinuxPowerBackend : public PowerBackend {
 public:
     // Runs a command to its end; true when it succeeded.
     using Runner = std::function<bool(const std::vector<std::string>& argv)>;
-    // Starts a command that keeps running in the given owner.
+    // Starts a command that keeps running in the given owner. Called on the
+    // caller's thread for the first request of a hold, else on the watcher's,
+    // never on both at once.
     using Starter = std::function<bool(const std::vector<std::string>& argv, ChildProcess& process)>;
 
+    // How long the login manager may take to answer a request for the lock
+    // before that request is ended and made again (systemd-inhibit itself
+    // gives up on a bus that does not answer only after 90 s).
+    static constexpr uint32_t kAnswerBoundMs = 30'000;
+
     explicit LinuxPowerBackend(std::string sysRoot = "/sys");
-    LinuxPowerBackend(std::string sysRoot, Runner runner, Starter starter);
+    LinuxPowerBackend(std::string sysRoot, Runner runner, Starter starter, uint32_t answerBoundMs = kAnswerBoundMs);
+    // Lets go of a hold still held.
+    ~LinuxPowerBackend() override;
+    LinuxPowerBackend(const LinuxPowerBackend&) = delete;
+    LinuxPowerBackend& operator=(const LinuxPowerBackend&) = delete;
 
     bool HasBacklight() override;
     std::optional<uint32_t> ReadBrightness() override;
     bool WriteBrightness(uint32_t percent) override;
+    // On: starts the request and returns at once, true when the request runs
+    // or the lock is held; false when the lock was refused before or
+    // systemd-inhibit cannot be started. Off: ends the request or the lock;
+    // its processes have ended when it returns. Any thread.
     bool KeepAwake(bool on) override;
 
 private:
+    enum class Answer { Granted, Refused, None, Unknown, Stopped };
+
     // The backlight's folder; empty when there is none.
     std::string Backlight() const;
+    // The body of the watcher: the answer to the first request (started by
+    // KeepAwake), then the lasting lock until the stop.
+    void Watch(ChildProcess& request);
+    // The request's end within the answer bound: exit code 0 Granted, another
+    // Refused; None at the bound, Stopped when the hold is let go first,
+    // Unknown when there is no end to read (no process, or reaped elsewhere).
+    Answer AwaitAnswer(ChildProcess& request);
     // An inhibitor that ended by itself could not take the lock (no login
     // manager, no bus): said once in the log, and not asked again.
-    void NoteEndedInhibitor();
     void NoteRefusal(ChildProcess& ended);
-    // Whether the login manager grants the lock: an inhibitor around a command
-    // that ends at once, waited for (a refusal is noted).
-    bool InhibitorAnswers();
 
     std::string root_;
     Runner runner_;
     Starter starter_;
+    uint32_t answerBoundMs_;
+    // Serialises the holds' requests.
     std::mutex inhibitLock_;
-    ChildProcess inhibitor_;
-    bool inhibitRefused_ = false;
+    std::atomic<bool> inhibitRefused_{false};
+    // Last: it ends, with its processes, before the members its body uses.
+    WorkerThread watcher_;
 };
 
 // Records the requests and keeps a brightness of its own.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/SharedObjects.h"
+#include "tests/support/SystemBus.h"
 
 namespace {
 
@@ -38,6 +39,9 @@ int main(int argc, char** argv) {
     // Tests never depend on the caller's time zone or locale.
     setenv("TZ", "UTC", 1);
     setlocale(LC_ALL, "C");
+    // Nor do they reach the computer's system bus (its login manager, its
+    // clock): a test that wants a bus makes its own.
+    setenv(testsupport::ScopedSystemBus::kName, testsupport::kNoSystemBus, 1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new SharedObjectsLeftBehind);  // gtest owns it
     return RUN_ALL_TESTS();

@@ -21,6 +21,7 @@
 #include "system/config/IniValues.h"
 #include "system/process/Process.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/SystemBus.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/Utf16Bytes.h"
 
@@ -178,16 +179,12 @@ TEST_F(ProgramTest, DefaultHomeScreenLooksFinished) {
     const int code = RunWithStderr(Args({"-screenshot:" + png}), errors);
     ::setenv("PATH", path.c_str(), 1);
     ASSERT_EQ(code, 0);
-    // The helper's complaint is in the log, not on the terminal, and is
-    // logged with the keep-awake hold the main window asks for at its start,
-    // not when the hold is let go at the end.
+    // The helper's complaint is in the log, not on the terminal (that it is
+    // logged while the hold is held: PowerHoldProgramTest).
     EXPECT_EQ(ReadFile(errors).find("Failed to connect to bus"), std::string::npos) << ReadFile(errors);
     const std::string log = LogText();
-    const size_t refused = log.find("Power management: no inhibitor lock (code 1): Failed to connect to bus");
-    const size_t holdFailed = log.find("KeepDisplayOn ERROR");
-    ASSERT_NE(refused, std::string::npos) << log;
-    ASSERT_NE(holdFailed, std::string::npos) << log;
-    EXPECT_LT(refused, holdFailed);
+    ASSERT_NE(log.find("Power management: no inhibitor lock (code 1): Failed to connect to bus"), std::string::npos)
+        << log;
     plat::Bitmap b;
     ASSERT_EQ(plat::load_image(png, b), 0);
     // The picture is the window: the large display with its virtual frame.
@@ -219,6 +216,29 @@ TEST_F(ProgramTest, DefaultHomeScreenLooksFinished) {
         EXPECT_FALSE(HasOtherThan(b, r, kButtonFace)) << r.left << "," << r.top;
     }
     EXPECT_TRUE(HasOtherThan(b, {11, 93, 79, 161}, kButtonFace));
+}
+
+// The real systemd-inhibit on a system bus of the test's own that takes the
+// keep-awake request and never answers: the program shows its home screen
+// and ends as without a bus, logs no refusal (no answer is none), and leaves
+// no process of the hold behind (it would hold its connection to the bus).
+TEST_F(ProgramTest, AStartOnASystemBusThatNeverAnswers) {
+    if (!testsupport::OnPath("systemd-inhibit")) GTEST_SKIP() << "no systemd-inhibit on this computer";
+    testsupport::HungSystemBus bus(dir.File("bus"));
+    ASSERT_TRUE(bus.Listening());
+    const std::string png = dir.File("home.png");
+    int code = -1;
+    {
+        const testsupport::ScopedSystemBus address(bus.Address());
+        code = Run(Args({"-screenshot:" + png}));
+    }
+    ASSERT_EQ(code, 0);
+    EXPECT_TRUE(fs::exists(png));
+    EXPECT_GE(bus.Connections(), 1) << "the hold was asked of the bus";
+    EXPECT_EQ(bus.Unanswered(), 0) << "a process of the hold outlived the program";
+    const std::string log = LogText();
+    EXPECT_EQ(log.find("no inhibitor lock"), std::string::npos) << log;
+    EXPECT_NE(log.find("Screenshot written"), std::string::npos);
 }
 
 // A key list out of its rules ends the start with 2 before anything is made,

@@ -8,10 +8,13 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "tests/support/AppLogCapture.h"
 #include "tests/support/Eventually.h"
+#include "tests/support/SystemBus.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -172,7 +175,8 @@ TEST_F(PowerTest, HoldersOnSeveralThreads) {
     }
 }
 
-// The Linux backend over a temporary backlight tree; commands are recorded.
+// The Linux backend over a temporary backlight tree; commands are recorded
+// (the inhibitor's on the backend's watcher thread too).
 class LinuxBackendTest : public ::testing::Test {
 protected:
     LinuxBackendTest() {
@@ -186,18 +190,30 @@ protected:
         return utils::LinuxPowerBackend(
             dir.Path().string(),
             [this](const std::vector<std::string>& argv) {
-                commands.push_back(argv);
+                Record(argv);
                 return true;
             },
             [this](const std::vector<std::string>& argv, utils::ChildProcess&) {
-                commands.push_back(argv);
+                Record(argv);
                 return true;
             });
+    }
+    std::vector<std::vector<std::string>> Commands() const {
+        std::lock_guard guard(lock_);
+        return commands_;
     }
 
     testsupport::TempDir dir;
     fs::path light;
-    std::vector<std::vector<std::string>> commands;
+
+private:
+    void Record(const std::vector<std::string>& argv) {
+        std::lock_guard guard(lock_);
+        commands_.push_back(argv);
+    }
+
+    mutable std::mutex lock_;
+    std::vector<std::vector<std::string>> commands_;
 };
 
 TEST_F(LinuxBackendTest, ReadsAndWritesTheBacklightInPercent) {
@@ -207,7 +223,7 @@ TEST_F(LinuxBackendTest, ReadsAndWritesTheBacklightInPercent) {
     EXPECT_TRUE(backend.WriteBrightness(30));
     EXPECT_EQ(testsupport::ReadFile((light / "brightness").string()), "2880\n");
     EXPECT_EQ(backend.ReadBrightness(), 30u);
-    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(Commands().empty());
 }
 
 TEST_F(LinuxBackendTest, ABacklightThatIsNotOursIsSetThroughTheLoginManager) {
@@ -216,6 +232,7 @@ TEST_F(LinuxBackendTest, ABacklightThatIsNotOursIsSetThroughTheLoginManager) {
     fs::create_directory(light / "brightness");
     auto backend = Backend();
     EXPECT_TRUE(backend.WriteBrightness(25));
+    const auto commands = Commands();
     ASSERT_EQ(commands.size(), 1u);
     EXPECT_EQ(commands[0],
               (std::vector<std::string>{"busctl", "call", "org.freedesktop.login1",
@@ -225,18 +242,22 @@ TEST_F(LinuxBackendTest, ABacklightThatIsNotOursIsSetThroughTheLoginManager) {
 }
 
 // The login manager is asked first with a command that ends at once, then the
-// lock is held around one that lasts.
+// lock is held around one that lasts (started by the watcher once the first
+// has answered; these commands start nothing, so there is no answer to read).
 TEST_F(LinuxBackendTest, KeepingAwakeHoldsAnInhibitorLock) {
     auto backend = Backend();
     EXPECT_TRUE(backend.KeepAwake(true));
-    ASSERT_EQ(commands.size(), 2u);
+    ASSERT_TRUE(testsupport::Eventually([&] { return Commands().size() == 2; }));
+    const auto commands = Commands();
     for (const auto& command : commands) {
         EXPECT_EQ(command[0], "systemd-inhibit");
         EXPECT_EQ(command[1], "--what=idle:sleep");
     }
     EXPECT_EQ(commands[0].back(), "true");
     EXPECT_EQ(commands[1].back(), "infinity");
+    EXPECT_TRUE(backend.KeepAwake(true)) << "held: nothing more asked";
     EXPECT_TRUE(backend.KeepAwake(false));
+    EXPECT_EQ(Commands().size(), 2u);
 
     fs::remove_all(dir.Path() / "class");
     EXPECT_FALSE(backend.HasBacklight());
@@ -321,32 +342,37 @@ private:
     int savedStderr_ = -1;
 };
 
-// The refusal is in the log when the hold is asked for, not at the next
-// request: the first request already answers false.
+// The refusal is in the log when the login manager gives it, not at the
+// next request; the request itself never waits for it.
 TEST_F(FakeInhibitorTest, ARefusalIsLoggedOnceWhenTheHoldIsAskedAndNeverWritesOnTheTerminal) {
     Install(kRefusing);
     utils::LinuxPowerBackend backend(dir.Path().string());
-    EXPECT_FALSE(backend.KeepAwake(true));
-    EXPECT_EQ(LinesWith("Power management: no inhibitor lock (code 1): Failed to connect to bus"), 1);
+    EXPECT_TRUE(backend.KeepAwake(true)) << "asked";
+    const std::string refused = "Power management: no inhibitor lock (code 1): Failed to connect to bus";
+    ASSERT_TRUE(testsupport::Eventually([&] { return LinesWith(refused) == 1; }));
     // A walk through several measurements asks no more.
     for (int i = 0; i < 5; ++i) {
         EXPECT_FALSE(backend.KeepAwake(true));
         EXPECT_TRUE(backend.KeepAwake(false));
     }
+    EXPECT_EQ(testsupport::ChildrenNamed("systemd-inhibit"), 0);
     RestoreStderr();
     EXPECT_EQ(testsupport::ReadFile(dir.File("stderr.txt")), "");
     EXPECT_EQ(LinesWith("Failed to connect to bus"), 1);
 }
 
-// The program's keep-awake hold on that system: the failure is logged with
-// the hold itself.
-TEST_F(FakeInhibitorTest, TheDisplayHoldSaysItsFailureAtOnce) {
+// The program's keep-awake hold on that system: the failure is logged while
+// the hold is held, before it is let go.
+TEST_F(FakeInhibitorTest, TheDisplayHoldSaysItsFailureWhileHeld) {
     Install(kRefusing);
     SystemPowerManagement power(std::make_shared<utils::LinuxPowerBackend>(dir.Path().string()));
     power.KeepDisplayOn();
-    EXPECT_EQ(LinesWith("Power management: no inhibitor lock (code 1): Failed to connect to bus"), 1);
-    EXPECT_EQ(LinesWith("KeepDisplayOn ERROR"), 1);
+    EXPECT_TRUE(testsupport::Eventually([&] {
+        return LinesWith("Power management: no inhibitor lock (code 1): Failed to connect to bus") == 1;
+    }));
     power.AllowDisplayOff();
+    EXPECT_EQ(LinesWith("Failed to connect to bus"), 1);
+    EXPECT_EQ(LinesWith("KeepDisplayOn ERROR"), 0);
     EXPECT_EQ(LinesWith("AllowDisplayOff ERROR"), 0);
 }
 
@@ -355,12 +381,110 @@ TEST_F(FakeInhibitorTest, TheDisplayHoldSaysItsFailureAtOnce) {
 TEST_F(FakeInhibitorTest, AGrantedLockIsHeldUntilLetGo) {
     Install(kGranting);
     utils::LinuxPowerBackend backend(dir.Path().string());
+    // The fake runs the held command in its place: a lasting "sleep".
+    const auto held = [] { return testsupport::ChildrenNamed("sleep") == 1; };
     EXPECT_TRUE(backend.KeepAwake(true));
+    ASSERT_TRUE(testsupport::Eventually(held));
     EXPECT_TRUE(backend.KeepAwake(true)) << "the hold still runs";
     EXPECT_TRUE(backend.KeepAwake(false));
+    EXPECT_EQ(testsupport::ChildrenNamed("sleep"), 0) << "let go: ended and reaped";
     EXPECT_TRUE(backend.KeepAwake(true)) << "held again";
+    ASSERT_TRUE(testsupport::Eventually(held));
     EXPECT_TRUE(backend.KeepAwake(false));
+    EXPECT_EQ(testsupport::ChildrenNamed("sleep"), 0);
     EXPECT_EQ(LinesWith("no inhibitor lock"), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The real systemd-inhibit on a system bus of the test's own (never the
+// computer's): one that takes the request and never answers, what a busy or
+// restarting login manager looks like, or none at all.
+class SystemBusTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testsupport::OnPath("systemd-inhibit")) GTEST_SKIP() << "no systemd-inhibit on this computer";
+    }
+    static std::unique_ptr<utils::LinuxPowerBackend> Backend(const std::string& root, uint32_t answerBoundMs) {
+        return std::make_unique<utils::LinuxPowerBackend>(
+            root, [](const std::vector<std::string>&) { return false; },
+            [](const std::vector<std::string>& argv, utils::ChildProcess& process) {
+                return utils::StartProcessKeepingErrors(argv, process);
+            },
+            answerBoundMs);
+    }
+    static int Inhibitors() { return testsupport::ChildrenNamed("systemd-inhibit"); }
+
+    testsupport::AppLogCapture log;
+    testsupport::TempDir dir;
+};
+
+// The hold returns with its request still waiting at the bus, and asks no
+// more while it waits; let go, its process has ended, and the next hold asks
+// again, as a backend that goes ends its own.
+TEST_F(SystemBusTest, AHoldAskedOfABusThatNeverAnswersWaitsForNothing) {
+    testsupport::HungSystemBus bus(dir.File("bus"));
+    ASSERT_TRUE(bus.Listening());
+    const testsupport::ScopedSystemBus address(bus.Address());
+    auto backend = std::make_unique<utils::LinuxPowerBackend>(dir.Path().string());
+    EXPECT_TRUE(backend->KeepAwake(true));
+    ASSERT_EQ(bus.Connections(), bus.Unanswered()) << "a request ended before the hold returned: it waited for the bus";
+    ASSERT_TRUE(testsupport::Eventually([&] { return bus.Unanswered() == 1; }));
+    EXPECT_TRUE(backend->KeepAwake(true)) << "still asking";
+    EXPECT_EQ(bus.Connections(), 1);
+    EXPECT_TRUE(backend->KeepAwake(false));
+    EXPECT_EQ(bus.Unanswered(), 0) << "the request's process has ended";
+    EXPECT_EQ(Inhibitors(), 0) << "and is reaped";
+    EXPECT_EQ(log.Count("no inhibitor lock"), 0u) << "ended by us: no refusal";
+
+    EXPECT_TRUE(backend->KeepAwake(true));
+    ASSERT_TRUE(testsupport::Eventually([&] { return bus.Connections() == 2 && bus.Unanswered() == 1; }));
+    backend.reset();
+    EXPECT_EQ(bus.Unanswered(), 0) << "ended with the backend";
+    EXPECT_EQ(Inhibitors(), 0);
+}
+
+// An answer that does not come within the bound is no refusal: the request is
+// ended and made again while the hold is wanted (said once in the log), and
+// a later hold asks too.
+TEST_F(SystemBusTest, NoAnswerWithinTheBoundIsNoRefusal) {
+    testsupport::HungSystemBus bus(dir.File("bus"));
+    ASSERT_TRUE(bus.Listening());
+    const testsupport::ScopedSystemBus address(bus.Address());
+    auto backend = Backend(dir.Path().string(), 200);
+    const std::string noAnswer = "Power management: no answer to the inhibitor lock within 200 ms: asked again";
+    EXPECT_TRUE(backend->KeepAwake(true));
+    ASSERT_TRUE(testsupport::Eventually([&] { return bus.Connections() >= 3 && bus.Unanswered() == 1; }))
+        << "asked again and again, one request at a time";
+    EXPECT_EQ(log.Count(noAnswer), 1u);
+    EXPECT_EQ(log.Count("no inhibitor lock"), 0u);
+    EXPECT_TRUE(backend->KeepAwake(false));
+    EXPECT_EQ(bus.Unanswered(), 0);
+    EXPECT_EQ(Inhibitors(), 0);
+
+    const int asked = bus.Connections();
+    EXPECT_TRUE(backend->KeepAwake(true)) << "not kept as refused";
+    ASSERT_TRUE(testsupport::Eventually([&] { return bus.Connections() > asked && bus.Unanswered() == 1; }));
+    EXPECT_TRUE(backend->KeepAwake(false));
+    EXPECT_EQ(Inhibitors(), 0);
+}
+
+// No bus to connect to: the refusal is logged when systemd-inhibit gives it,
+// without a later request, and kept.
+TEST_F(SystemBusTest, ARefusalIsLoggedWhenItComes) {
+    const testsupport::ScopedSystemBus address("unix:path=" + dir.File("none"));
+    auto backend = Backend(dir.Path().string(), utils::LinuxPowerBackend::kAnswerBoundMs);
+    const std::string refused =
+        "Power management: no inhibitor lock (code 1): Failed to connect to bus: No such file or directory";
+    EXPECT_TRUE(backend->KeepAwake(true));
+    ASSERT_TRUE(testsupport::Eventually([&] { return log.Count(refused) == 1; }));
+    EXPECT_EQ(Inhibitors(), 0) << "the refused request is reaped";
+    EXPECT_TRUE(backend->KeepAwake(false));
+    EXPECT_FALSE(backend->KeepAwake(true)) << "kept";
+    EXPECT_EQ(log.Count("no inhibitor lock"), 1u);
+    EXPECT_EQ(Inhibitors(), 0);
 }
 
 } // namespace
