@@ -55,6 +55,7 @@ public:
     void Write(plat::FileTime blockTime, uint32_t headerBlocks) override { inner_->Write(blockTime, headerBlocks); }
     void Close() override { inner_->Close(); }
     bool IsFinished() const override { return inner_->IsFinished(); }
+    bool HasWriteError() const override { return inner_->HasWriteError(); }
 
 private:
     std::unique_ptr<SignalAnalysis::RecordWriter> inner_;

@@ -88,18 +88,34 @@ bool label_matches(const std::string& wanted, const std::string& volume, int com
 
 } // namespace
 
+bool read_volume_blocks(const std::string& folder, VolumeBlocks& blocks) {
+    struct statvfs sv {};
+    if (::statvfs(folder.c_str(), &sv) != 0)
+        return false;
+    blocks.blockSize = sv.f_frsize;
+    blocks.total = sv.f_blocks;
+    blocks.free = sv.f_bfree;
+    blocks.available = sv.f_bavail;
+    return true;
+}
+
 bool disk_free_space(const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes) {
+    return volume_free_space(read_volume_blocks, path, freeBytes, totalBytes);
+}
+
+bool volume_free_space(VolumeQuery query, const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes) {
     std::string p = path;
     if (is_file(p)) {
         p = parent_path(p);
         if (p.empty())
             p = (!path.empty() && path[0] == '/') ? "/" : ".";
     }
-    struct statvfs sv {};
-    if (::statvfs(p.c_str(), &sv) != 0)
+    VolumeBlocks blocks;
+    if (!query(p, blocks))
         return false;
-    freeBytes = static_cast<uint64_t>(sv.f_bavail) * sv.f_frsize;
-    totalBytes = static_cast<uint64_t>(sv.f_blocks) * sv.f_frsize;
+    // The superuser's reserve is no space for a program that is not root.
+    freeBytes = blocks.available * blocks.blockSize;
+    totalBytes = blocks.total * blocks.blockSize;
     return true;
 }
 

@@ -13,9 +13,24 @@ inline constexpr uint64_t kFileSizeLimit = 3999999999;
 inline constexpr const char* kDataDiscLabel = "QRx_DISC";
 inline constexpr const char* kDataDiscLabelAlt = "QR8_DISC";
 
+// What the file system tells of a volume, in blocks of blockSize bytes. The
+// free blocks include those it keeps for the superuser; the available ones
+// are what this process may write.
+struct VolumeBlocks {
+    uint64_t blockSize = 0;
+    uint64_t total = 0;
+    uint64_t free = 0;
+    uint64_t available = 0;
+};
+// The figures of the volume that holds folder (statvfs); false when the query fails.
+using VolumeQuery = bool (*)(const std::string& folder, VolumeBlocks& blocks);
+bool read_volume_blocks(const std::string& folder, VolumeBlocks& blocks);
+
 // Free bytes available to the caller and total bytes of the volume holding path
 // (a file's folder). False when the query fails.
 bool disk_free_space(const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes);
+// The same over the figures that query gives (disk_free_space: the file system's).
+bool volume_free_space(VolumeQuery query, const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes);
 
 // True when free is enough for bytes plus the reserve.
 bool space_suffices(uint64_t freeBytes, uint64_t bytes);

@@ -70,7 +70,7 @@ public:
 
     // ---- state, for the screens and tests ----
     bool IsTriggered() const { return triggered_; }
-    bool HasWriteError() const { return writeError_; }
+    bool HasWriteError() const override { return writeError_; }
     const k2200::SignalSourceSetup& GetSetup() const { return setup_; }
     uint32_t GetGroupsPerBlock() const { return groups_; }
     int64_t GetRecordedDuration() const { return recordedDuration_; }

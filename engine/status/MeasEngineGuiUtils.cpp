@@ -1,8 +1,6 @@
 #include "engine/status/MeasEngineGuiUtils.h"
 #include "core/policy/EngineBuildPolicy.h"
 
-#include <sys/statvfs.h>
-
 #include <algorithm>
 #include <cfloat>
 
@@ -50,17 +48,13 @@ private:
 
 } // namespace
 
-bool free_disk_bytes(const std::string& folder, uint64_t& freeBytes) {
-    freeBytes = 0;
-    struct statvfs info {};
-    if (::statvfs(folder.c_str(), &info) != 0) return false;
-    freeBytes = static_cast<uint64_t>(info.f_bfree) * static_cast<uint64_t>(info.f_frsize);
-    return true;
-}
-
 StatusDisplayEnv StatusDisplayEnv::Default() {
     StatusDisplayEnv env;
-    env.freeSpace = free_disk_bytes;
+    env.freeSpace = [](const std::string& folder, uint64_t& freeBytes) {
+        uint64_t totalBytes = 0;
+        const auto& query = Instrument::Global().freeSpace;
+        return query && query(folder, freeBytes, totalBytes);
+    };
     env.workDir = [] { return AppPaths::WorkDir(); };
     env.multiplexed = [] { return Instrument::Global().multiplexed.load(); };
     env.multiplexerRetry = [] { return Instrument::Global().muxSwitching.load(); };

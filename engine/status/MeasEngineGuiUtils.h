@@ -24,7 +24,8 @@ class InstrumentStatus;
 
 // What the display asks of the rest of the program; tests replace members.
 struct StatusDisplayEnv {
-    // Total free bytes of the file system holding folder; false when unknown.
+    // The bytes the program may write on the file system holding folder (the
+    // instrument's free-space query, as the recorder's); false when unknown.
     std::function<bool(const std::string& folder, uint64_t& freeBytes)> freeSpace;
     // The work directory whose drive is watched (AppPaths::WorkDir by default).
     std::function<std::string()> workDir;
@@ -44,12 +45,9 @@ struct StatusDisplayEnv {
     // record's own definition has no such flag: none asks by default).
     std::function<bool(const InstrumentStatus&)> noTitle;
 
-    // statvfs, AppPaths, the instrument and the global settings.
+    // AppPaths, the instrument and the global settings.
     static StatusDisplayEnv Default();
 };
-
-// The total free bytes of the file system that holds folder (statvfs).
-bool free_disk_bytes(const std::string& folder, uint64_t& freeBytes);
 
 class MeasEngineGuiUtils {
 public:

@@ -129,6 +129,8 @@ public:
     virtual bool IsReadingDoneOrTransient() const;
     virtual bool IsWaitingForTrigger() const;
     virtual bool IsContinuous() const { return false; }
+    // What it wrote to files of its own could not be written on (a recording).
+    virtual bool HasWriteError() const { return false; }
     virtual bool IsPrefilling() const { return false; }
     virtual uint32_t GetProcessedCount() const { return 0; }
     virtual const DataProcessor* GetLeadingProcessor() const { return this; }

@@ -36,6 +36,7 @@ public:
     bool HasFinishedReading() const override;
     bool IsWaitingForTrigger() const override { return false; }
     bool IsContinuous() const override { return true; }
+    bool HasWriteError() const override { return writer && writer->HasWriteError(); }
 
     // "YYYY_MM_DD_hh_mm_ss_mmm" of a FILETIME (UTC fields).
     static std::string TimeName(plat::FileTime t);

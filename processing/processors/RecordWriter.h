@@ -35,6 +35,8 @@ public:
     virtual void Write(plat::FileTime blockTime, uint32_t headerBlocks) = 0;
     virtual void Close() = 0;
     virtual bool IsFinished() const = 0;
+    // The recording ended because a block could not be written.
+    virtual bool HasWriteError() const { return false; }
 };
 
 class NullRecordWriter : public RecordWriter {

@@ -363,7 +363,8 @@ public:
     std::atomic<uint32_t> currentModule{0};
     std::unique_ptr<WendlePool> wendlePool;
     // The free-space query of a folder's volume that the recording length is
-    // held to (CreateParamsConditions): the file system's, or a test's amount.
+    // held to (CreateParamsConditions) and the engine status line shows: the
+    // file system's space this program may write, or a test's amount.
     std::function<bool(const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes)> freeSpace =
         k2200::disk_free_space;
 };

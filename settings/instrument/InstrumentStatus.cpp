@@ -175,7 +175,6 @@ void InstrumentStatus::SetNegativeAveraging(bool on) {
     store_flag(negativeAveraging_, on, changed_);
 }
 
-// no program calls this: no device step of the engine sets it when a record cannot be stored
 void InstrumentStatus::SetStoreFailed(bool on) {
     Guard guard(lock_);
     store_flag(storeFailed_, on, changed_);

@@ -21,6 +21,9 @@
 #include "settings/instrument/Instrument.h"
 #include "settings/instrument/PlayedRecording.h"
 #include "core/texts/ButtonsSection.h"
+#include "core/texts/DeviceMsgSection.h"
+#include "core/texts/ErrorSection.h"
+#include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/GraphSection.h"
 #include "core/texts/ZEVSection.h"
 #include "core/texts/MenuGlobalsSection.h"
@@ -43,6 +46,7 @@
 #include "system/utils/MainWindowPost.h"
 #include "tests/app/AppRig.h"
 #include "tests/app/ScreenRig.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestData.h"
 #include "ui/lists/SelectList.h"
 #include "ui/keys/KeyPanel.h"
@@ -484,6 +488,120 @@ TEST(RecorderScreen, TheComputerStaysAwakeAfterARecordingUntilTheMainWindowGoes)
     EXPECT_EQ(power->requests, kept);
     r.rig.dialog.reset();
     EXPECT_EQ(power->requests, (std::vector<std::string>{"keep awake", "allow sleep"}));
+}
+
+// ---- the space the program may write, and a disc that refuses a block ----
+
+// The status line's text: the top bar's last pane, on its right.
+std::string StatusLine() {
+    Screen* screen = screens::ActiveScreen();
+    return screen ? AppRig::Pane(screen->TopBar().GetLastPane(), CMyStatusBar::kRight) : std::string();
+}
+
+// A 16 GiB volume with 1.5 GiB of free blocks, of which the program may write
+// the available bytes below; the rest is the superuser's reserve.
+uint64_t volumeAvailable = 0;
+bool ReservedVolume(const std::string&, k2200::VolumeBlocks& blocks) {
+    blocks.blockSize = 4096;
+    blocks.total = (uint64_t(16) << 30) / 4096;
+    blocks.free = (uint64_t(3) << 29) / 4096;
+    blocks.available = volumeAvailable / 4096;
+    return true;
+}
+
+// The instrument's free-space query over ReservedVolume while it lives.
+struct ReservedVolumeScope {
+    explicit ReservedVolumeScope(uint64_t available) {
+        volumeAvailable = available;
+        Instrument::Global().freeSpace = [](const std::string& path, uint64_t& freeBytes, uint64_t& totalBytes) {
+            return k2200::volume_free_space(ReservedVolume, path, freeBytes, totalBytes);
+        };
+    }
+    ~ReservedVolumeScope() { Instrument::Global().freeSpace = saved; }
+    std::function<bool(const std::string&, uint64_t&, uint64_t&)> saved = Instrument::Global().freeSpace;
+};
+
+// The status line shows, and the stop below 1 GiB counts, what the program
+// may write, as the record settings do; the blocks kept for the superuser
+// count for neither.
+TEST(RecorderScreen, TheStatusLineAndTheFullDiscStopCountTheSpaceTheProgramMayWrite) {
+    const struct {
+        const char* what;
+        uint64_t available;
+        const char* space;  // the status line's end while recording; null: the run stops
+    } cases[] = {
+        {"no reserve", uint64_t(3) << 29, ";1.5GB"},
+        {"10 MB beside the reserve", 10000000, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecorderRig r;
+        ReservedVolumeScope volume(c.available);
+        // No length: only a stop ends the recording.
+        r.edit = [](k2200::SignalSourceSettings&, k2200::RecordSettings& record) { record.length = 0.0f; };
+        RecorderRig::Create("Space");
+        ScreenModulRecorder* screen = r.Open("Space");
+        ASSERT_NE(screen, nullptr);
+        r.rig.Boxes();
+        r.rig.Key(plat::VK_RETURN);
+        ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+        if (c.space) {
+            // "Measuring;RT;1.5GB" ("nonRT" on a slow machine).
+            ASSERT_TRUE(r.rig.WaitUntil([&] {
+                const std::string line = StatusLine();
+                return line.rfind(texts::DeviceMsg.Measuring + ";", 0) == 0 && line.ends_with(c.space);
+            })) << StatusLine();
+            EXPECT_TRUE(screen->IsMeasuring());
+            r.rig.Key(plat::VK_ESCAPE);
+            ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+            EXPECT_FALSE(r.rig.Boxes().Saw(texts::Error.NoSpace));
+        } else {
+            ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+            EXPECT_TRUE(r.rig.Boxes().Saw(texts::Error.NoSpace));
+        }
+        EXPECT_EQ(r.rig.log.Count("Meas stopped"), 1u);
+    }
+}
+
+// A block that the disc refuses ends the recording: the screen says that
+// writing failed, the log names the block, and what was written before stays
+// a record that opens and reads.
+TEST(RecorderScreen, ABlockThatCannotBeWrittenEndsTheRecordingAndTheScreenSaysSo) {
+    constexpr rlim_t kRoom = 128 * 1024;
+    RecorderRig r;
+    // About 100 kB a second, and no length: only the refused block ends it.
+    r.edit = [](k2200::SignalSourceSettings& source, k2200::RecordSettings& record) {
+        source.fs = 32768;
+        record.length = 0.0f;
+    };
+    RecorderRig::Create("Full");
+    ScreenModulRecorder* screen = r.Open("Full");
+    ASSERT_NE(screen, nullptr);
+    testsupport::FileSizeLimit full(kRoom);
+    ASSERT_TRUE(full.Ok());
+    const std::string writingError = k2200::InterfaceErrorToText(24);
+    r.rig.Boxes().decide = [&](const apptest::SeenBox& box) {
+        // Room again for the picture of the box.
+        full.Lift();
+        if (box.caption == writingError) r.rig.Snapshot("recorder_write_error.png");
+        return 0;
+    };
+    r.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
+    ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    full.Lift();
+    ASSERT_EQ(r.rig.Boxes().seen.size(), 1u);
+    EXPECT_EQ(r.rig.Boxes().seen.front().caption, writingError);
+    EXPECT_EQ(writingError, texts::InterfaceError.Write);
+    EXPECT_EQ(r.rig.log.Count("RecordProcessor: a block cannot be written; the recording ends"), 1u);
+    EXPECT_EQ(r.rig.log.Count("Meas stopped"), 1u);
+    // The blocks written before: whole blocks within the room, read back.
+    const int64_t blocks = BlockCount("Full");
+    ASSERT_GT(blocks, 0);
+    EXPECT_LE(fs::file_size(RecorderRig::RecordPath("Full") + "/data"), kRoom);
+    EXPECT_EQ(ReadBlocks("Full", 0, blocks).size(),
+              size_t(screen->Record().GetHeader().setup.GetBlockSize() * blocks));
+    EXPECT_NE(screen->View(), nullptr);
 }
 
 // ---- record editing ----

@@ -409,6 +409,33 @@ TEST(DiskSpace, ReserveIsStrict) {
     EXPECT_TRUE(has_space_for(tmp.File("missing"), tmp.Path().string()));
 }
 
+// The free space is what the process may write: the blocks the file system
+// keeps for the superuser are left out; a file is measured at its folder, and
+// a failed query gives no figure.
+TEST(DiskSpace, FreeSpaceIsTheAvailableBlocksNotTheReservedOnes) {
+    static std::string asked;
+    const VolumeQuery reserved = [](const std::string& folder, VolumeBlocks& blocks) {
+        asked = folder;
+        blocks = {4096, 1000, 800, 3};
+        return true;
+    };
+    testsupport::TempDir tmp;
+    WriteFile(tmp.File("a.txt"), "x");
+    uint64_t freeBytes = 0, totalBytes = 0;
+    ASSERT_TRUE(volume_free_space(reserved, tmp.File("a.txt"), freeBytes, totalBytes));
+    EXPECT_EQ(freeBytes, 3u * 4096);
+    EXPECT_EQ(totalBytes, 1000u * 4096);
+    EXPECT_EQ(asked, tmp.Path().string());
+    const VolumeQuery failing = [](const std::string&, VolumeBlocks&) { return false; };
+    EXPECT_FALSE(volume_free_space(failing, tmp.Path().string(), freeBytes, totalBytes));
+
+    // The file system's own figures: available never above free.
+    VolumeBlocks real;
+    ASSERT_TRUE(read_volume_blocks(tmp.Path().string(), real));
+    EXPECT_LE(real.available, real.free);
+    EXPECT_GT(real.blockSize, 0u);
+}
+
 // Opening below a folder: in one step (openat2) and by the walk a kernel
 // without it takes, the same answers. No link is followed, on the way or at
 // the end, and nothing outside the folder is reached.
