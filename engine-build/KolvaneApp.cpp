@@ -214,9 +214,9 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
     utils::SingleInstance instance;
     const std::string lockDir = cmd.lockDir.empty() ? utils::SingleInstance::LockDir() : cmd.lockDir;
     if (!instance.Acquire("kolvane", lockDir)) {
-        app_log().Log(0, "Another instance of the application is already running");
+        app_log().Log(0, startup::InstanceRefusal(instance));
         utils::FtdiLibrary::Unload();
-        return kExitAlreadyRunning;
+        return instance.HeldElsewhere() ? kExitAlreadyRunning : kExitLockNotOpened;
     }
     // A service killed while its engine started knows nothing of it any more,
     // and the next service, finding no lock, starts its own: an engine that

@@ -49,6 +49,8 @@ public:
     static constexpr int kExitAlreadyRunning = 3;
     // The service that started it was gone when it had taken its lock.
     static constexpr int kExitServiceGone = 4;
+    // Its lock file cannot be opened (no engine need run).
+    static constexpr int kExitLockNotOpened = 5;
 
     struct Options {
         // Where the exit actions start programs; null: execv.

@@ -97,13 +97,9 @@ bool ScreenModulAnalyser::CanClose() {
     return CloseProject(InstrumentGlobals::Global().exportQuestion, true, false);
 }
 
-// A layer chosen over one view (zoom, control) has no keys over another: each
-// view shown starts on layer 0 with its START, Set, Meas and MENU.
-void ScreenModulAnalyser::ResetKeyLayer() {
-    if (KeyLayer() != 0) SetKeyLayer(0);
-}
-
 void ScreenModulAnalyser::DeleteViews() {
+    // A layer chosen over one view (zoom, control) has no keys over another:
+    // each view shown starts on layer 0 with its START, Set, Meas and MENU.
     ResetKeyLayer();
     graphKeys_.reset();
     if (keyPreview && GetPreviewLayer() && keyPreview == GetPreviewLayer()->Keys()) keyPreview = nullptr;

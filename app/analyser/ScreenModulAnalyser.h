@@ -457,8 +457,6 @@ private:
     bool IsPlaceOpen() const;
     std::string SpeedValuesText() const;
     void DeleteViews();
-    // Key layer 0 for a view just shown.
-    void ResetKeyLayer();
     analyser::Variant GetVariant() const;
     MySelectDlg* ShownProjectList() const;
     // The checked rows' texts in list order, else the current row's; first:

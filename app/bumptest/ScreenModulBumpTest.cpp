@@ -503,6 +503,8 @@ void ScreenModulBumpTest::OnMenu1Command(int index, int id, std::string& text) {
 void ScreenModulBumpTest::UpdateStatusBar() {
     if (!TopBar().IsCreated()) return;
     const int mode = UpdateInfoBar();
+    // A closed list's title stays in the second pane unless cleared.
+    if (TopBar().PaneCount() > 1 && mode != 1) TopBar().SetPaneText(std::string(), 1, CMyStatusBar::kLeft);
     if (mode == 0) return;
     TopBar().SetPaneText(subscreen_ ? subscreen_->GetTitle() : std::string(), 0, CMyStatusBar::kLeft);
     if (mode == 1) return;

@@ -375,6 +375,10 @@ void Screen::SetKeyLayer(plat::WParam layer) {
     NotifyKeysChanged();
 }
 
+void Screen::ResetKeyLayer() {
+    if (keyLayer_ != 0) SetKeyLayer(0);
+}
+
 void Screen::SetLayer(int layer) {
     keyLayer_ = layer;
     if (HardwareKeyMode) NotifyKeysChanged();

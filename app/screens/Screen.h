@@ -162,6 +162,8 @@ public:
     CMyStatusBar& TopBar() { return topBar_; }
     CMyStatusBar& SecondBar() { return secondBar_; }
     int KeyLayer() const { return keyLayer_; }
+    // Back to layer 0, the screen's own keys (START among them).
+    void ResetKeyLayer();
     bool IsLayerAvailable(int layer) const { return layerAvailable_.at(static_cast<size_t>(layer)); }
     int RepeatCount() const { return repeatCount_; }
     const std::array<int, 6>& GraphHeights() const { return graphHeights_; }

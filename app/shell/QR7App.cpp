@@ -291,10 +291,10 @@ void CQR7App::InitInstance(int argc, const char* const* argv) {
     utils::SingleInstance instance;
     if (!instance.Acquire("tandril")) {
         // Said on the terminal as well: a start that does nothing must say why.
-        static const char kAnotherInstance[] = "Another instance of the application is already running";
-        app_log_ref().Log(0, kAnotherInstance);
-        std::fprintf(stderr, "%s\n", kAnotherInstance);
-        exitCode_ = kExitAnotherInstance;
+        const std::string why = startup::InstanceRefusal(instance);
+        app_log_ref().Log(0, why);
+        std::fprintf(stderr, "%s\n", why.c_str());
+        exitCode_ = instance.HeldElsewhere() ? kExitAnotherInstance : kExitLockNotOpened;
         return;
     }
     context.virtualPowerOff = InstrumentGlobals::Global().virtualPowerOff;

@@ -42,6 +42,9 @@ public:
     // The exit code of a run that could not save what it measured, or whose
     // working folder took no files from start to end.
     static constexpr int kExitNotSaved = 4;
+    // The exit code of a start refused because its lock file cannot be
+    // opened (no instance need run).
+    static constexpr int kExitLockNotOpened = 5;
 
     // The working folder without a switch or setting: $XDG_DATA_HOME/tandril,
     // else $HOME/.local/share/tandril; empty without either.

@@ -154,6 +154,9 @@ void ScreenModulListening::OnMeasStopped() {
         CMsgDlg box(AudioErrorMessage(error.code), msgbits::kOk | msgbits::kCancel, 0, std::string());
         box.DoModal();
     }
+    // The stopped screen's keys are layer 0's: a layer chosen while playing
+    // (the volume keys) has no START.
+    ResetKeyLayer();
     UpdateKeys();
     UpdateStatusBar();
     k2200::app_log().Log(0, "Meas stopped");

@@ -243,7 +243,7 @@ void ScreenModulStethoscope::UpdateKeyBar() {
     keys.SetKey(KeyPanel::kDown, nullptr, CanVolumeDown() ? 1 : 0, nullptr, &volumeDownCmd);
     if (KeyLayer() == 1) {
         // The volume keys. Escape gives the screen's own keys back (while
-        // playing it stops, as on the screen's own keys).
+        // playing it stops, and the stop gives them back).
         if (!playing) keys.SetKey(KeyPanel::kEsc, nullptr, 1, nullptr, &setLayer0Cmd);
         for (int k = 0; k <= 3; ++k) keys.ClearKey(k);
         SetVolumeKeys(FormatVolumeLabel(), true);

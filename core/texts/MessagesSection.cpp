@@ -215,6 +215,9 @@ MessagesSection::MessagesSection() : TextSection("Messages") {
     AddText(SettingsNotSaved, "SettingsNotSaved", "Settings not saved.");
     AddText(DataNotSaved, "DataNotSaved", "Measured data of %s not saved",
             "%s will be replaced with name of project");
+    AddText(AnotherInstanceRunning, "AnotherInstanceRunning", "Another instance of the application is already running");
+    AddText(LockFileNotOpened, "LockFileNotOpened", "The lock file cannot be opened",
+            "followed by the file's path and the system's error");
     AddText(ErrLoading, "ErrLoading", "Error while loading");
     AddText(LoadingBackup, "LoadingBackup", "Loading backup");
     AddText(ErrLoadingBackup, "ErrLoadingBackup", "Error while loading backup");

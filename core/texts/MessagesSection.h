@@ -183,6 +183,8 @@ public:
     std::string NothingWillBeSaved;
     std::string SettingsNotSaved;
     std::string DataNotSaved;
+    std::string AnotherInstanceRunning;
+    std::string LockFileNotOpened;
     std::string ErrLoading;
     std::string LoadingBackup;
     std::string ErrLoadingBackup;

@@ -12,11 +12,13 @@
 #include "core/files/Paths.h"
 #include "core/log/Logger.h"
 #include "core/texts/MessagesSection.h"
+#include "platform/Errno.h"
 #include "settings/instrument/Instrument.h"
 #include "settings/paths/AppPaths.h"
 #include "settings/store/SettingsStore.h"
 #include "system/devices/DeviceControl.h"
 #include "system/process/CrashHandler.h"
+#include "system/process/SingleInstance.h"
 #include "system/serial/ReservationRegistry.h"
 #include "system/utils/SystemHelpers.h"
 
@@ -55,6 +57,11 @@ std::string DataFolderWriteError() {
     if (::close(fd) != 0 && error == 0) error = errno;
     ::unlink(probe.c_str());
     return error == 0 ? std::string() : reason_of(error);
+}
+
+std::string InstanceRefusal(const utils::SingleInstance& lock) {
+    if (lock.HeldElsewhere()) return k2200::texts::Messages.AnotherInstanceRunning;
+    return k2200::texts::Messages.LockFileNotOpened + ": " + lock.Path() + ": " + plat::errno_text(lock.Error());
 }
 
 void OpenSettingsAndLog() {

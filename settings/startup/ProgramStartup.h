@@ -5,6 +5,10 @@
 // loaded over the store and the data disc's configuration import.
 #include <string>
 
+namespace utils {
+class SingleInstance;
+}
+
 namespace startup {
 
 // The working folder without a switch or setting: $XDG_DATA_HOME/<program>,
@@ -43,6 +47,11 @@ DamagedSettingsNotice DamagedSettingsNoticeOf();
 // slot made afterwards would keep defaults, and the next save would write
 // them over the user's file.
 void DetectBoards();
+
+// Why a start whose instance lock was not taken ends: another instance runs
+// while another process holds the lock; else the lock file cannot be opened,
+// said with its path and the system's error.
+std::string InstanceRefusal(const utils::SingleInstance& lock);
 
 // Loads the settings of the file over the current ones when it is a file
 // ("Loading %s"), saves them into the settings file, and deletes it

@@ -23,15 +23,21 @@ SingleInstance::~SingleInstance() { Release(); }
 bool SingleInstance::Acquire(const std::string& name, const std::string& folder) {
     Release();
     heldElsewhere_ = false;
-    const std::string path = k2200::path_join(folder, name + ".lock");
+    error_ = 0;
+    path_ = k2200::path_join(folder, name + ".lock");
+    const std::string& path = path_;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0660);
     if (fd < 0) {
+        error_ = errno;
         k2200::app_log().LogWinError("Cannot open the lock file " + path);
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         heldElsewhere_ = errno == EWOULDBLOCK;
-        if (!heldElsewhere_) k2200::app_log().LogWinError("Cannot lock " + path);
+        if (!heldElsewhere_) {
+            error_ = errno;
+            k2200::app_log().LogWinError("Cannot lock " + path);
+        }
         ::close(fd);
         return false;
     }

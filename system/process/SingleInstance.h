@@ -34,10 +34,16 @@ public:
     bool Held() const { return fd_ >= 0; }
     // True when the last failed Acquire met a lock held by another process.
     bool HeldElsewhere() const { return heldElsewhere_; }
+    // The lock file of the last Acquire, and the errno with which it could
+    // not be opened or locked (0 when it was, or when another holds it).
+    const std::string& Path() const { return path_; }
+    int Error() const { return error_; }
 
 private:
     int fd_ = -1;
     bool heldElsewhere_ = false;
+    std::string path_;
+    int error_ = 0;
 };
 
 } // namespace utils

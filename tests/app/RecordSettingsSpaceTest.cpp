@@ -1,7 +1,8 @@
 // The record settings dialog as the recorder opens it (the instrument's record
 // conditions), typed into with its keys, over a free-space query the test
 // gives in place of the file system's: the length is held to what the space
-// of the data folder allows and its note says the space; a length beyond
+// of the data folder allows and its note says the space and the time it
+// gives, to the second; a length beyond
 // every float is refused with its bound as a number.
 #include <gtest/gtest.h>
 
@@ -56,6 +57,16 @@ protected:
         });
     }
 
+    // The time the free bytes give at the source's byte rate, as the note
+    // writes it: hours of two digits at least, then minutes and seconds.
+    std::string SpaceTime(const k2200::SignalSourceSettings& settings) const {
+        const int64_t seconds = int64_t(free) / settings.GetRecordBytesPerSecond();
+        const std::string hours = std::to_string(seconds / 3600);
+        EXPECT_NE(seconds % 60, 0) << "a case that shows the seconds";
+        return (hours.size() < 2 ? "0" : "") + hours + ":" + std::to_string(seconds % 3600 / 60) + ":" +
+               std::to_string(seconds % 60);
+    }
+
     paramdlgtest::OneBoardScope board;
     uint64_t free = 49000000000u;  // 49 GB: 81 minutes at the recorder's 600 MB a minute
     std::vector<std::string> asked;
@@ -77,10 +88,9 @@ TEST_F(RecordSettingsSpace, ALengthBeyondTheSpaceIsShortenedAndTheNoteSaysTheSpa
     EXPECT_EQ(dlg.GetTriggerBlock().length, 81.0f);
     EXPECT_EQ(dlg.GetTriggerBlock().lengthUnit, 1) << "shown in seconds";
     EXPECT_EQ(lengthValue, "4860");
-    // The same 81 minutes, though this source's byte rate would fill the
-    // space in hours.
-    ASSERT_GT(int64_t(free) / source.GetRecordBytesPerSecond(), 81 * 60);
-    EXPECT_EQ(lengthNote, "Available space: 49000 MB / 01:21:0");
+    // The note says the time this source's byte rate fills the space in, to
+    // the second (hours, though the length is cut to 81 minutes).
+    EXPECT_EQ(lengthNote, "Available space: 49000 MB / " + SpaceTime(source));
     ASSERT_FALSE(asked.empty());
     for (const std::string& path : asked) EXPECT_EQ(path, AppPaths::DataDir());
 }
@@ -101,8 +111,8 @@ TEST_F(RecordSettingsSpace, ALengthBeyondEveryFloatSaysItsBoundAsANumber) {
     EXPECT_EQ(dlg.GetTriggerBlock().length, 1.0f);
 }
 
-// The note says the length the space allows, the one a longer length is cut
-// to, and is drawn whole inside the row's value column in every look.
+// The note says the time the space allows, and is drawn whole inside the
+// row's value column in every look.
 class RecordSettingsLook : public RecordSettingsSpace, public ::testing::WithParamInterface<int> {
 protected:
     int Look() const override { return GetParam(); }
@@ -130,8 +140,7 @@ TEST_P(RecordSettingsLook, TheNoteSaysTheLengthTheSpaceAllowsAndFitsItsColumn) {
         Key(plat::VK_ESCAPE);
     });
     dlg.DoModal();
-    // 61234e9 / 600e6: 102056 whole minutes.
-    EXPECT_EQ(note, "Available space: 61234000 MB / 1700:56:0");
+    EXPECT_EQ(note, "Available space: 61234000 MB / " + SpaceTime(source));
     ASSERT_GT(noteWidth, 0);
     EXPECT_LE(noteWidth, column.right - column.left) << note;
     EXPECT_GE(column.left, row.left);

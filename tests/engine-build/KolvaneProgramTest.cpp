@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include <set>
 #include <thread>
 
+#include "engine-build/KolvaneApp.h"
 #include "online/MeasScript.h"
 #include "system/config/Config.h"
 #include "system/process/Process.h"
@@ -194,6 +196,28 @@ TEST_F(KolvaneProgram, IdleRoundsReportNoFreezeAndSigtermIsStopRequestOne) {
     EXPECT_NE(log.find("Signal 15: stop request 1"), std::string::npos) << log;
     EXPECT_NE(log.find("Meas loop stopped"), std::string::npos);
     EXPECT_EQ(ReadBlock("K5800_WATCHDOG").valid, 0);
+}
+
+// A lock folder whose lock file cannot be opened runs no engine: the log says
+// the file and the system's error, and the code is not the one for a second
+// instance (the first case above gives that one).
+TEST_F(KolvaneProgram, ALockFileThatCannotBeOpenedIsNoOtherInstance) {
+    const std::string missing = dir.File("missing");
+    std::vector<std::string> argv = Args();
+    for (std::string& a : argv)
+        if (a.rfind("-lockdir:", 0) == 0) a = "-lockdir:" + missing;
+    utils::ChildProcess engine;
+    ASSERT_EQ(engine.Spawn(argv), 0);
+    const std::optional<int> code = Finish(engine);
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(*code, k2200::KolvaneApp::kExitLockNotOpened);
+    EXPECT_NE(*code, k2200::KolvaneApp::kExitAlreadyRunning);
+    const std::string log = Log();
+    EXPECT_NE(log.find("The lock file cannot be opened: " + missing + "/kolvane.lock: " + std::strerror(ENOENT) +
+                       " (" + std::to_string(ENOENT) + ")"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("Another instance"), std::string::npos) << log;
 }
 
 // A killed engine loses no stored reading: the queue keeps them in files, and

@@ -26,7 +26,7 @@ constexpr int64_t kTicksPerMinute = 600000000;  // 100-ns ticks
 // The longest recording the space allows, in whole minutes: the space at the
 // fixed rate above, or less where the recording's own rate fills it sooner.
 // A negative report (a failed query) counts as no space. The length is held
-// to it and the note says it, so both name the same time.
+// to it.
 int64_t longest_minutes(const RecordSpace& space) {
     const int64_t minutes = std::max<int64_t>(space.freeBytes, 0) / kBytesPerMinute;
     return space.time > 0 ? std::min(minutes, space.time / kTicksPerMinute) : minutes;
@@ -78,7 +78,8 @@ std::string ParamDstRecordLength::GetNote() const {
     if (!space_) return {};
     const RecordSpace space = space_();
     const int64_t megabytes = std::max<int64_t>(space.freeBytes, 0) / 1000000;
-    const int64_t seconds = longest_minutes(space) * 60;
+    // The time the free bytes give at the recording's own rate, to the second.
+    const int64_t seconds = std::max<int64_t>(space.time, 0) / 10000000;
     const int64_t hours = seconds / 3600;
     std::string h = std::to_string(hours);
     if (h.size() < 2) h.insert(0, 2 - h.size(), '0');

@@ -224,6 +224,25 @@ private:
     bool gaveUp_ = false;
 };
 
+// One arrow key a tick along the list until the row with the id is the
+// current one.
+template <class List>
+StepDriver::Step walk_to(StepDriver& d, std::function<List*()> list, int id, std::string what) {
+    return d.Until(
+        [&d, list, id] {
+            List* l = list();
+            if (!l) return false;
+            int at = -1;
+            for (unsigned i = 0; i < l->GetCount(); ++i)
+                if (l->GetCellId(i) == id) at = static_cast<int>(i);
+            if (at < 0) return false;
+            if (l->GetCurIndex() == unsigned(at)) return true;
+            d.Key(l->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP)();
+            return false;
+        },
+        std::move(what));
+}
+
 // The engine's recording and sound services as they were, back when it goes
 // (the program's start installs its own).
 class KeptEngineServices {

@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "app/shell/QR7App.h"
 #include "core/projects/ProjectAnalyser.h"
 #include "online/MeasScript.h"
 #include "platform/gui/Bitmap.h"
@@ -406,7 +409,7 @@ TEST_F(ProgramTest, SecondInstanceIsRefusedAndTheSessionEndCloses) {
 
     // The refused start says so on its standard error and ends with an error.
     const std::string errors = dir.File("stderr.txt");
-    EXPECT_NE(RunWithStderr(Args({}), errors), 0);
+    EXPECT_EQ(RunWithStderr(Args({}), errors), CQR7App::kExitAnotherInstance);
     EXPECT_NE(ReadFile(errors).find("Another instance of the application is already running\n"), std::string::npos)
         << ReadFile(errors);
     EXPECT_NE(LogText().find("Another instance of the application is already running"), std::string::npos);
@@ -419,6 +422,35 @@ TEST_F(ProgramTest, SecondInstanceIsRefusedAndTheSessionEndCloses) {
     EXPECT_NE(log.find("WM_ENDSESSION wParam=1"), std::string::npos);
     EXPECT_NE(log.find("Cleanup done"), std::string::npos);
     EXPECT_NE(log.find("App Endpoint"), std::string::npos);
+}
+
+// A lock folder whose lock file cannot be opened runs no instance: the start
+// says the file and the system's error, and ends with a code of its own.
+TEST_F(ProgramTest, ALockFileThatCannotBeOpenedIsNoOtherInstance) {
+    WriteSettings("[globals]\r\nfacelift=0\r\n");
+    WriteFile(dir.File("file"), "");
+    const struct {
+        std::string folder;
+        int error;
+    } cases[] = {
+        {dir.File("missing"), ENOENT},
+        {dir.File("file"), ENOTDIR},  // a file in the folder's place
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        ::setenv("K2200_LOCK_DIR", c.folder.c_str(), 1);
+        const std::string errors = dir.File("stderr.txt");
+        const int code = RunWithStderr(Args({}), errors);
+        EXPECT_EQ(code, CQR7App::kExitLockNotOpened);
+        EXPECT_NE(code, CQR7App::kExitAnotherInstance);
+        const std::string line = "The lock file cannot be opened: " + c.folder + "/tandril.lock: " +
+                                 std::strerror(c.error) + " (" + std::to_string(c.error) + ")";
+        EXPECT_NE(ReadFile(errors).find(line + "\n"), std::string::npos) << ReadFile(errors);
+        EXPECT_EQ(ReadFile(errors).find("Another instance"), std::string::npos) << ReadFile(errors);
+        EXPECT_NE(LogText().find(line), std::string::npos);
+        EXPECT_EQ(LogText().find("opening main screen"), std::string::npos) << "no window";
+        fs::remove_all(Work() + "/data/QR7log");
+    }
 }
 
 TEST_F(ProgramTest, KilledInstanceDoesNotBlockTheNext) {

@@ -14,25 +14,7 @@
 
 namespace wavanimationsteps {
 
-// One arrow key a tick along the list until the row with the id is the
-// current one.
-template <class List>
-programtest::StepDriver::Step walk_to(programtest::StepDriver& d, std::function<List*()> list, int id,
-                                      std::string what) {
-    return d.Until(
-        [&d, list, id] {
-            List* l = list();
-            if (!l) return false;
-            int at = -1;
-            for (unsigned i = 0; i < l->GetCount(); ++i)
-                if (l->GetCellId(i) == id) at = static_cast<int>(i);
-            if (at < 0) return false;
-            if (l->GetCurIndex() == unsigned(at)) return true;
-            d.Key(l->GetCurIndex() < unsigned(at) ? plat::VK_DOWN : plat::VK_UP)();
-            return false;
-        },
-        std::move(what));
-}
+using programtest::walk_to;
 
 inline ScreenModulWavAnimation* screen_of(programtest::StepDriver& d) {
     return dynamic_cast<ScreenModulWavAnimation*>(d.dialog.ModuleScreen());

@@ -64,7 +64,7 @@ TEST_F(CoreSections, EveryMemberRegisteredOnceWithItsDefault) {
     struct Expect {
         const TextSection* section;
         size_t count;
-    } sections[] = {{&texts::Messages, 193}, {&texts::MeasDlg, 149}, {&texts::SensorDlg, 21},
+    } sections[] = {{&texts::Messages, 195}, {&texts::MeasDlg, 149}, {&texts::SensorDlg, 21},
                     {&texts::Error, 31}, {&texts::KorimDlg, 8}, {&texts::MCADlg, 9}, {&texts::InterfaceError, 34},
                     {&texts::MenuSensors, 9}, {&texts::RunupGlobalsTimeUnits, 4}, {&texts::TrigDlg, 28},
                     {&texts::GraphPropertiesDlg, 102}, {&texts::RecordDlg, 15}, {&texts::BumpTestDlg, 4}, {&texts::Common, 181}};

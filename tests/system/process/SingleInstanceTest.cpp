@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <filesystem>
+#include <string>
 
 #include "tests/support/TempDir.h"
 #include "tests/support/WaitBound.h"
@@ -22,6 +25,8 @@ TEST(SingleInstance, SecondHolderIsRefusedUntilTheFirstReleases) {
     // flock belongs to the open file: a second open in the same process is refused too.
     EXPECT_FALSE(second.Acquire("app", dir.Path().string()));
     EXPECT_TRUE(second.HeldElsewhere());
+    EXPECT_EQ(second.Error(), 0);
+    EXPECT_EQ(second.Path(), (dir.Path() / "app.lock").string());
     first.Release();
     EXPECT_TRUE(second.Acquire("app", dir.Path().string()));
     EXPECT_TRUE(second.Held());
@@ -83,6 +88,32 @@ TEST(SingleInstance, LockFileLinkIsNotFollowed) {
     EXPECT_FALSE(lock.Acquire("app", dir.Path().string()));
     EXPECT_FALSE(lock.HeldElsewhere());
     EXPECT_FALSE(std::filesystem::exists(target));
+}
+
+// A lock file that cannot be opened is no other instance: the failure keeps
+// the file's path and the system's error.
+TEST(SingleInstance, ALockFileThatCannotBeOpenedKeepsItsPathAndError) {
+    testsupport::TempDir dir;
+    std::filesystem::create_symlink(dir.Path() / "elsewhere", dir.Path() / "app.lock");
+    std::FILE* file = std::fopen((dir.Path() / "file").c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const struct {
+        std::string folder;
+        int error;
+    } cases[] = {
+        {(dir.Path() / "missing").string(), ENOENT},
+        {(dir.Path() / "file").string(), ENOTDIR},
+        {dir.Path().string(), ELOOP},  // the link
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        SingleInstance lock;
+        EXPECT_FALSE(lock.Acquire("app", c.folder));
+        EXPECT_FALSE(lock.HeldElsewhere());
+        EXPECT_EQ(lock.Error(), c.error);
+        EXPECT_EQ(lock.Path(), c.folder + "/app.lock");
+    }
 }
 
 TEST(SingleInstance, LockFolderFromTheEnvironment) {

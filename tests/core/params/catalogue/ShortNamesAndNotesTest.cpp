@@ -174,9 +174,9 @@ TEST(NotesTest, PretriggerShownWhileTheRecordingWaitsForATrigger) {
     EXPECT_TRUE(p.IsVisible());
 }
 
-// The note says the longest length the space allows, and a longer length is
-// cut to that same time: 600 MB a minute, or less where the recording's own
-// rate fills the space sooner.
+// The note says the time the free bytes give at the recording's own rate, to
+// the second; a longer length is cut to whole minutes: 600 MB a minute, or
+// less where the recording's own rate fills the space sooner.
 TEST(NotesTest, RecordLengthShowsTheLengthTheSpaceAllows) {
     constexpr int64_t kTicksPerSecond = 10000000;
     const struct {
@@ -184,13 +184,15 @@ TEST(NotesTest, RecordLengthShowsTheLengthTheSpaceAllows) {
         const char* note;
         float cut;  // minutes a length of 1e6 minutes is cut to
     } cases[] = {
-        // 49 GB: 81 whole minutes at 600 MB, though 66 h at the recording's rate.
-        {{49000000000, 66 * 3600 * kTicksPerSecond}, "Available space: 49000 MB / 01:21:0", 81.0f},
+        // 92.8 minutes at 10 MB a second: the seconds are said too.
+        {{55677000000, 5567 * kTicksPerSecond + 7000000}, "Available space: 55677 MB / 01:32:47", 92.0f},
+        // 49 GB: 66 h at the recording's rate, though cut to 81 minutes at 600 MB.
+        {{49000000000, 66 * 3600 * kTicksPerSecond}, "Available space: 49000 MB / 66:0:0", 81.0f},
         // The recording's own rate fills it in 30.5 minutes.
-        {{49000000000, 1830 * kTicksPerSecond}, "Available space: 49000 MB / 00:30:0", 30.0f},
-        // No recording time known: the fixed rate alone.
-        {{6000000000000, 0}, "Available space: 6000000 MB / 166:40:0", 10000.0f},
-        {{123456789, 37259000000}, "Available space: 123 MB / 00:0:0", 0.0f},
+        {{49000000000, 1830 * kTicksPerSecond}, "Available space: 49000 MB / 00:30:30", 30.0f},
+        // No recording time known: no time said, the fixed rate alone cuts.
+        {{6000000000000, 0}, "Available space: 6000000 MB / 00:0:0", 10000.0f},
+        {{123456789, 37259000000}, "Available space: 123 MB / 01:2:5", 0.0f},
         {{-1, -1}, "Available space: 0 MB / 00:0:0", 0.0f},
     };
     for (const auto& c : cases) {
