@@ -41,10 +41,16 @@ bool make_folder(const std::string& path) {
     return k2200::make_dirs(path) == k2200::RC_OK || k2200::is_dir(path);
 }
 
-// Logs the line and raises the error that stops the measurement.
-void start_failed(const std::string& line) {
+// Logs the line and raises the error that stops the measurement; a folder or
+// a file that could not be written is a failed write, which the screen reports
+// at the run's end (a start refused for want of a set only stops).
+enum class Failure { Refused, Write };
+void start_failed(const std::string& line, Failure failure = Failure::Refused) {
     k2200::app_log().Log(0, line);
-    k2200::cont_saving_limits().SetWriteError(true);
+    if (failure == Failure::Write)
+        k2200::cont_saving_limits().SetWriteFailed();
+    else
+        k2200::cont_saving_limits().SetWriteError(true);
 }
 
 bool open_continuous(k2200::DataBuffer& b, const std::string& folder) {
@@ -81,7 +87,8 @@ void Analyzer::StartContSaving(bool inHistory) {
         const std::string data = k2200::data_dir(project);
         // Without a folder nothing of the run could be kept: the run stops.
         if (!make_folder(data))
-            return start_failed(k2200::format("ERR START CONT SAVING: datadir not created (%s)", data.c_str()));
+            return start_failed(k2200::format("ERR START CONT SAVING: datadir not created (%s)", data.c_str()),
+                                Failure::Write);
         for (k2200::DataBuffer* b : setActual_->AllBuffers())
             if (can_save_continuously(*b) && !open_continuous(*b, data))
                 k2200::app_log().Logf(0, "ERR START CONT SAVING: datafile not opened (%s)", data.c_str());
@@ -104,10 +111,12 @@ void Analyzer::StartContSaving(bool inHistory) {
     const std::string history = k2200::path_join(project, names.folder);
     diskChanged_ = true;
     if (!make_folder(history))
-        return start_failed(k2200::format("ERR START CONT SAVING: datadir not created (%s)", history.c_str()));
+        return start_failed(k2200::format("ERR START CONT SAVING: datadir not created (%s)", history.c_str()),
+                            Failure::Write);
     const std::string data = k2200::data_dir(history);
     if (!make_folder(data))
-        return start_failed(k2200::format("ERR START CONT SAVING: datadir not created (%s)", data.c_str()));
+        return start_failed(k2200::format("ERR START CONT SAVING: datadir not created (%s)", data.c_str()),
+                            Failure::Write);
 
     const k2200::k2200_item* place = setActual_->Place();
     trendProject_ = std::make_unique<k2200::ProjectAnalyser>();
@@ -121,7 +130,7 @@ void Analyzer::StartContSaving(bool inHistory) {
             k2200::app_log().Logf(0, "ERR START CONT SAVING: datafile not opened (%s)", data.c_str());
     }
     if (trendProject_->SaveAs(project, names.folder) != k2200::RC_OK)
-        start_failed("ERR START CONT SAVING: trend not saved");
+        start_failed("ERR START CONT SAVING: trend not saved", Failure::Write);
 }
 
 void Analyzer::StopContSaving() {
@@ -151,7 +160,7 @@ void Analyzer::StopContSaving() {
                 k2200::app_log().Logf(0, "ERR STOP CONT SAVING: empty run not removed (%s)", history.c_str());
         } else if (trendProject_->SaveAs(folder, name) != k2200::RC_OK) {
             k2200::app_log().Log(0, "ERR STOP CONT SAVING: trend not saved");
-            k2200::cont_saving_limits().SetWriteError(true);
+            k2200::cont_saving_limits().SetWriteFailed();
         }
     } else if (!trendInHistory_ && IsProjectOpen()) {
         const std::string data = k2200::data_dir(GetProjectPath());

@@ -44,6 +44,7 @@ void ContSavingLimits::Configure(bool enabled, uint64_t byteLimit, uint64_t time
     timeLimitActive_ = timeLimit > 0;
     sourceFlag_ = false;
     writeError_ = false;
+    writeFailed_ = false;
     switchRequested_ = false;
     firstStart_ = enabled;
     bytesWritten_ = 0;
@@ -115,6 +116,13 @@ void ContSavingLimits::Resume() {
 void ContSavingLimits::SetWriteError(bool error) {
     std::lock_guard<std::mutex> guard(lock_);
     writeError_ = error;
+    if (!error) writeFailed_ = false;
+}
+
+void ContSavingLimits::SetWriteFailed() {
+    std::lock_guard<std::mutex> guard(lock_);
+    writeError_ = true;
+    writeFailed_ = true;
 }
 
 ContSavingLimits::State ContSavingLimits::GetState() const {
@@ -129,6 +137,7 @@ ContSavingLimits::State ContSavingLimits::GetState() const {
     s.recordCount = recordCount_;
     s.recordLimit = recordLimit_;
     s.writeError = writeError_;
+    s.writeFailed = writeFailed_;
     s.switchRequested = switchRequested_;
     s.firstStart = firstStart_;
     s.bytesWritten = bytesWritten_;
@@ -151,6 +160,11 @@ bool ContSavingLimits::GetSourceFlag() const {
 bool ContSavingLimits::HasWriteError() const {
     std::lock_guard<std::mutex> guard(lock_);
     return writeError_;
+}
+
+bool ContSavingLimits::HasFailedWrite() const {
+    std::lock_guard<std::mutex> guard(lock_);
+    return writeFailed_;
 }
 
 } // namespace k2200

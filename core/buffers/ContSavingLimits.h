@@ -33,6 +33,7 @@ public:
         int32_t recordCount = 0;
         int32_t recordLimit = kDefaultRecordLimit;
         bool writeError = false;
+        bool writeFailed = false;
         bool switchRequested = false;
         bool firstStart = false;
         uint64_t bytesWritten = 0;
@@ -62,7 +63,11 @@ public:
     void AddWrittenBytes(uint64_t n);
     // The next segment has started.
     void Resume();
+    // The error that stops the measurement (a refused start sets only this).
     void SetWriteError(bool error);
+    // A reading or a file of the run could not be written: the measurement
+    // stops as for SetWriteError(true), and the screen says why.
+    void SetWriteFailed();
 
     // Read without the lock.
     bool IsEnabled() const { return enabled_.load(); }
@@ -72,6 +77,7 @@ public:
     plat::FileTime GetSegmentStart() const;
     bool GetSourceFlag() const;
     bool HasWriteError() const;
+    bool HasFailedWrite() const;
 
 private:
     void RequestSwitch(plat::FileTime segmentStart);  // under the lock
@@ -86,6 +92,7 @@ private:
     int32_t recordCount_ = 0;
     int32_t recordLimit_ = kDefaultRecordLimit;
     bool writeError_ = false;
+    bool writeFailed_ = false;
     std::atomic<bool> switchRequested_{false};
     bool firstStart_ = false;
     uint64_t bytesWritten_ = 0;

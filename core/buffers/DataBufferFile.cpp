@@ -131,7 +131,7 @@ void DataBuffer::CutFailedAppend() {
     stream.Truncate(at);
     stream.Seek(at);
     appendPosition = -1;
-    SavingLimits().SetWriteError(true);
+    SavingLimits().SetWriteFailed();
 }
 
 bool DataBuffer::AppendPending() {

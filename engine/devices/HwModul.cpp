@@ -646,9 +646,11 @@ void HwModul::ProcessBlock() {
         Status().SetStopRequested(true);
         EndCycle();
     }
-    // A recording that could not be written on has ended; the screen says so
-    // at the run's end.
+    // A recording, or a continuously saved reading, that could not be written
+    // has ended the run; the screen says so at the run's end.
     if (std::any_of(order_.begin(), order_.end(), [](const DataProcessor* p) { return p->HasWriteError(); }))
+        Status().SetStoreFailed(true);
+    if (k2200::cont_saving_limits().IsEnabled() && k2200::cont_saving_limits().HasFailedWrite())
         Status().SetStoreFailed(true);
     // Continuous saving that cannot keep the readings ends the measurement:
     // every further reading would be lost.

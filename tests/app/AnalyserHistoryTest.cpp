@@ -32,6 +32,7 @@
 #include "core/texts/AnalyzerSection.h"
 #include "core/texts/MessagesSection.h"
 #include "core/texts/GraphSection.h"
+#include "core/texts/InterfaceErrorSection.h"
 #include "core/texts/MenuGlobalsSection.h"
 #include "core/texts/MenuProjectSection.h"
 #include "core/texts/MenuSection.h"
@@ -49,6 +50,7 @@
 #include "tests/app/BufferState.h"
 #include "tests/app/analyser/AnalyserFixtures.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/FileTimes.h"
 #include "ui/keys/KeyPanel.h"
 #include "ui/lists/SelectList.h"
@@ -305,6 +307,8 @@ TEST_F(ContSavingTest, RefusedStartsAreLoggedAndStopTheRun) {
         holder.StartContSaving(c.inHistory);
         EXPECT_TRUE(log.Contains(c.line));
         EXPECT_TRUE(k2200::cont_saving_limits().HasWriteError());
+        // Only a folder not made is a write that failed.
+        EXPECT_EQ(k2200::cont_saving_limits().HasFailedWrite(), c.dataIsAFile);
         holder.StopContSaving();
         EXPECT_TRUE(fs::is_regular_file(dir.File("Flat/data")) || !c.dataIsAFile);
     }
@@ -748,6 +752,68 @@ TEST(AnalyserHistoryScreen, ADataFolderThatCannotBeMadeStopsTheRun) {
     EXPECT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
     EXPECT_TRUE(t.rig.log.Contains("ERR START CONT SAVING: datadir not created"));
     EXPECT_TRUE(fs::is_regular_file(AppPaths::AnalyserDir() + "/Pump/data"));
+    // A folder not made is a write that failed: the screen says so.
+    EXPECT_EQ(t.rig.Boxes().Captions(), std::vector<std::string>{k2200::InterfaceErrorToText(24)});
+}
+
+// The disc fills during the run: the reading that cannot be appended ends the
+// run, the one box says "Writing error", and the readings appended before
+// read back from the data files.
+TEST(AnalyserHistoryScreen, AReadingThatCannotBeWrittenEndsTheRunAndTheScreenSaysSo) {
+    constexpr rlim_t kRoom = 32 * 1024;
+    ToneRig t({}, true);
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    Analyzer& analyzer = screen->GetAnalyzer();
+    const std::string data = k2200::data_dir(analyzer.GetProjectPath());
+    testsupport::FileSizeLimit full(kRoom);
+    ASSERT_TRUE(full.Ok());
+    const std::string writingError = k2200::InterfaceErrorToText(24);
+    t.rig.SnapshotBoxOnFullDisc(full, writingError, "analyser_write_error.png");
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << t.rig.AllPanes();
+    const bool ended = t.rig.WaitUntil([&] { return !screen->IsMeasuring(); });
+    full.Lift();
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(t.rig.Boxes().Captions(), std::vector<std::string>{texts::InterfaceError.Write});
+    EXPECT_EQ(writingError, texts::InterfaceError.Write);
+    EXPECT_EQ(t.rig.log.Count("Meas stopped"), 1u);
+    EXPECT_FALSE(t.rig.log.Contains("ERR START CONT SAVING"));
+    // The readings appended before: whole records within the room, read back
+    // in their order.
+    const std::vector<k2200::DataBuffer*> buffers = analyzer.GetBuffers();
+    ASSERT_EQ(buffers.size(), 2u);
+    for (k2200::DataBuffer* b : buffers) {
+        SCOPED_TRACE(b->Item().GetName());
+        EXPECT_LE(fs::file_size(k2200::data_file_name(data, b->ItemId())), kRoom);
+        const std::vector<plat::FileTime> times = StoredTimes(b->Item(), data);
+        ASSERT_FALSE(times.empty());
+        EXPECT_TRUE(std::is_sorted(times.begin(), times.end()));
+        EXPECT_EQ(std::adjacent_find(times.begin(), times.end()), times.end());
+    }
+}
+
+// A start that is refused for want of a project writes nothing: the run it
+// stops ends without a "Writing error" box.
+TEST(AnalyserHistoryScreen, ARefusedStartThatWritesNothingOnlyStopsTheRun) {
+    ToneRig t({}, true);
+    ScreenModulAnalyser* screen = t.Open(1);
+    ASSERT_NE(screen, nullptr);
+    t.rig.Boxes();
+    const std::vector<k2200::DataBuffer*> buffers = screen->GetAnalyzer().GetBuffers();
+    ASSERT_FALSE(buffers.empty());
+    t.rig.Key(plat::VK_RETURN);
+    ASSERT_TRUE(screen->IsMeasuring()) << t.rig.AllPanes();
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return StoredCount(buffers.front()) > 0; }));
+    // The program's one continuous-saving record, started by a holder
+    // without a project.
+    Analyzer stranger;
+    stranger.StartContSaving(false);
+    ASSERT_TRUE(t.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));
+    EXPECT_TRUE(t.rig.log.Contains("ERR START CONT SAVING: m_treeActual == NULL"));
+    EXPECT_FALSE(t.rig.Boxes().Saw(k2200::InterfaceErrorToText(24)));
+    EXPECT_EQ(t.rig.Boxes().Captions(), std::vector<std::string>{});
+    EXPECT_EQ(t.rig.log.Count("Meas stopped"), 1u);
 }
 
 // Saved readings at t0 + 1 s, t0 + 2 s ... in the place of an analyser project.

@@ -30,6 +30,7 @@
 #include "settings/store/InstrumentGlobals.h"
 #include "settings/store/SettingsStore.h"
 #include "tests/support/AppLogCapture.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/TestData.h"
 #include "tests/support/WaitBound.h"
@@ -93,6 +94,11 @@ public:
         for (const SeenBox& b : seen)
             if (b.caption == caption) return true;
         return false;
+    }
+    std::vector<std::string> Captions() const {
+        std::vector<std::string> out;
+        for (const SeenBox& b : seen) out.push_back(b.caption);
+        return out;
     }
 
 protected:
@@ -380,6 +386,17 @@ public:
         backend->SaveSnapshot(path);
         if (const char* keep = std::getenv("K2200_RIG_SNAPSHOTS")) backend->SaveSnapshot(std::string(keep) + "/" + name);
         return path;
+    }
+
+    // Boxes on a full disc: each gives the room back first (its picture is a
+    // file too); the one with the caption is kept as that picture.
+    void SnapshotBoxOnFullDisc(testsupport::FileSizeLimit& full, const std::string& caption,
+                               const std::string& picture) {
+        Boxes().decide = [this, &full, caption, picture](const SeenBox& box) {
+            full.Lift();
+            if (box.caption == caption) Snapshot(picture);
+            return 0;
+        };
     }
 
     testsupport::AppLogCapture log;

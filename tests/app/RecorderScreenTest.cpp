@@ -580,12 +580,7 @@ TEST(RecorderScreen, ABlockThatCannotBeWrittenEndsTheRecordingAndTheScreenSaysSo
     testsupport::FileSizeLimit full(kRoom);
     ASSERT_TRUE(full.Ok());
     const std::string writingError = k2200::InterfaceErrorToText(24);
-    r.rig.Boxes().decide = [&](const apptest::SeenBox& box) {
-        // Room again for the picture of the box.
-        full.Lift();
-        if (box.caption == writingError) r.rig.Snapshot("recorder_write_error.png");
-        return 0;
-    };
+    r.rig.SnapshotBoxOnFullDisc(full, writingError, "recorder_write_error.png");
     r.rig.Key(plat::VK_RETURN);
     ASSERT_TRUE(screen->IsMeasuring()) << AppRig::AllPanes();
     ASSERT_TRUE(r.rig.WaitUntil([&] { return !screen->IsMeasuring(); }));

@@ -132,11 +132,15 @@ TEST(ContSavingLimits, DisabledNeverLeavesARequest) {
     limits.Start(at(8, 0, 0));
     ASSERT_TRUE(limits.IsSwitchRequested());
     limits.SetWriteError(true);
+    EXPECT_FALSE(limits.HasFailedWrite());
+    limits.SetWriteFailed();
+    EXPECT_TRUE(limits.HasFailedWrite());
     limits.SetSourceFlag(true);
     limits.Configure(false, 0, 0, false);
     const auto s = limits.GetState();
     EXPECT_FALSE(s.switchRequested);
     EXPECT_FALSE(s.writeError);
+    EXPECT_FALSE(s.writeFailed);
     EXPECT_FALSE(s.sourceFlag);
     EXPECT_FALSE(s.enabled);
 }
