@@ -604,6 +604,14 @@ TEST(AnalyserExports, AllReadingsExportsAskBeforeReplacingAFolder) {
         EXPECT_EQ(t.Prompt().asked.size(), 1u);
         EXPECT_EQ(ChangedSince(kept, folder), std::vector<std::string>{});
 
+        // Escape on the question loses nothing either.
+        boxes.keys.assign(c.before.size(), 0);
+        boxes.keys.push_back(plat::VK_ESCAPE);
+        run({});
+        EXPECT_TRUE(boxes.keys.empty());
+        EXPECT_TRUE(boxes.Saw(question));
+        EXPECT_EQ(ChangedSince(kept, folder), std::vector<std::string>{});
+
         // Yes: the folder holds this export's files alone.
         run({msgbits::kYes});
         EXPECT_TRUE(boxes.Saw(question));

@@ -86,7 +86,8 @@ public:
     // Decides a box's answer when set (0: the planned or safe answer).
     std::function<int(const SeenBox&)> decide;
     // Keys pressed in the running boxes instead of an answer, one a look (the
-    // box answers them itself; the seen entry's answer stays 0).
+    // box answers them itself; the seen entry's answer stays 0); a 0 leaves
+    // its box to the planned answer.
     std::deque<int> keys;
     std::vector<SeenBox> seen;
 
@@ -105,12 +106,14 @@ protected:
     void OnModal(CMsgDlg& box) override {
         SeenBox b{box.TitleStatic().GetWindowText(), box.TextStatic().GetWindowText(), box.AnswerMask(), 0};
         if (!keys.empty()) {
-            seen.push_back(b);
             const int vk = keys.front();
             keys.pop_front();
-            plat::Desktop::Current()->InjectKey(vk, true);
-            plat::Desktop::Current()->InjectKey(vk, false);
-            return;
+            if (vk != 0) {
+                seen.push_back(b);
+                plat::Desktop::Current()->InjectKey(vk, true);
+                plat::Desktop::Current()->InjectKey(vk, false);
+                return;
+            }
         }
         if (decide) b.answer = decide(b);
         if (!b.answer && !planned.empty()) {
