@@ -132,10 +132,12 @@ int KolvaneApp::Init(int argc, const char* const* argv) {
 
     // The machine's power control: the reset board's restart and the exit
     // actions' power-off go through it.
-    utils::InstallProgramPower(options_.power);
+    // The process's control before the engine's is given back at its end.
     struct PowerEnd {
-        ~PowerEnd() { utils::SetSystemPower(nullptr); }
+        std::shared_ptr<utils::SystemPower> before = utils::GetSystemPower();
+        ~PowerEnd() { utils::SetSystemPower(std::move(before)); }
     } powerEnd;
+    utils::InstallProgramPower(options_.power);
     // The engine's differences hold from here on, for every shared part.
     EngineBuildPolicy policy;
     policy.discAllowed = [] { return InstrumentGlobals::Global().useFlash; };

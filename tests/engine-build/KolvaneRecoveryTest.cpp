@@ -130,6 +130,9 @@ TEST(KolvaneRecovery, TheEnginesPowerRequestsReachThePowerControlItInstalls) {
     fs::create_directories(dir.Path() / "work" / "data");
     testsupport::WriteFile(dir.File("work") + "/data/QR7.cfg", "[globals]\nvirtual power off=on\n");
     const auto power = std::make_shared<utils::RecordingPower>();
+    // What the process had before is given back at the engine's end.
+    const auto before = std::make_shared<utils::RecordingPower>();
+    utils::SetSystemPower(before);
     testsupport::AppLogCapture log;
     bool installed = false;
     EXPECT_TRUE(RunEngineUntil(dir, RecordingOptions(power), [&] {
@@ -141,7 +144,9 @@ TEST(KolvaneRecovery, TheEnginesPowerRequestsReachThePowerControlItInstalls) {
     EXPECT_TRUE(installed) << "the engine runs without the power control";
     EXPECT_EQ(power->Requests(), (std::vector<std::string>{"shutdown"}));
     EXPECT_FALSE(log.Contains("no power control is set"));
-    EXPECT_EQ(utils::GetSystemPower(), nullptr) << "the engine's end leaves none behind";
+    EXPECT_EQ(utils::GetSystemPower(), before) << "the engine's end gives the one before back";
+    EXPECT_TRUE(before->Requests().empty());
+    utils::SetSystemPower(nullptr);
 }
 
 // The boards' USB ids of the settings file reach the driver that the
